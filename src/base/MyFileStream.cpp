@@ -1,0 +1,67 @@
+#include "MyFileStream.h"
+
+#include "Errors.h"
+
+TMyFileStream::TMyFileStream(const QString& fileName, TFileMode mode)
+    : m_fileName(fileName), m_file(fileName) {
+    bool ok = false;
+    switch (mode) {
+    case TFileMode::Create:
+        ok = m_file.open(QIODevice::ReadWrite | QIODevice::Truncate);
+        if (!ok)
+            throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2")
+                                    .arg(fileName, m_file.errorString()));
+        return;
+    case TFileMode::OpenRead:
+        ok = m_file.open(QIODevice::ReadOnly);
+        break;
+    case TFileMode::OpenReadWrite:
+        ok = m_file.open(QIODevice::ReadWrite);
+        break;
+    }
+    if (!ok)
+        throw EFOpenError(
+            QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, m_file.errorString()));
+}
+
+TMyFileStream::~TMyFileStream() = default;
+
+qint64 TMyFileStream::Read(void* buffer, qint64 count) {
+    if (count <= 0)
+        return 0;
+    if (m_file.pos() + count > m_file.size()) {
+        MarkEndReached();
+        return 0;
+    }
+    const qint64 n = m_file.read(static_cast<char*>(buffer), count);
+    return n < 0 ? 0 : n;
+}
+
+qint64 TMyFileStream::Write(const void* buffer, qint64 count) {
+    if (count <= 0)
+        return 0;
+    const qint64 n = m_file.write(static_cast<const char*>(buffer), count);
+    return n < 0 ? 0 : n;
+}
+
+qint64 TMyFileStream::Seek(qint64 offset, TSeekOrigin origin) {
+    qint64 base = origin == TSeekOrigin::Beginning ? 0
+                  : origin == TSeekOrigin::Current ? m_file.pos()
+                                                   : m_file.size();
+    const qint64 target = std::max<qint64>(0, base + offset);
+    if (target != m_file.pos())
+        m_file.seek(target);
+    return m_file.pos();
+}
+
+qint64 TMyFileStream::Size() const { return m_file.size(); }
+
+void TMyFileStream::SetSize(qint64 size) {
+    if (!m_file.resize(std::max<qint64>(0, size)))
+        throw EWriteError(QStringLiteral("Stream write error"));
+}
+
+void TMyFileStream::Flush() {
+    if (!m_file.flush())
+        throw EWriteError(QStringLiteral("Stream write error"));
+}

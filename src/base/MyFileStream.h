@@ -1,0 +1,28 @@
+#pragma once
+// The file stream of base files. A read that would pass the end of the file
+// reads nothing, moves to the end and sets EndReached: reads are all or nothing.
+#include "Stream.h"
+
+#include <QFile>
+
+enum class TFileMode { Create, OpenRead, OpenReadWrite };
+
+class TMyFileStream : public TStream {
+public:
+    // Raises EFCreateError / EFOpenError when the file cannot be made or opened.
+    TMyFileStream(const QString& fileName, TFileMode mode);
+    ~TMyFileStream() override;
+
+    qint64 Read(void* buffer, qint64 count) override;
+    qint64 Write(const void* buffer, qint64 count) override;
+    qint64 Seek(qint64 offset, TSeekOrigin origin) override;
+    qint64 Size() const override;
+    void SetSize(qint64 size) override;
+    // Pushes written bytes to the disk; raises EWriteError on failure.
+    void Flush();
+    const QString& FileName() const { return m_fileName; }
+
+private:
+    QString m_fileName;
+    QFile m_file;
+};

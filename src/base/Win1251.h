@@ -1,0 +1,27 @@
+#pragma once
+// The one Windows-1251 codec of the program. Every file, plug-in and script
+// boundary goes through it. All 256 byte values survive a round trip: 0x98,
+// unassigned in Windows-1251, maps to U+0098 and back.
+#include <QByteArray>
+#include <QString>
+
+namespace Win1251 {
+
+// Bytes to text.
+QString Decode(const char* data, qsizetype size);
+QString Decode(const QByteArray& bytes);
+// Text to bytes; a character the code page cannot hold becomes "?".
+QByteArray Encode(const QString& text);
+// True when every character of the text has a Windows-1251 byte.
+bool CanEncode(const QString& text);
+
+// Upper-casing of stored names: Latin and Cyrillic letters (ё to Ё included)
+// and nothing else.
+unsigned char UpCaseByte(unsigned char byte);
+QByteArray UpCase(const QByteArray& bytes);
+QString UpCase(const QString& text);
+// Comparison without regard to case under the same table.
+bool SameText(const QString& a, const QString& b);
+int CompareText(const QByteArray& a, const QByteArray& b);
+
+} // namespace Win1251
