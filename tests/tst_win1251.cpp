@@ -28,11 +28,16 @@ private slots:
     void upCase_data() {
         QTest::addColumn<QString>("in");
         QTest::addColumn<QString>("out");
-        QTest::newRow("latin") << "abcXyz" << "ABCXYZ";
-        QTest::newRow("cyrillic") << "жанр" << "ЖАНР";
-        QTest::newRow("yo") << "ёлка" << "ЁЛКА";
-        QTest::newRow("others untouched") << "ђѓ1_" << "ђѓ1_";
-        QTest::newRow("german untouched") << "ä" << "ä";
+        QTest::newRow("latin") << "abcXyz"
+                               << "ABCXYZ";
+        QTest::newRow("cyrillic") << "жанр"
+                                  << "ЖАНР";
+        QTest::newRow("yo") << "ёлка"
+                            << "ЁЛКА";
+        QTest::newRow("others untouched") << "ђѓ1_"
+                                          << "ђѓ1_";
+        QTest::newRow("german untouched") << "ä"
+                                          << "ä";
     }
     void upCase() {
         QFETCH(QString, in);

@@ -36,11 +36,17 @@ namespace Clock {
 TDateTime Now() {
     return QDateTimeToDateTime(g_fixedNow ? *g_fixedNow : QDateTime::currentDateTime());
 }
-void SetFixedNow(std::optional<QDateTime> now) { g_fixedNow = std::move(now); }
+void SetFixedNow(std::optional<QDateTime> now) {
+    g_fixedNow = std::move(now);
+}
 } // namespace Clock
 
-TDateTime Now() { return Clock::Now(); }
-TDateTime Date() { return std::trunc(Clock::Now()); }
+TDateTime Now() {
+    return Clock::Now();
+}
+TDateTime Date() {
+    return std::trunc(Clock::Now());
+}
 
 TDateTime EncodeDate(int year, int month, int day) {
     const QDate d(year, month, day);
@@ -65,7 +71,8 @@ QString DateTimeToStr(TDateTime value) {
 }
 
 TDateTime StrToDate(const QString& text) {
-    static const QRegularExpression re(QStringLiteral("^\\s*(\\d{1,2})\\.(\\d{1,2})\\.(\\d{1,4})\\s*$"));
+    static const QRegularExpression re(
+        QStringLiteral("^\\s*(\\d{1,2})\\.(\\d{1,2})\\.(\\d{1,4})\\s*$"));
     const auto m = re.match(text);
     const QString err = QStringLiteral("'%1' is not a valid date").arg(text);
     if (!m.hasMatch())

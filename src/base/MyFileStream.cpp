@@ -54,7 +54,9 @@ qint64 TMyFileStream::Seek(qint64 offset, TSeekOrigin origin) {
     return m_file.pos();
 }
 
-qint64 TMyFileStream::Size() const { return m_file.size(); }
+qint64 TMyFileStream::Size() const {
+    return m_file.size();
+}
 
 void TMyFileStream::SetSize(qint64 size) {
     if (!m_file.resize(std::max<qint64>(0, size)))

@@ -4,7 +4,9 @@
 #include "Stream.h"
 #include "Win1251.h"
 
-QString TStrList::Get(int index) const { return Win1251::Decode(GetBytes(index)); }
+QString TStrList::Get(int index) const {
+    return Win1251::Decode(GetBytes(index));
+}
 
 QByteArray TStrList::GetBytes(int index) const {
     if (index < 0 || index >= GetCount())
@@ -12,7 +14,9 @@ QByteArray TStrList::GetBytes(int index) const {
     return m_items[size_t(index)];
 }
 
-void TStrList::Put(int index, const QString& text) { PutBytes(index, Win1251::Encode(text)); }
+void TStrList::Put(int index, const QString& text) {
+    PutBytes(index, Win1251::Encode(text));
+}
 
 void TStrList::PutBytes(int index, const QByteArray& bytes) {
     if (index < 0 || index >= GetCount())

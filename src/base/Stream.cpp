@@ -77,7 +77,9 @@ void TStream::WriteUInt16(uint16_t value) {
     WriteBuffer(b, 2);
 }
 
-void TStream::WriteByte(uint8_t value) { WriteBuffer(&value, 1); }
+void TStream::WriteByte(uint8_t value) {
+    WriteBuffer(&value, 1);
+}
 
 void TStream::WriteDouble(double value) {
     uint64_t bits;
@@ -138,11 +140,15 @@ QByteArray ReadStrBytes(TStream& stream) {
     return bytes;
 }
 
-QString ReadStr(TStream& stream) { return Win1251::Decode(ReadStrBytes(stream)); }
+QString ReadStr(TStream& stream) {
+    return Win1251::Decode(ReadStrBytes(stream));
+}
 
 void WriteStrBytes(TStream& stream, const QByteArray& bytes) {
     stream.WriteInt32(static_cast<int32_t>(bytes.size()));
     stream.WriteBytes(bytes);
 }
 
-void WriteStr(TStream& stream, const QString& text) { WriteStrBytes(stream, Win1251::Encode(text)); }
+void WriteStr(TStream& stream, const QString& text) {
+    WriteStrBytes(stream, Win1251::Encode(text));
+}

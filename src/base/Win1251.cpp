@@ -61,7 +61,9 @@ QString Decode(const char* data, qsizetype size) {
     return s;
 }
 
-QString Decode(const QByteArray& bytes) { return Decode(bytes.constData(), bytes.size()); }
+QString Decode(const QByteArray& bytes) {
+    return Decode(bytes.constData(), bytes.size());
+}
 
 QByteArray Encode(const QString& text) {
     QByteArray out(text.size(), Qt::Uninitialized);
@@ -111,7 +113,9 @@ QString UpCase(const QString& text) {
     return out;
 }
 
-bool SameText(const QString& a, const QString& b) { return UpCase(a) == UpCase(b); }
+bool SameText(const QString& a, const QString& b) {
+    return UpCase(a) == UpCase(b);
+}
 
 int CompareText(const QByteArray& a, const QByteArray& b) {
     const qsizetype n = std::min(a.size(), b.size());

@@ -24,7 +24,9 @@ QString ZMessage(int code) {
     }
 }
 
-qint64 RoundUp256(qint64 n) { return (n + 255) / 256 * 256; }
+qint64 RoundUp256(qint64 n) {
+    return (n + 255) / 256 * 256;
+}
 
 // deflate cannot expand data by more than this factor; a trailer claiming
 // more is damaged, so it never sets the first allocation.

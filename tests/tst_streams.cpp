@@ -1,0 +1,177 @@
+#include "base/Errors.h"
+#include "base/MyFileStream.h"
+#include "base/StrList.h"
+#include "base/Stream.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+QByteArray Int32(int32_t v) {
+    QByteArray b(4, '\0');
+    for (int i = 0; i < 4; ++i)
+        b[i] = char((uint32_t(v) >> (8 * i)) & 0xFF);
+    return b;
+}
+} // namespace
+
+class TestStreams : public QObject {
+    Q_OBJECT
+private slots:
+    void writeStrForms() {
+        TMemoryStream s;
+        WriteStr(s, QString());
+        QCOMPARE(s.Data(), QByteArray(4, '\0'));
+        TMemoryStream t;
+        WriteStr(t, QStringLiteral("Жанр"));
+        QCOMPARE(t.Data(), Int32(4) + QByteArray("\xC6\xE0\xED\xF0"));
+    }
+
+    void readStr_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<qint64>("posAfter");
+        QTest::addColumn<bool>("endReached");
+        const QByteArray big(32768, 'a');
+        QTest::newRow("plain") << Int32(2) + QByteArray("ab!") << QByteArray("ab") << qint64(6)
+                               << false;
+        QTest::newRow("empty") << Int32(0) + QByteArray("x") << QByteArray() << qint64(4) << false;
+        QTest::newRow("32768 accepted") << Int32(32768) + big << big << qint64(4 + 32768) << false;
+        QTest::newRow("32769 empty, bytes not skipped")
+            << Int32(32769) + QByteArray(40000, 'b') << QByteArray() << qint64(4) << false;
+        QTest::newRow("negative empty")
+            << Int32(-5) + QByteArray("abcdef") << QByteArray() << qint64(4) << false;
+        QTest::newRow("longer than the file")
+            << Int32(100) + QByteArray("abc") << QByteArray() << qint64(7) << true;
+        QTest::newRow("truncated count")
+            << QByteArray("\x02\x00", 2) << QByteArray() << qint64(2) << true;
+    }
+    void readStr() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QByteArray, text);
+        QFETCH(qint64, posAfter);
+        QFETCH(bool, endReached);
+        QTemporaryDir dir;
+        const QString name = dir.filePath("s.bin");
+        {
+            QFile f(name);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(bytes);
+        }
+        TMyFileStream s(name, TFileMode::OpenRead);
+        QCOMPARE(ReadStrBytes(s), text);
+        QCOMPARE(s.Position(), posAfter);
+        QCOMPARE(s.EndReached(), endReached);
+    }
+
+    void strListStreamForm() {
+        TStrList list;
+        list.Add(QString());
+        list.Add(QStringLiteral("ab"));
+        TMemoryStream s;
+        list.SaveToStream(s);
+        QCOMPARE(s.Data(), Int32(2) + Int32(0) + Int32(2) + QByteArray("ab"));
+        QCOMPARE(s.Data().size(), 14);
+        s.SetPosition(0);
+        TStrList back;
+        back.Add(QStringLiteral("old"));
+        back.LoadFromStream(s);
+        QVERIFY(back == list);
+        QCOMPARE(back.Get(1), QStringLiteral("ab"));
+    }
+
+    void strListOutOfRange() {
+        TStrList list;
+        for (const char* t : {"a", "b", "c"})
+            list.Add(QString::fromLatin1(t));
+        QCOMPARE(list.Get(5), QString());
+        QCOMPARE(list.Get(-1), QString());
+        list.Put(5, QStringLiteral("x"));
+        list.Insert(7, QStringLiteral("x"));
+        list.Delete(9);
+        QCOMPARE(list.Count(), 3);
+        QCOMPARE(list.ToStringList(), QStringList({"a", "b", "c"}));
+        list.SetCount(1);
+        list.SetCount(3);
+        QCOMPARE(list.ToStringList(), QStringList({"a", "", ""}));
+    }
+
+    void strListObjectsFollowTheirItems() {
+        int one = 1, two = 2;
+        TStrList list;
+        list.Add(QStringLiteral("a"));
+        list.Add(QStringLiteral("b"));
+        list.PutObject(0, &one);
+        list.PutObject(1, &two);
+        list.Insert(0, QStringLiteral("x"));
+        QCOMPARE(list.GetObject(0), nullptr);
+        QCOMPARE(list.GetObject(1), &one);
+        QCOMPARE(list.GetObject(2), &two);
+        list.Delete(1);
+        QCOMPARE(list.Get(1), QStringLiteral("b"));
+        QCOMPARE(list.GetObject(1), &two);
+        TStrList copy;
+        copy.Assign(list);
+        QCOMPARE(copy.GetObject(1), &two);
+        QVERIFY(copy == list);
+    }
+
+    void strListDamaged_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<bool>("endReached");
+        QTest::newRow("huge count") << Int32(0x7FFFFFFF) + Int32(1) + QByteArray("a") << 0 << true;
+        QTest::newRow("item longer than the rest")
+            << Int32(2) + Int32(1) + QByteArray("a") + Int32(0x40000000) + QByteArray(8, 'z') << 2
+            << true;
+        QTest::newRow("zero count") << Int32(0) << 0 << false;
+        QTest::newRow("negative length reads empty") << Int32(1) + Int32(-3) << 1 << false;
+    }
+    void strListDamaged() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, count);
+        QFETCH(bool, endReached);
+        TMemoryStream s(bytes);
+        TStrList list;
+        list.LoadFromStream(s);
+        QCOMPARE(list.Count(), count);
+        QCOMPARE(s.EndReached(), endReached);
+    }
+
+    void strListNegativeCountIsListError() {
+        TMemoryStream s(Int32(-1));
+        TStrList list;
+        QVERIFY_THROWS_EXCEPTION(EListError, list.LoadFromStream(s));
+    }
+
+    void fileStreamReadIsAllOrNothing() {
+        QTemporaryDir dir;
+        const QString name = dir.filePath("f.bin");
+        {
+            TMyFileStream w(name, TFileMode::Create);
+            w.WriteBytes(QByteArray("0123456789"));
+        }
+        TMyFileStream s(name, TFileMode::OpenRead);
+        QVERIFY(!s.EndReached());
+        s.SetPosition(6);
+        char buf[10] = {};
+        QCOMPARE(s.Read(buf, 10), qint64(0));
+        QCOMPARE(buf[0], '\0');
+        QCOMPARE(s.Position(), qint64(10));
+        QVERIFY(s.EndReached());
+        s.SetPosition(6);
+        QCOMPARE(s.Read(buf, 4), qint64(4));
+        QCOMPARE(QByteArray(buf, 4), QByteArray("6789"));
+    }
+
+    void fileStreamOpenErrors() {
+        QTemporaryDir dir;
+        QVERIFY_THROWS_EXCEPTION(EFOpenError,
+                                 TMyFileStream(dir.filePath("missing.mvk"), TFileMode::OpenRead));
+        QVERIFY_THROWS_EXCEPTION(EFCreateError,
+                                 TMyFileStream(dir.filePath("no/such/dir/x"), TFileMode::Create));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestStreams)
+#include "tst_streams.moc"
