@@ -261,8 +261,7 @@ void DeepCopy(const TFilmType& source, TFilmType& film, const QString& baseFileN
     film.Description = QByteArray();
     if (!source.Description.isEmpty()) {
         film.Description = source.Description.left(source.DescriptionSize);
-    } else if (!baseFileName.isEmpty() && source.DescriptionOffset != 0 &&
-               source.DescriptionSize > 0) {
+    } else if (!baseFileName.isEmpty() && source.DescriptionOffset != 0) {
         try {
             film.Description = ReadStoredDescription(baseFileName, source.DescriptionOffset,
                                                      source.DescriptionSize);
