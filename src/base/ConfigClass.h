@@ -1,0 +1,104 @@
+#pragma once
+// TConfig: the sectioned store of typed values behind the settings block of
+// every base and the language files. Sections and keys are named without
+// regard to case; names are kept upper-cased as Windows-1251 bytes. The store
+// is saved into a stream at a given position and loaded back from one.
+#include "Stream.h"
+
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+// Type codes of a value, as stored.
+enum TValueKind : uint8_t {
+    vkString = 0,
+    vkByte = 1,
+    vkWord = 2,
+    vkInteger = 3,
+    vkBool = 4,
+    vkFloat = 5,
+    vkBinary = 6,
+};
+
+// One key's value. Every typed field is kept; the type code says which one
+// is saved. A read of another type than the one written yields that field's
+// initial value.
+struct TValue {
+    TValue(); // initial values; the double is the current date and time
+    uint8_t Kind = vkString;
+    QByteArray StrValue; // Windows-1251 bytes
+    uint8_t ByteValue = 0;
+    uint16_t WordValue = 0;
+    int32_t IntValue = 0;
+    uint8_t BoolValue = 0; // any non-zero byte is true; kept as read
+    double FloatValue = 0;
+    QByteArray Block;
+};
+
+// A name and what it names, in a list sorted by name.
+template <typename T> struct TNamed {
+    QByteArray Name;  // upper-cased Windows-1251 bytes
+    QString SortName; // the same, decoded, for the collation
+    std::unique_ptr<T> Item;
+};
+
+struct TConfigSection {
+    std::vector<TNamed<TValue>> Keys;
+    // Absolute stream position of the section's data at the last save or load.
+    int32_t DataPosition = 0;
+};
+
+class TConfig {
+public:
+    TConfig() = default;
+    TConfig(const TConfig&) = delete;
+    TConfig& operator=(const TConfig&) = delete;
+    ~TConfig() = default;
+
+    void Clear();
+
+    // Reads return Default when the section or the key is absent.
+    QString ReadString(const QString& Section, const QString& Key, const QString& Default) const;
+    uint8_t ReadByte(const QString& Section, const QString& Key, uint8_t Default) const;
+    uint16_t ReadWord(const QString& Section, const QString& Key, uint16_t Default) const;
+    int32_t ReadInteger(const QString& Section, const QString& Key, int32_t Default) const;
+    bool ReadBool(const QString& Section, const QString& Key, bool Default) const;
+    double ReadFloat(const QString& Section, const QString& Key, double Default) const;
+    // A copy of the stored block; empty when absent or empty.
+    QByteArray ReadBinary(const QString& Section, const QString& Key) const;
+
+    void WriteString(const QString& Section, const QString& Key, const QString& Value);
+    void WriteByte(const QString& Section, const QString& Key, uint8_t Value);
+    void WriteWord(const QString& Section, const QString& Key, uint16_t Value);
+    void WriteInteger(const QString& Section, const QString& Key, int32_t Value);
+    void WriteBool(const QString& Section, const QString& Key, bool Value);
+    void WriteFloat(const QString& Section, const QString& Key, double Value);
+    void WriteBinary(const QString& Section, const QString& Key, const QByteArray& Data);
+    void WriteBinary(const QString& Section, const QString& Key, const void* Data, int32_t Size);
+
+    // Writes the whole store starting at Position and leaves the stream at the
+    // end of what it wrote.
+    void SaveToStream(TStream& Stream, qint64 Position);
+    // Replaces the content with the store saved at Position. A damaged stream
+    // (a count, length or position that does not fit the stream) raises
+    // EReadError; the store then holds what was read before the damage.
+    void LoadFromStream(TStream& Stream, qint64 Position);
+
+    // Look-up without regard to case; nullptr when absent.
+    const TConfigSection* FindSection(const QString& Name) const;
+    const TValue* FindKey(const QString& Name, const TConfigSection& Section) const;
+
+private:
+    TConfigSection& AddSection(const QByteArray& Name);
+    TValue& AddKey(const QByteArray& Name, TConfigSection& Section);
+    TValue& Value(const QString& Section, const QString& Key);
+    const TValue* Find(const QString& Section, const QString& Key) const;
+    void LoadSection(TStream& Stream, TConfigSection& Section, qint64& Budget);
+
+    std::vector<TNamed<TConfigSection>> m_sections;
+};
+
+// The stored form of a name: Windows-1251, upper-cased, at most 255 bytes.
+QByteArray ConfigName(const QString& Name);
