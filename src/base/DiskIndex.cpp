@@ -1,0 +1,158 @@
+#include "base/DiskIndex.h"
+
+#include <algorithm>
+#include <limits>
+#include <utility>
+
+namespace {
+
+bool Holds(const TDiskIndexEntry& entry, const TFilmType* film) {
+    return std::find(entry.Films.begin(), entry.Films.end(), film) != entry.Films.end();
+}
+
+// Appends the film unless the entry holds it already: a film is listed once
+// per number.
+void AddOnce(TDiskIndexEntry& entry, TFilmType* film) {
+    if (!Holds(entry, film))
+        entry.Films.push_back(film);
+}
+
+} // namespace
+
+TDiskIndexEntry* FindDiskEntry(int32_t number, TDiskIndex* index) {
+    if (!index)
+        return nullptr;
+    for (const auto& entry : *index)
+        if (entry->Number == number)
+            return entry.get();
+    return nullptr;
+}
+
+TDiskIndexEntry* NewDiskEntry(int32_t number, TDiskIndex* index) {
+    if (!index)
+        return nullptr;
+    auto entry = std::make_unique<TDiskIndexEntry>();
+    entry->Number = number;
+    index->push_back(std::move(entry));
+    return index->back().get();
+}
+
+void AddFilmToDiskIndex(TDiskIndex* index, TFilmType* film, bool sort) {
+    if (!index || !film)
+        return;
+    for (const auto& disk : film->Disks) {
+        if (disk->Number == -1)
+            continue;
+        TDiskIndexEntry* entry = FindDiskEntry(disk->Number, index);
+        if (!entry)
+            entry = NewDiskEntry(disk->Number, index);
+        AddOnce(*entry, film);
+    }
+    if (sort)
+        SortDiskIndex(*index, 0, int(index->size()) - 1);
+}
+
+void RemoveFilmFromDiskIndex(TDiskIndex* index, const TFilmType* film) {
+    if (!index || !film)
+        return;
+    for (const auto& disk : film->Disks) {
+        const int32_t number = disk->Number;
+        if (number == -1)
+            continue;
+        std::erase_if(*index, [number, film](const auto& entry) {
+            if (entry->Number != number)
+                return false;
+            std::erase(entry->Films, film);
+            return entry->Films.empty();
+        });
+    }
+}
+
+void BuildDiskIndex(TDiskIndex* index) {
+    if (!index)
+        return;
+    for (size_t i = 0; i < index->size(); ++i) {
+        TDiskIndexEntry& first = *(*index)[i];
+        for (size_t j = i + 1; j < index->size();) {
+            if ((*index)[j]->Number == first.Number) {
+                for (TFilmType* film : (*index)[j]->Films)
+                    AddOnce(first, film);
+                index->erase(index->begin() + std::ptrdiff_t(j));
+            } else {
+                ++j;
+            }
+        }
+    }
+    SortDiskIndex(*index, 0, int(index->size()) - 1);
+}
+
+void SortDiskIndex(TDiskIndex& index, int first, int last) {
+    // Recurses into the smaller part and loops over the larger one, so the
+    // depth stays logarithmic whatever the order.
+    while (first < last) {
+        const int32_t pivot = index[size_t(first + (last - first) / 2)]->Number;
+        int i = first;
+        int j = last;
+        do {
+            while (index[size_t(i)]->Number < pivot)
+                ++i;
+            while (index[size_t(j)]->Number > pivot)
+                --j;
+            if (i <= j) {
+                std::swap(index[size_t(i)], index[size_t(j)]);
+                ++i;
+                --j;
+            }
+        } while (i <= j);
+        if (j - first < last - i) {
+            if (first < j)
+                SortDiskIndex(index, first, j);
+            first = i;
+        } else {
+            if (i < last)
+                SortDiskIndex(index, i, last);
+            last = j;
+        }
+    }
+}
+
+int32_t FreeDiskNumber(const TDiskIndex* index) {
+    if (!index)
+        return -1;
+    if (index->empty())
+        return 0;
+    int64_t prev = index->front()->Number < 1 ? index->front()->Number : -1;
+    for (const auto& entry : *index) {
+        if (entry->Number > prev + 1)
+            return int32_t(entry->Number - 1);
+        prev = entry->Number;
+    }
+    if (prev + 1 > std::numeric_limits<int32_t>::max())
+        return -1;
+    return int32_t(prev + 1);
+}
+
+bool RenumberDisk(int32_t oldNumber, int32_t newNumber, TDiskIndex* index) {
+    TDiskIndexEntry* old = FindDiskEntry(oldNumber, index);
+    if (!old || newNumber == oldNumber)
+        return false;
+    TDiskIndexEntry* target = nullptr;
+    if (newNumber != -1) {
+        target = FindDiskEntry(newNumber, index);
+        if (!target)
+            target = NewDiskEntry(newNumber, index);
+    }
+    for (TFilmType* film : old->Films) {
+        for (const auto& disk : film->Disks)
+            if (disk->Number == oldNumber)
+                disk->Number = newNumber;
+        film->RecordDirty = 1;
+        film->FixedDirty = 0;
+        if (target)
+            AddOnce(*target, film);
+    }
+    std::erase_if(*index, [old](const auto& entry) { return entry.get() == old; });
+    if (target)
+        BuildDiskIndex(index);
+    return true;
+}
