@@ -51,6 +51,10 @@ QByteArray Inflate(const unsigned char* data, qint64 size, qint64 firstOut, qint
             rc = inflate(&zs, finishFlush ? Z_FINISH : Z_NO_FLUSH);
             if (rc == Z_STREAM_END)
                 break;
+            // No block is packed with a preset dictionary; without this the
+            // output would grow forever waiting for one.
+            if (rc == Z_NEED_DICT)
+                fail(Z_DATA_ERROR);
             if (rc < 0 && !(rc == Z_BUF_ERROR && zs.avail_out == 0))
                 fail(rc);
             if (zs.avail_out != 0 && zs.avail_in == 0)
