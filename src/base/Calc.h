@@ -1,0 +1,136 @@
+#pragma once
+// The evaluator of filter expressions: operands are opaque words that a
+// callback turns into 32-bit values, combined bitwise by "or"/"|",
+// "and"/"&" and the prefix negation "not"/"!", with parentheses. "and" and
+// "or" share one priority and group from left to right; a prefix operator
+// binds tighter; each "(" lifts everything inside it above what is outside.
+//
+// Besides the one-pass Calculate, an expression can be parsed once into a
+// TCalcProgram and run many times (the film filter runs one mask over every
+// film of a base); running a program gives exactly what Calculate gives,
+// including the error code and position.
+#include "base/Stack.h"
+
+#include <QString>
+#include <QStringList>
+#include <bitset>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+enum class TCalcOp : uint8_t {
+    opAssign = 0, // result := right
+    opOr = 1,     // bitwise or
+    opAnd = 2,    // bitwise and
+    opNot = 3,    // bitwise complement of right; left is ignored
+};
+
+struct TOpDesc {
+    const char* Text;
+    bool NeedsSeparator; // a word operator must be followed by TAB, space or "("
+    int32_t Priority;
+    TCalcOp Op;
+};
+
+// One pending operation while an expression is evaluated.
+struct TOpNode {
+    int32_t Left = 0;
+    int32_t Priority = 0; // the operator's priority plus the depth base
+    TCalcOp Op = TCalcOp::opAssign;
+};
+
+// Error codes of an evaluation.
+enum : uint8_t {
+    CalcErrNone = 0,
+    CalcErrAfterOperand = 2, // neither blank, ")" nor an operator after an operand
+    CalcErrOperand = 3,      // nothing that starts an operand, or it does not resolve
+    CalcErrUnterminated = 4, // "[" never closed, or the text ends where an operand is due
+    CalcErrParenthesis = 5,  // ")" without "(", or "(" left open
+};
+
+// The parsed form of one expression: the operands in the order evaluation
+// resolves them, the operations between them in postfix order, and the
+// syntax error the evaluation runs into after those operands, if any.
+struct TCalcProgram {
+    struct TStep {
+        bool IsOperand = false;
+        TCalcOp Op = TCalcOp::opAssign;
+        int32_t Operand = 0; // index into Operands
+    };
+    QStringList Operands;
+    // Where a failure to resolve each operand is reported.
+    std::vector<int32_t> OperandPositions;
+    std::vector<TStep> Steps;
+    uint8_t ErrorCode = CalcErrNone;
+    int32_t ErrorPos = 0;
+};
+
+int32_t ApplyCalcOp(int32_t left, int32_t right, TCalcOp op);
+
+class TCalculator {
+public:
+    using TGetValueEvent =
+        std::function<void(TCalculator& Sender, const QString& Name, bool& Ok, int32_t& Value)>;
+
+    TCalculator();
+    virtual ~TCalculator() = default;
+    TCalculator(const TCalculator&) = delete;
+    TCalculator& operator=(const TCalculator&) = delete;
+
+    QString Text;
+    TGetValueEvent OnGetValue;
+
+    // Evaluates Text. On success sets Value and returns it; on failure sets
+    // ErrorCode and ErrorPos (1-based) and returns 0. Exceptions of the
+    // OnGetValue handler pass through.
+    int32_t Calculate();
+
+    // Text parsed once; Execute runs such a program as Calculate would run
+    // the text it came from, resolving the operands with GetValue.
+    TCalcProgram Parse() const;
+    int32_t Execute(const TCalcProgram& program);
+
+    // Resolves one operand. With OnGetValue set, asks it; otherwise reads the
+    // name as a decimal or "$"-hexadecimal integer and keeps its low 32 bits.
+    virtual bool GetValue(const QString& Name, int32_t& Value);
+    static bool ApplyOp(int32_t Left, int32_t Right, TCalcOp Op, int32_t& Result);
+
+    uint8_t ErrorCode() const { return m_errorCode; }
+    int32_t ErrorPos() const { return m_errorPos; }
+    int32_t Value() const { return m_value; }
+    const TStack<TOpNode>& Stack() const { return m_stack; }
+
+    static const std::vector<TOpDesc>& PrefixOperators();
+    static const std::vector<TOpDesc>& BinaryOperators();
+
+    // Character sets of the parser, over Windows-1251 byte values; a
+    // character above 0xFF counts as a byte from 0x80 up.
+    struct TCharSets {
+        std::bitset<256> BinaryStart;
+        std::bitset<256> PrefixStart;
+        std::bitset<256> OperandTerminator;
+    };
+
+private:
+    TCharSets m_sets;
+    TStack<TOpNode> m_stack;
+    uint8_t m_errorCode = CalcErrNone;
+    int32_t m_errorPos = 0;
+    int32_t m_value = 0;
+};
+
+// The three comparisons of the filter language. OpText is one of "=", "<>",
+// ">", "<", "=>" and "<=" ("=>" is greater or equal), taken exactly as it is;
+// any other text relates nothing and gives false. Each answers whether A
+// stands in that relation to B.
+enum class TCompareOp : uint8_t { Equal, NotEqual, Greater, Less, GreaterEqual, LessEqual, None };
+TCompareOp CompareOpFromText(const QString& opText);
+bool CompareResult(TCompareOp op, int order); // order: <0, 0 or >0 for A against B
+
+bool CompareCardinal(const QString& OpText, uint32_t A, uint32_t B);
+bool CompareFloat(const QString& OpText, double A, double B);
+// Ordinal comparison of the Windows-1251 bytes, case-sensitive; a proper
+// prefix is smaller.
+bool CompareStr(const QString& OpText, const QString& A, const QString& B);
+bool CompareStr(const QString& OpText, const QByteArray& A, const QByteArray& B);
+int CompareBytes(const char* a, qsizetype aSize, const char* b, qsizetype bSize);

@@ -1,0 +1,3 @@
+#include "base/Stack.h"
+
+template class TStack<int32_t>;
