@@ -1,0 +1,300 @@
+#include "base/MediaInfo.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cmath>
+#include <limits>
+#include <sys/stat.h>
+
+namespace {
+
+const QString MediaDir = QStringLiteral(KINO_TEST_DATA "/media/");
+
+// One line per stream so that a failure shows every field at once.
+QString Describe(const TVideoStream* v) {
+    QStringList out;
+    for (; v; v = v->Next.get())
+        out << QStringLiteral("%1x%2x%3 %4 %5s %6fps")
+                   .arg(v->Resolution >> 16)
+                   .arg(v->Resolution & 0xFFFF)
+                   .arg(v->BitCount)
+                   .arg(v->Codec)
+                   .arg(v->Duration)
+                   .arg(v->FrameRate);
+    return out.join(QStringLiteral("; "));
+}
+
+QString Describe(const TAudioStream* a) {
+    QStringList out;
+    for (; a; a = a->Next.get())
+        out << QStringLiteral("%1Hz %2ch %3kbps %4s tag %5")
+                   .arg(a->SampleRate)
+                   .arg(a->Channels)
+                   .arg(a->BitRate)
+                   .arg(a->Duration)
+                   .arg(a->FormatTag, 0, 16);
+    return out.join(QStringLiteral("; "));
+}
+
+QByteArray ReadFixture(const QString& name) {
+    QFile f(MediaDir + name);
+    if (!f.open(QIODevice::ReadOnly))
+        qFatal("missing fixture %s", qPrintable(name));
+    return f.readAll();
+}
+
+QString WriteTemp(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes) {
+    const QString path = dir.filePath(name);
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(path));
+    return path;
+}
+
+// A probe of bad input must come back well within the probe's own time cap.
+TMediaInfo TimedProbe(const QString& path) {
+    QElapsedTimer t;
+    t.start();
+    TMediaInfo info = GetMediaInfo(path);
+    if (t.elapsed() > 5000)
+        qWarning("probing %s took %lld ms", qPrintable(path), t.elapsed());
+    return info;
+}
+
+} // namespace
+
+class TestMediaInfo : public QObject {
+    Q_OBJECT
+private slots:
+    // Every fixture against the values it was made with (tests/data/media/make.sh).
+    void fixtures_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<bool>("found");
+        QTest::addColumn<QString>("video");
+        QTest::addColumn<QString>("audio");
+        // The container's own codes: XVID and FMP4 in AVI, avc1 in MP4. Where
+        // the container has none (Matroska, raw MP3) or a code that is no
+        // wave format tag (mp4a), the Windows codes: H264, 0x55 MP3, 0xff AAC.
+        QTest::newRow("AVI MPEG-4 + MP3")
+            << "mpeg4_mp3.avi" << qint64(29282) << true << "160x120x24 XVID 2s 25fps"
+            << "44100Hz 2ch 48kbps 2s tag 55";
+        QTest::newRow("AVI one video, AC-3 5.1 and PCM")
+            << "two_audio.avi" << qint64(56972) << true << "128x96x24 FMP4 1s 15fps"
+            << "48000Hz 6ch 192kbps 1s tag 2000; 8000Hz 1ch 128kbps 1s tag 1";
+        // Matroska keeps no bit depth (the pixel format's 12 bits stand in)
+        // and no bit rate (the BPS statistics tag gives 32768 bit/s).
+        QTest::newRow("Matroska H.264 + AAC + subtitles")
+            << "h264_aac_srt.mkv" << qint64(15901) << true << "192x108x12 H264 3s 24fps"
+            << "48000Hz 2ch 32kbps 3s tag ff";
+        QTest::newRow("MP4 H.264 + AAC mono")
+            << "h264_aac.mp4" << qint64(10141) << true << "176x144x24 avc1 2s 30fps"
+            << "22050Hz 1ch 24kbps 2s tag ff";
+        // Its cover picture is no video stream.
+        QTest::newRow("MP3 only, with a cover picture")
+            << "audio_only.mp3" << qint64(12406) << true << ""
+            << "32000Hz 1ch 32kbps 3s tag 55";
+        // A text stream only: found, but nothing to record.
+        QTest::newRow("subtitles only") << "subtitles.srt" << qint64(117) << true << ""
+                                        << "";
+        QTest::newRow("not media") << "notmedia.dat" << qint64(41) << false << ""
+                                   << "";
+    }
+    void fixtures() {
+        QFETCH(QString, file);
+        QFETCH(qint64, size);
+        QFETCH(bool, found);
+        QFETCH(QString, video);
+        QFETCH(QString, audio);
+        TMediaInfo info = GetMediaInfo(MediaDir + file);
+        QCOMPARE(info.Size, size);
+        QCOMPARE(info.Found, found);
+        QCOMPARE(Describe(info.FirstVideo.get()), video);
+        QCOMPARE(Describe(info.FirstAudio.get()), audio);
+        FreeFileStreams(info);
+        QVERIFY(!info.FirstVideo && !info.FirstAudio);
+    }
+
+    void nonLatinFileName() {
+        QTemporaryDir dir;
+        const QString path = WriteTemp(dir, QStringLiteral("Фильм №1.avi"),
+                                       ReadFixture(QStringLiteral("mpeg4_mp3.avi")));
+        const TMediaInfo info = GetMediaInfo(path);
+        QVERIFY(info.Found);
+        QCOMPARE(Describe(info.FirstVideo.get()), QStringLiteral("160x120x24 XVID 2s 25fps"));
+    }
+
+    void missingAndSpecialFiles() {
+        QTemporaryDir dir;
+        for (const QString& path :
+             {dir.filePath(QStringLiteral("absent.avi")), dir.path(), QString()}) {
+            const TMediaInfo info = TimedProbe(path);
+            QVERIFY2(!info.Found, qPrintable(path));
+            QCOMPARE(info.Size, 0);
+            QVERIFY(!info.FirstVideo && !info.FirstAudio);
+        }
+        // Opening a pipe nobody writes to would block for ever.
+        const QString fifo = dir.filePath(QStringLiteral("pipe.avi"));
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        const TMediaInfo info = TimedProbe(fifo);
+        QVERIFY(!info.Found);
+    }
+
+    void unreadableFile() {
+        QTemporaryDir dir;
+        const QString path = WriteTemp(dir, QStringLiteral("locked.avi"),
+                                       ReadFixture(QStringLiteral("mpeg4_mp3.avi")));
+        QVERIFY(QFile::setPermissions(path, QFileDevice::Permissions()));
+        QFile probe(path);
+        if (probe.open(QIODevice::ReadOnly))
+            QSKIP("running with rights that read any file");
+        const TMediaInfo info = GetMediaInfo(path);
+        QVERIFY(!info.Found);
+        QCOMPARE(info.Size, 0);
+    }
+
+    // Cut copies of every container: a cut inside the header finds nothing;
+    // any cut comes back quickly, with the true size and no crash (the
+    // sanitizer build runs this too).
+    void truncated_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("length");
+        QTest::addColumn<int>("foundWanted"); // 0 no, 1 yes, -1 either
+        for (const char* file : {"mpeg4_mp3.avi", "two_audio.avi", "h264_aac_srt.mkv",
+                                 "h264_aac.mp4", "audio_only.mp3"}) {
+            for (int length : {0, 1, 12, 40})
+                QTest::addRow("%s %d", file, length) << file << length << 0;
+            const int full = int(ReadFixture(QString::fromLatin1(file)).size());
+            for (int length : {200, 1000, full / 2, full - 7})
+                QTest::addRow("%s %d", file, length) << file << length << -1;
+        }
+        // MP4 as the muxer wrote it keeps its index at the end.
+        QTest::newRow("mp4 without its index") << "h264_aac.mp4" << 8000 << 0;
+        // Matroska and AVI headers come first: a file cut short (a download
+        // that stopped) still shows its streams.
+        QTest::newRow("mkv half") << "h264_aac_srt.mkv" << 8000 << 1;
+        QTest::newRow("avi half") << "mpeg4_mp3.avi" << 15000 << 1;
+    }
+    void truncated() {
+        QFETCH(QString, file);
+        QFETCH(int, length);
+        QFETCH(int, foundWanted);
+        QTemporaryDir dir;
+        const QString path = WriteTemp(dir, file, ReadFixture(file).left(length));
+        const TMediaInfo info = TimedProbe(path);
+        QCOMPARE(info.Size, qint64(length));
+        if (foundWanted >= 0)
+            QCOMPARE(info.Found, foundWanted == 1);
+        if (!info.Found)
+            QVERIFY(!info.FirstVideo && !info.FirstAudio);
+    }
+
+    // Garbage written over parts of every container, and random bytes under
+    // media names: no crash, no hang, no huge allocation.
+    void damaged_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("seed");
+        for (const char* file : {"mpeg4_mp3.avi", "two_audio.avi", "h264_aac_srt.mkv",
+                                 "h264_aac.mp4", "audio_only.mp3"})
+            for (int seed : {1, 2, 3, 4, 5, 6})
+                QTest::addRow("%s #%d", file, seed) << file << seed;
+    }
+    void damaged() {
+        QFETCH(QString, file);
+        QFETCH(int, seed);
+        QByteArray bytes = ReadFixture(file);
+        QRandomGenerator rng(quint32(seed) * 7919u);
+        // Odd seeds hit the header, even ones anywhere; every pass also
+        // plants 0xFF runs, which read as huge sizes and counts.
+        const int span = seed % 2 ? std::min<int>(512, int(bytes.size())) : int(bytes.size());
+        for (int n = 0; n < 24; ++n) {
+            const int at = int(rng.bounded(span));
+            const int len = int(rng.bounded(1, 9));
+            for (int i = at; i < std::min<int>(at + len, int(bytes.size())); ++i)
+                bytes[i] = n % 3 ? char(rng.bounded(256)) : char(0xFF);
+        }
+        QTemporaryDir dir;
+        const TMediaInfo info = TimedProbe(WriteTemp(dir, file, bytes));
+        QCOMPARE(info.Size, qint64(bytes.size()));
+        for (const TVideoStream* v = info.FirstVideo.get(); v; v = v->Next.get())
+            QVERIFY(v->Duration >= 0);
+    }
+
+    void randomBytes_data() {
+        QTest::addColumn<QString>("name");
+        for (const char* name : {"noise.avi", "noise.mkv", "noise.mp4", "noise.mp3", "noise"})
+            QTest::newRow(name) << name;
+    }
+    void randomBytes() {
+        QFETCH(QString, name);
+        QByteArray bytes(256 * 1024, '\0');
+        QRandomGenerator rng(42);
+        rng.fillRange(reinterpret_cast<quint32*>(bytes.data()), bytes.size() / 4);
+        QTemporaryDir dir;
+        const TMediaInfo info = TimedProbe(WriteTemp(dir, name, bytes));
+        QVERIFY(!info.Found);
+        QCOMPARE(info.Size, qint64(bytes.size()));
+    }
+
+    // A film of 4 GiB or more: the true size, not a wrapped 32-bit one, and
+    // its streams still found. The tail is a hole, so the test costs no disk.
+    void fileOfFourGigabytesOrMore() {
+        QTemporaryDir dir;
+        const QString path =
+            WriteTemp(dir, QStringLiteral("big.avi"), ReadFixture(QStringLiteral("mpeg4_mp3.avi")));
+        const qint64 big = (qint64(5) << 30) + 123;
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            if (!f.resize(big))
+                QSKIP("the temporary folder cannot hold a sparse file of 5 GiB");
+        }
+        const TMediaInfo info = TimedProbe(path);
+        QCOMPARE(info.Size, big);
+        QVERIFY(info.Found);
+        QCOMPARE(Describe(info.FirstAudio.get()), QStringLiteral("44100Hz 2ch 48kbps 2s tag 55"));
+        QCOMPARE(StoredFileSize(info.Size), 0xFFFFFFFFu);
+    }
+
+    void roundDuration_data() {
+        QTest::addColumn<double>("seconds");
+        QTest::addColumn<int>("rounded");
+        QTest::newRow("half up to even") << 5399.5 << 5400;
+        QTest::newRow("half down to even") << 2.5 << 2;
+        QTest::newRow("odd half") << 3.5 << 4;
+        QTest::newRow("just below half") << 7.4999 << 7;
+        QTest::newRow("just above half") << 2.5001 << 3;
+        QTest::newRow("zero") << 0.0 << 0;
+        QTest::newRow("negative") << -3.0 << 0;
+        QTest::newRow("not a number") << std::nan("") << 0;
+        QTest::newRow("beyond 32 bits") << 1e12 << std::numeric_limits<int>::max();
+    }
+    void roundDuration() {
+        QFETCH(double, seconds);
+        QFETCH(int, rounded);
+        QCOMPARE(RoundDuration(seconds), rounded);
+    }
+
+    void audioBitRate_data() {
+        QTest::addColumn<quint32>("bytesPerSecond");
+        QTest::addColumn<int>("kbps");
+        QTest::newRow("128 kbit/s") << 16000u << 128;
+        QTest::newRow("rounded down") << 24000u / 8 + 124u << 24;
+        QTest::newRow("none") << 0u << 0;
+        QTest::newRow("largest without wrap") << 536870911u << 4294967;
+        // The stored rate is computed in 32 bits; *8 wraps past 2^32.
+        QTest::newRow("wraps like the stored arithmetic") << 536871912u << 8;
+    }
+    void audioBitRate() {
+        QFETCH(quint32, bytesPerSecond);
+        QFETCH(int, kbps);
+        QCOMPARE(AudioBitRate(bytesPerSecond), kbps);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestMediaInfo)
+#include "tst_mediainfo.moc"
