@@ -16,6 +16,7 @@ struct NamedTarget {
 };
 
 const NamedTarget kTargets[] = {
+    {"config", fuzz::Config},
     {"zcodec", fuzz::ZCodec},
 };
 
@@ -40,8 +41,7 @@ private slots:
             for (const QString& root : {findings, seeds}) {
                 QDir dir(root + kTargets[t].name);
                 for (const QString& f : dir.entryList(QDir::Files, QDir::Name)) {
-                    QTest::addRow("%s/%s", kTargets[t].name, qPrintable(f))
-                        << t << dir.filePath(f);
+                    QTest::addRow("%s/%s", kTargets[t].name, qPrintable(f)) << t << dir.filePath(f);
                     ++rows;
                 }
             }
@@ -63,7 +63,8 @@ private slots:
         QTest::addColumn<QString>("message");
         // A zlib header asking for a preset dictionary made the output grow
         // without end.
-        QTest::newRow("preset dictionary") << "zcodec/preset-dictionary" << "data error";
+        QTest::newRow("preset dictionary") << "zcodec/preset-dictionary"
+                                           << "data error";
     }
     void findingsRaiseTheirError() {
         QFETCH(QString, file);
