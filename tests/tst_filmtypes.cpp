@@ -288,6 +288,19 @@ private slots:
         QCOMPARE(target->Status, uint8_t(0));
     }
 
+    void copyOntoItselfKeepsEverything() {
+        auto film = RichFilm();
+        film->Description = QByteArray("block");
+        film->DescriptionSize = 5;
+        CopyFilmInto(*film, *film, QString());
+        QCOMPARE(film->LastDiskIndex(), 1);
+        QCOMPARE(film->Disks[0]->Files[0]->FirstAudio->Next->FormatTag, 0x2000);
+        QCOMPARE(film->OriginalTitles.Get(1), QStringLiteral("Second original"));
+        QCOMPARE(film->Details.Get(dlProducer), QStringLiteral("line 11"));
+        QCOMPARE(film->Description, QByteArray("block"));
+        QCOMPARE(film->Status, uint8_t(0));
+    }
+
     void clearFilmFreesContentsOnly() {
         auto film = RichFilm();
         film->Description = QByteArray("block");

@@ -240,31 +240,37 @@ QByteArray ReadStoredDescription(const QString& fileName, int32_t offset, int32_
     return block;
 }
 
-// Everything of the deep copy except the dirty flags.
+// Everything of the deep copy except the dirty flags. Whatever is taken from
+// Source is taken before Film changes, so a record copied onto itself stays
+// whole.
 void DeepCopy(const TFilmType& source, TFilmType& film, const QString& baseFileName) {
+    std::vector<std::unique_ptr<TDiskInfo>> disks;
+    disks.reserve(source.Disks.size());
+    for (const auto& disk : source.Disks)
+        disks.push_back(CopyDisk(*disk));
+    const int32_t descriptionSize = source.DescriptionSize;
+    const int32_t descriptionOffset = source.DescriptionOffset;
+    const QByteArray inMemory = source.Description.left(descriptionSize);
+    const bool loaded = !source.Description.isEmpty();
+
     film.Status = FilmStatusNormal;
     film.IsNew = source.IsNew;
     film.Viewed = source.Viewed;
     film.Marked = source.Marked;
-    film.Disks.clear();
-    film.Disks.reserve(source.Disks.size());
-    for (const auto& disk : source.Disks)
-        film.Disks.push_back(CopyDisk(*disk));
+    film.Disks = std::move(disks);
     CopyFixedFrom12(source, film);
-    film.DescriptionSize = source.DescriptionSize;
+    film.DescriptionSize = descriptionSize;
     film.OriginalTitles = CopyLines(source.OriginalTitles, source.OriginalTitles.Count());
     film.TranslatedTitles = CopyLines(source.TranslatedTitles, source.TranslatedTitles.Count());
     film.Details = CopyLines(source.Details, FilmDetailCount);
     film.RecordOffset = source.RecordOffset;
     film.RecordEnd = source.RecordEnd;
     film.DescriptionOffset = 0;
-    film.Description = QByteArray();
-    if (!source.Description.isEmpty()) {
-        film.Description = source.Description.left(source.DescriptionSize);
-    } else if (!baseFileName.isEmpty() && source.DescriptionOffset != 0) {
+    film.Description = inMemory;
+    if (!loaded && !baseFileName.isEmpty() && descriptionOffset != 0) {
         try {
-            film.Description = ReadStoredDescription(baseFileName, source.DescriptionOffset,
-                                                     source.DescriptionSize);
+            film.Description =
+                ReadStoredDescription(baseFileName, descriptionOffset, descriptionSize);
         } catch (...) {
             // The copy stays consistent: no block, no size to write.
             film.DescriptionSize = 0;
