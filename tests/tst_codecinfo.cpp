@@ -1,3 +1,4 @@
+#include "ByteFixture.h"
 #include "base/CodecInfo.h"
 #include "base/Errors.h"
 #include "base/Win1251.h"
@@ -7,31 +8,6 @@
 #include <QtTest>
 
 namespace {
-
-struct Bytes {
-    QByteArray b;
-    Bytes& i32(int32_t v) {
-        for (int i = 0; i < 4; ++i)
-            b.append(char((uint32_t(v) >> (8 * i)) & 0xFF));
-        return *this;
-    }
-    Bytes& u16(uint16_t v) {
-        b.append(char(v & 0xFF)).append(char(v >> 8));
-        return *this;
-    }
-    Bytes& u8(uint8_t v) {
-        b.append(char(v));
-        return *this;
-    }
-    Bytes& raw(const QByteArray& bytes) {
-        b.append(bytes);
-        return *this;
-    }
-    Bytes& str(const QString& text) {
-        const QByteArray e = Win1251::Encode(text);
-        return i32(int32_t(e.size())).raw(e);
-    }
-};
 
 // A 2 x 2, 8-bit bitmap with a full 256-colour table: the bottom row holds
 // the indexes 1, 2 and the top row 3, 4; colour i is (R i/2, G 255-i, B i).

@@ -1,3 +1,4 @@
+#include "ByteFixture.h"
 #include "base/ConfigClass.h"
 #include "base/DateTime.h"
 #include "base/Errors.h"
@@ -11,40 +12,6 @@
 #include <functional>
 
 namespace {
-
-// Builds expected stream bytes by hand, little-endian.
-struct Bytes {
-    QByteArray b;
-    Bytes& i32(int32_t v) {
-        for (int i = 0; i < 4; ++i)
-            b.append(char((uint32_t(v) >> (8 * i)) & 0xFF));
-        return *this;
-    }
-    Bytes& u16(uint16_t v) {
-        b.append(char(v & 0xFF)).append(char(v >> 8));
-        return *this;
-    }
-    Bytes& u8(uint8_t v) {
-        b.append(char(v));
-        return *this;
-    }
-    Bytes& f64(double v) {
-        uint64_t bits;
-        std::memcpy(&bits, &v, 8);
-        for (int i = 0; i < 8; ++i)
-            b.append(char((bits >> (8 * i)) & 0xFF));
-        return *this;
-    }
-    Bytes& raw(const QByteArray& bytes) {
-        b.append(bytes);
-        return *this;
-    }
-    // A stored name: length byte and the Windows-1251 bytes.
-    Bytes& name(const QString& text) {
-        const QByteArray e = Win1251::Encode(text);
-        return u8(uint8_t(e.size())).raw(e);
-    }
-};
 
 // The bytes of a store with one section S holding one key K, saved at P.
 QByteArray OneKeyStream(qint64 p, uint8_t kind, const QByteArray& value) {
