@@ -21,6 +21,12 @@ TNewListBox::TNewListBox(QWidget* parent) : QListWidget(parent) {
     connect(m, &QAbstractItemModel::dataChanged, this, [this] { RecalcExtent(); });
 }
 
+TNewListBox::~TNewListBox() {
+    // The list widget empties its model while it is destroyed; by then
+    // nothing is left to measure.
+    model()->disconnect(this);
+}
+
 int TNewListBox::ItemWidth(const QString& text) const {
     const QFontMetrics fm = fontMetrics();
     const QString measured = text + QLatin1Char('x');

@@ -8,6 +8,7 @@ class TNewListBox : public QListWidget {
 
 public:
     explicit TNewListBox(QWidget* parent = nullptr);
+    ~TNewListBox() override;
 
     // Pixels measured for the widest item so far: the text with "x"
     // appended, plus 36.
