@@ -55,13 +55,15 @@ QString WriteTemp(const QTemporaryDir& dir, const QString& name, const QByteArra
     return path;
 }
 
-// A probe of bad input must come back well within the probe's own time cap.
+// A probe of bad input must come back long before the probe's own time cap
+// (15 s) would stop a runaway read.
 TMediaInfo TimedProbe(const QString& path) {
     QElapsedTimer t;
     t.start();
     TMediaInfo info = GetMediaInfo(path);
-    if (t.elapsed() > 5000)
-        qWarning("probing %s took %lld ms", qPrintable(path), t.elapsed());
+    if (t.elapsed() > 10000)
+        QTest::qFail(qPrintable(QStringLiteral("probing %1 took %2 ms").arg(path).arg(t.elapsed())),
+                     __FILE__, __LINE__);
     return info;
 }
 
