@@ -140,6 +140,63 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(EFOpenError, TCodecPicture::FromBmpFile(Path("none.bmp")));
     }
 
+    // Pictures picked from files are put in the stored form, and look the same.
+    void pickedBitmapsTakeTheStoredForm_data() {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QByteArray>("stored");
+        QTest::newRow("stored form already") << Bmp8() << Bmp8();
+
+        Bytes core; // the 8-bit picture with a core header and colour triples
+        core.raw("BM").i32(26 + 768 + 8).u16(0).u16(0).i32(26 + 768);
+        core.i32(12).u16(2).u16(2).u16(1).u16(8);
+        for (int i = 0; i < 256; ++i)
+            core.u8(uint8_t(i)).u8(uint8_t(255 - i)).u8(uint8_t(i / 2));
+        core.raw(Bmp8().right(8));
+        QTest::newRow("core header") << core.b << Bmp8();
+
+        Bytes gap; // the 32-bit picture with bytes between headers and bits
+        gap.raw("BM").i32(54 + 4 + 8).u16(0).u16(0).i32(58).raw(Bmp32().mid(14, 40));
+        gap.raw("gap!").raw(Bmp32().right(8));
+        QTest::newRow("gap before the bits") << gap.b << Bmp32();
+
+        Bytes v5; // the 32-bit picture as a long header with alpha masks writes it
+        v5.raw("BM").i32(14 + 124 + 8).u16(0).u16(0).i32(14 + 124);
+        v5.i32(124).i32(2).i32(1).u16(1).u16(32).i32(3).i32(8).i32(0).i32(0).i32(0).i32(0);
+        v5.i32(0x00FF0000).i32(0x0000FF00).i32(0x000000FF).i32(int32_t(0xFF000000));
+        v5.raw(QByteArray(124 - 56, '\0')).raw(Bmp32().right(8));
+        QTest::newRow("long header, alpha masks") << v5.b << Bmp32();
+
+        Bytes rgb565, rgb565Stored; // 16-bit masks are kept after a 40-byte header
+        rgb565.raw("BM").i32(14 + 108 + 4).u16(0).u16(0).i32(14 + 108);
+        rgb565.i32(108).i32(1).i32(-1).u16(1).u16(16).i32(3).i32(4).i32(0).i32(0).i32(0).i32(0);
+        rgb565.i32(0xF800).i32(0x07E0).i32(0x001F).i32(0).raw(QByteArray(108 - 56, '\0'));
+        rgb565.u16(0xF800).u16(0);
+        rgb565Stored.raw("BM").i32(54 + 12 + 4).u16(0).u16(0).i32(54 + 12);
+        rgb565Stored.i32(40).i32(1).i32(-1).u16(1).u16(16).i32(3).i32(4).i32(0).i32(0).i32(0).i32(
+            0);
+        rgb565Stored.i32(0xF800).i32(0x07E0).i32(0x001F).u16(0xF800).u16(0);
+        QTest::newRow("16-bit masks") << rgb565.b << rgb565Stored.b;
+
+        Bytes rle; // RLE pictures are kept as they are: 2 x 1, two pixels of colour 1
+        rle.raw("BM").i32(54 + 8 + 6).u16(0).u16(0).i32(54 + 8);
+        rle.i32(40).i32(2).i32(1).u16(1).u16(8).i32(1).i32(6).i32(0).i32(0).i32(2).i32(0);
+        rle.i32(0).i32(0x0000FF).u8(2).u8(1).u8(0).u8(0).u8(0).u8(1);
+        QTest::newRow("RLE kept") << rle.b << rle.b;
+    }
+    void pickedBitmapsTakeTheStoredForm() {
+        QFETCH(QByteArray, file);
+        QFETCH(QByteArray, stored);
+        const TCodecPicture picture = TCodecPicture::FromBmp(file);
+        QCOMPARE(picture.Bmp(), stored);
+        const QImage shown = picture.ToImage();
+        QVERIFY(!shown.isNull());
+        const QImage original = QImage::fromData(file, "BMP");
+        QCOMPARE(shown.size(), original.size());
+        if (!shown.hasAlphaChannel())
+            QCOMPARE(shown.convertToFormat(QImage::Format_RGB32),
+                     original.convertToFormat(QImage::Format_RGB32));
+    }
+
     void withoutEntriesTheFileIsEmpty() {
         const QString file = Path("empty.lmp");
         WriteAll(file, SampleFile());

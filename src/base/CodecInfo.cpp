@@ -42,6 +42,92 @@ bool SameFolder(const QString& a, const QString& b) {
     return !ca.isEmpty() && ca == QFileInfo(b).canonicalFilePath();
 }
 
+void PutU32(QByteArray& b, qsizetype at, uint32_t v) {
+    qToLittleEndian(v, b.data() + at);
+}
+
+QByteArray LittleEndian32(uint32_t v) {
+    QByteArray b(4, '\0');
+    PutU32(b, 0, v);
+    return b;
+}
+
+// A bitmap file image in the form pictures are stored in: a 14-byte file
+// header, the 40-byte information header, the colour table and the pixel bits
+// right after it. Core headers and the newer longer headers are rewritten; a
+// 32-bit picture with the usual blue-green-red-alpha masks becomes a plain
+// 32-bit one. RLE pictures, and images that do not parse, stay as they are.
+QByteArray StoredFormBmp(const QByteArray& b) {
+    if (b.size() < 26 || !b.startsWith("BM"))
+        return b;
+    const qint64 headerSize = U32(b, 14);
+    const qint64 bitsOffset = U32(b, 10);
+    QByteArray info(40, '\0');
+    QByteArray table;
+    qint64 width, height;
+    int bits;
+    if (headerSize == 12) {
+        width = U16(b, 18);
+        height = U16(b, 20);
+        bits = U16(b, 24);
+        const qint64 colours = bits <= 8 ? qint64(1) << bits : 0;
+        if (26 + colours * 3 > b.size())
+            return b;
+        for (qint64 i = 0; i < colours; ++i)
+            table.append(b.mid(26 + 3 * i, 3)).append('\0'); // triples become quads
+        PutU32(info, 4, uint32_t(width));
+        PutU32(info, 8, uint32_t(height));
+        qToLittleEndian<uint16_t>(1, info.data() + 12);
+        qToLittleEndian<uint16_t>(uint16_t(bits), info.data() + 14);
+    } else if (headerSize >= 40 && 14 + headerSize <= b.size()) {
+        info = b.mid(14, 40);
+        width = int32_t(U32(b, 18));
+        height = int32_t(U32(b, 22));
+        bits = U16(b, 28);
+        const uint32_t compression = U32(b, 30);
+        const qint64 used = U32(b, 46);
+        if (compression == 3) {
+            // The masks follow a 40-byte header and lie at the same place
+            // inside the longer ones.
+            if (54 + 12 > b.size())
+                return b;
+            table = b.mid(54, 12);
+            PutU32(info, 32, 0);
+            if (bits == 32 && table == LittleEndian32(0x00FF0000) + LittleEndian32(0x0000FF00) +
+                                           LittleEndian32(0x000000FF)) {
+                table.clear();
+                PutU32(info, 16, 0);
+            }
+        } else if (compression == 0) {
+            const qint64 t = used ? used * 4 : bits <= 8 ? (qint64(1) << bits) * 4 : 0;
+            if (14 + headerSize + t > b.size())
+                return b;
+            table = b.mid(14 + headerSize, t);
+        } else {
+            return b;
+        }
+    } else {
+        return b;
+    }
+    const bool knownDepth =
+        bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32;
+    const qint64 rows = height < 0 ? -height : height;
+    if (!knownDepth || width <= 0 || rows == 0 || width > 0x8000 || rows > 0x8000)
+        return b;
+    const qint64 pixelBytes = (bits * width + 31) / 32 * 4 * rows;
+    if (bitsOffset + pixelBytes > b.size())
+        return b;
+    PutU32(info, 0, 40);
+    PutU32(info, 20, uint32_t(pixelBytes));
+    const qint64 headers = 54 + table.size();
+    QByteArray out("BM");
+    out += LittleEndian32(uint32_t(headers + pixelBytes));
+    out += LittleEndian32(0); // the two reserved words
+    out += LittleEndian32(uint32_t(headers));
+    out += info + table + b.mid(bitsOffset, pixelBytes);
+    return out;
+}
+
 } // namespace
 
 // ---- pictures -----------------------------------------------------------------
@@ -53,7 +139,7 @@ TCodecPicture TCodecPicture::FromStored(const QByteArray& fileImage) {
 }
 
 TCodecPicture TCodecPicture::FromBmp(const QByteArray& fileImage) {
-    TCodecPicture p = FromStored(fileImage);
+    TCodecPicture p = FromStored(StoredFormBmp(fileImage));
     if (!fileImage.startsWith("BM") || p.ToImage().isNull())
         throw EReadError(QStringLiteral("Это не точечный рисунок BMP."));
     return p;

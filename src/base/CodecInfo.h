@@ -14,8 +14,9 @@
 class TCodecPicture {
 public:
     TCodecPicture() = default; // the empty picture
-    // A bitmap file image; raises EReadError when it is not one that can be
-    // shown (the picture picker loads files through this).
+    // A bitmap file image, put in the stored form (40-byte information header,
+    // colour table, pixel bits); raises EReadError when it is not one that can
+    // be shown. The picture picker loads files through this.
     static TCodecPicture FromBmp(const QByteArray& fileImage);
     static TCodecPicture FromBmpFile(const QString& fileName);
     // Stored bytes as they are, checked only when shown.
