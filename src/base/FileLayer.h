@@ -1,0 +1,54 @@
+#pragma once
+// The file operations of saving a base: opening, writing, seeking, flushing,
+// renaming, copying and deleting. They all pass one counter so that a test
+// can make the Nth operation fail as a full disk or a lost drive would.
+#include "MyFileStream.h"
+#include "Stream.h"
+
+#include <QFile>
+#include <functional>
+
+namespace FileLayer {
+
+// The Nth counted operation from now raises the error its kind raises on a
+// real failure; 0 switches failing off. Operations() counts since the call.
+void FailAt(int n);
+int Operations();
+
+bool Exists(const QString& fileName);
+// Moves From over To, replacing To in one step.
+void Rename(const QString& from, const QString& to);
+// Copies From to To in blocks; Progress gets (done, total) in blocks.
+void Copy(const QString& from, const QString& to,
+          const std::function<void(int, int)>& progress = {});
+// Deletes a file; a file that is not there is no error.
+void Remove(const QString& fileName);
+// A name for a temporary file in Folder: eight hexadecimal digits of the
+// millisecond clock and ".tmp", one that does not exist yet.
+QString TempName(const QString& folder);
+
+} // namespace FileLayer
+
+// A file opened through the layer. Reads are all or nothing like
+// TMyFileStream; writes, seeks, flushes and size changes are counted.
+class TLayerFile : public TStream {
+public:
+    // Raises EFCreateError / EFOpenError.
+    TLayerFile(const QString& fileName, TFileMode mode);
+    ~TLayerFile() override;
+
+    qint64 Read(void* buffer, qint64 count) override;
+    qint64 Write(const void* buffer, qint64 count) override;
+    qint64 Seek(qint64 offset, TSeekOrigin origin) override;
+    qint64 Size() const override;
+    void SetSize(qint64 size) override;
+    // Pushes what was written to the disk; raises EWriteError.
+    void Flush();
+    // Flushes and closes; raises EWriteError. The destructor closes quietly.
+    void Close();
+    const QString& FileName() const { return m_fileName; }
+
+private:
+    QString m_fileName;
+    QFile m_file;
+};

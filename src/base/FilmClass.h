@@ -1,0 +1,122 @@
+#pragma once
+// One open film base: its film records in file order, the recycle bin, the
+// bookkeeping of its file, and the reading and writing of that file. The
+// base's window lives in the GUI; this class knows it only through the host.
+#include "base/BaseSettings.h"
+#include "base/FilmTypes.h"
+#include "base/Host.h"
+
+#include <QString>
+#include <functional>
+#include <vector>
+
+class TStream;
+
+// The format version this program writes.
+inline constexpr int32_t CurrentBaseVersion = 0x306C;
+
+// The readers of older base versions. Convert fills Base.Films from the file;
+// the two steps show the conversion window around the save that follows.
+class TOldBaseConverter {
+public:
+    virtual ~TOldBaseConverter() = default;
+    virtual bool Handles(int32_t version) const = 0;
+    virtual void Convert(int32_t version, const QString& fileName, TFilmClass& base) = 0;
+    virtual void ShowWriting() {}
+    virtual void ShowWritten() {}
+};
+
+class TFilmClass : public TBaseSettings {
+public:
+    // An empty FileName makes a new base; otherwise the file is read (its
+    // settings too when ReadSettings is set). Raises the file errors of
+    // TMyFileStream when the file cannot be opened. Host and Prompts are not
+    // owned and must outlive the base; null gives silent ones.
+    TFilmClass(const QString& FileName, bool ReadSettings, const QString& Caption,
+               THost* Host = nullptr, TPrompts* Prompts = nullptr);
+    ~TFilmClass();
+    TFilmClass(const TFilmClass&) = delete;
+    TFilmClass& operator=(const TFilmClass&) = delete;
+
+    THost& Host() const { return *m_host; }
+    TPrompts& Prompts() const { return *m_prompts; }
+
+    // The base's name as its window shows it (the full file name once saved).
+    QString Caption;
+
+    // Every film record in file order, recycled and superseded ones included.
+    TFilmList Films;
+    // The films of Films whose Status is not 0 (not owned).
+    std::vector<TFilmType*> RecycleBin;
+    int32_t DeletedCount = 0;
+
+    // Folder of the base file with a trailing "/", and the file; both empty
+    // for a base never saved.
+    QString BaseDir;
+    QString FileName;
+
+    // The next save writes the whole file anew.
+    uint8_t FullRewrite = 0;
+    // End of the film records: where the settings block and the next
+    // appended record go. 0 when no record was ever written.
+    int32_t SettingsOffset = 0;
+    int32_t LastFilmId = -1;
+
+    // Reading stopped at a damaged record: the records behind it were never
+    // read, so the file is never written in place again (only a save under
+    // another name is allowed).
+    bool PartiallyRead = false;
+
+    // Events; each is fired only when set.
+    std::function<void(TFilmClass*)> OnActivate;
+    std::function<bool(TFilmClass*)> OnCloseQuery;
+    std::function<void(TFilmType*, const QString&)> OnShowFilm;
+    std::function<void(TFilmClass*, const QString&)> OnEditFilm;
+    std::function<void(TFilmClass*, const QString&)> OnNewFilm;
+    std::function<void()> OnRepaintHost;
+    std::function<void(bool)> OnModified;
+    std::function<void(int, bool)> OnHighlight;
+
+    bool GetModified() const { return m_modified; }
+    // Fires OnModified every time, also when the value does not change.
+    void SetModified(bool Value);
+
+    // Writing (BaseWriter.cpp). SaveBase returns false when the user's answer
+    // ended the save before anything was written; file errors raise.
+    bool SaveBase(const QString& FileName);
+    bool SaveSettingsOnly();
+    void PatchVersion();
+    void LoadAllDescriptions();
+
+    // Reading (BaseReader.cpp).
+    void LoadBase(bool ReadSettings);
+    bool ConvertOldBase(int32_t Version);
+    void LoadSettings();
+    TReadErrorChoice ReportReadError(uint32_t Tag, TFilmType* Film, const QString& FileName,
+                                     int32_t HeaderCount, int32_t PrevRecord, int32_t RecordEnd);
+
+private:
+    bool OtherCopiesAllowSave(const QString& fileName);
+    void ShowState(const QString& text);
+
+    THost* m_host;
+    TPrompts* m_prompts;
+    bool m_modified = false;
+};
+
+// Texts of the base file: the four-byte block tags.
+namespace BaseTag {
+inline constexpr uint32_t Make(const char (&t)[5]) {
+    return uint32_t(uint8_t(t[0])) | uint32_t(uint8_t(t[1])) << 8 | uint32_t(uint8_t(t[2])) << 16 |
+           uint32_t(uint8_t(t[3])) << 24;
+}
+inline constexpr uint32_t Record = Make("_RId");
+inline constexpr uint32_t Disk = Make("_DId");
+inline constexpr uint32_t File = Make("_FId");
+inline constexpr uint32_t Video = Make("_VId");
+inline constexpr uint32_t Audio = Make("_AId");
+inline constexpr uint32_t Translated = Make("_SId");
+inline constexpr uint32_t Original = Make("_OId");
+inline constexpr uint32_t Details = Make("_UId");
+inline constexpr uint32_t Description = Make("_CId");
+} // namespace BaseTag
