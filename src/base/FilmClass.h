@@ -3,6 +3,7 @@
 // bookkeeping of its file, and the reading and writing of that file. The
 // base's window lives in the GUI; this class knows it only through the host.
 #include "base/BaseSettings.h"
+#include "base/DiskIndex.h"
 #include "base/FilmTypes.h"
 #include "base/Host.h"
 
@@ -49,6 +50,8 @@ public:
     // The films of Films whose Status is not 0 (not owned).
     std::vector<TFilmType*> RecycleBin;
     int32_t DeletedCount = 0;
+    // Disk numbers of the films in the collection.
+    TDiskIndex DiskIndex;
 
     // Folder of the base file with a trailing "/", and the file; both empty
     // for a base never saved.

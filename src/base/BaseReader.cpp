@@ -1,0 +1,476 @@
+// Reading a base file: the version check, the film records block by block
+// with the read-error dialog for damaged ones, the settings block and the
+// fragmentation warning. Descriptions stay in the file; only their places
+// are remembered.
+#include "BaseReader.h"
+
+#include "Config.h"
+#include "DiskIndex.h"
+#include "Errors.h"
+#include "FilmClass.h"
+#include "MyFileStream.h"
+#include "MyUtils.h"
+
+#include <QFile>
+#include <QtEndian>
+#include <cstring>
+
+namespace {
+
+// A read-only file stream with a read-ahead window: the reader asks for a
+// few bytes at a time, and a base may hold 100,000 records. Reads are all or
+// nothing like TMyFileStream's.
+class TReadAheadFile : public TStream {
+public:
+    explicit TReadAheadFile(const QString& fileName) : m_file(fileName) {
+        if (!m_file.open(QIODevice::ReadOnly))
+            throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2")
+                                  .arg(fileName, m_file.errorString()));
+        m_size = m_file.size();
+    }
+
+    qint64 Read(void* buffer, qint64 count) override {
+        if (count <= 0)
+            return 0;
+        if (m_pos + count > m_size) {
+            MarkEndReached();
+            return 0;
+        }
+        if (m_pos < m_start || m_pos + count > m_start + m_window.size()) {
+            m_start = m_pos;
+            m_file.seek(m_pos);
+            m_window = m_file.read(std::max<qint64>(count, 1 << 16));
+            if (m_window.size() < count) {
+                MarkEndReached();
+                return 0;
+            }
+        }
+        std::memcpy(buffer, m_window.constData() + (m_pos - m_start), size_t(count));
+        m_pos += count;
+        return count;
+    }
+    qint64 Write(const void*, qint64) override { return 0; }
+    qint64 Seek(qint64 offset, TSeekOrigin origin) override {
+        const qint64 base = origin == TSeekOrigin::Beginning ? 0
+                            : origin == TSeekOrigin::Current ? m_pos
+                                                             : m_size;
+        m_pos = std::clamp<qint64>(base + offset, 0, m_size);
+        return m_pos;
+    }
+    qint64 Size() const override { return m_size; }
+    void SetSize(qint64) override { throw EWriteError(QStringLiteral("Stream write error")); }
+
+private:
+    QFile m_file;
+    qint64 m_size = 0;
+    qint64 m_pos = 0;
+    qint64 m_start = 0;
+    QByteArray m_window;
+};
+
+// Smallest stored sizes of the blocks, to check counts against the bytes
+// left before anything is allocated.
+constexpr qint64 MinDiskBlock = 24;  // tag, number, two empty texts, serial, file count
+constexpr qint64 MinFileBlock = 20;  // tag, two stream counts, size, empty name
+constexpr qint64 MinVideoBlock = 25; // tag, resolution, bits, duration, rate, empty codec
+constexpr qint64 MinAudioBlock = 21; // tag, rate, channels, bit rate, duration, format
+
+bool ReadTag(TStream& s, uint32_t expected) {
+    int32_t tag;
+    return s.ReadInt32(tag) && uint32_t(tag) == expected;
+}
+
+// A count of blocks read from the file that cannot be right.
+bool CountFits(TStream& s, int64_t count, qint64 minBlock) {
+    return count >= 0 && count <= s.Left() / minBlock;
+}
+
+// Reads one file block after its tag; returns 0 or the tag that failed.
+uint32_t ReadVideoFile(TStream& s, TVideoFile& file) {
+    int32_t videos = 0;
+    s.ReadInt32(videos);
+    if (!CountFits(s, videos, MinVideoBlock))
+        return BaseTag::Video;
+    std::unique_ptr<TVideoStream>* nextVideo = &file.FirstVideo;
+    for (int32_t i = 0; i < videos; ++i) {
+        if (!ReadTag(s, BaseTag::Video))
+            return BaseTag::Video;
+        auto v = std::make_unique<TVideoStream>();
+        s.ReadInt32(v->Resolution);
+        s.ReadByte(v->BitCount);
+        s.ReadInt32(v->Duration);
+        s.ReadDouble(v->FrameRate);
+        v->Codec = ReadStr(s);
+        *nextVideo = std::move(v);
+        nextVideo = &(*nextVideo)->Next;
+    }
+    int32_t audios = 0;
+    s.ReadInt32(audios);
+    if (!CountFits(s, audios, MinAudioBlock))
+        return BaseTag::Audio;
+    std::unique_ptr<TAudioStream>* nextAudio = &file.FirstAudio;
+    for (int32_t i = 0; i < audios; ++i) {
+        if (!ReadTag(s, BaseTag::Audio))
+            return BaseTag::Audio;
+        auto a = std::make_unique<TAudioStream>();
+        s.ReadInt32(a->SampleRate);
+        s.ReadByte(a->Channels);
+        s.ReadInt32(a->BitRate);
+        s.ReadInt32(a->Duration);
+        s.ReadInt32(a->FormatTag);
+        *nextAudio = std::move(a);
+        nextAudio = &(*nextAudio)->Next;
+    }
+    int32_t size = 0;
+    s.ReadInt32(size);
+    file.Size = FileSizeFromStored(uint32_t(size));
+    file.Name = ReadStr(s);
+    return 0;
+}
+
+// Reads a string list after its tag; false when its counts do not fit.
+bool ReadList(TStream& s, TStrList& list) {
+    try {
+        list.LoadFromStream(s);
+    } catch (const EListError&) {
+        return false;
+    }
+    return !s.EndReached();
+}
+
+struct TRecordHeader {
+    int32_t Prev = 0;
+    int32_t End = 0;
+};
+
+// Reads one film record; returns 0 when it is complete, else the tag that
+// was expected where the damage was found.
+uint32_t ReadRecord(TStream& s, TFilmClass& base, TFilmType& film, TRecordHeader& header) {
+    if (!ReadTag(s, BaseTag::Record))
+        return BaseTag::Record;
+    s.ReadInt32(header.Prev);
+    s.ReadInt32(header.End);
+    char fixed[FilmFixedPartSize] = {};
+    s.Read(fixed, FilmFixedPartSize);
+    const int32_t lastDisk = ReadFixedPart(fixed, film);
+    if (film.Status != FilmStatusNormal) {
+        ++base.DeletedCount;
+        base.RecycleBin.push_back(&film);
+    }
+    if (!CountFits(s, int64_t(lastDisk) + 1, MinDiskBlock))
+        return BaseTag::Disk;
+    for (int32_t d = 0; d <= lastDisk; ++d) {
+        if (!ReadTag(s, BaseTag::Disk))
+            return BaseTag::Disk;
+        film.Disks.push_back(std::make_unique<TDiskInfo>());
+        TDiskInfo& disk = *film.Disks.back();
+        s.ReadInt32(disk.Number);
+        disk.VolumeLabel = ReadStr(s);
+        disk.FileSystem = ReadStr(s);
+        s.ReadInt32(disk.Serial);
+        int32_t lastFile = -1;
+        s.ReadInt32(lastFile);
+        if (!CountFits(s, int64_t(lastFile) + 1, MinFileBlock))
+            return BaseTag::File;
+        for (int32_t f = 0; f <= lastFile; ++f) {
+            if (!ReadTag(s, BaseTag::File))
+                return BaseTag::File;
+            disk.Files.push_back(std::make_unique<TVideoFile>());
+            if (const uint32_t failed = ReadVideoFile(s, *disk.Files.back()))
+                return failed;
+        }
+    }
+    if (!ReadTag(s, BaseTag::Translated) || !ReadList(s, film.TranslatedTitles))
+        return BaseTag::Translated;
+    if (!ReadTag(s, BaseTag::Original) || !ReadList(s, film.OriginalTitles))
+        return BaseTag::Original;
+    if (!ReadTag(s, BaseTag::Details) || !ReadList(s, film.Details))
+        return BaseTag::Details;
+    base.Host().AddLookupText(TLookupList::Genre, film.Details.Get(dlGenre));
+    base.Host().AddLookupText(TLookupList::Country, film.Details.Get(dlCountry));
+    base.Host().AddLookupText(TLookupList::Language, film.Details.Get(dlLanguages));
+    if (!ReadTag(s, BaseTag::Description) || film.DescriptionSize < 0 ||
+        film.DescriptionSize > s.Left())
+        return BaseTag::Description;
+    film.DescriptionOffset = int32_t(s.Position());
+    s.Seek(film.DescriptionSize, TSeekOrigin::Current);
+    film.RecordEnd = int32_t(s.Position());
+    return 0;
+}
+
+// A damaged record keeps what was read and becomes a record never stored:
+// the next save writes it whole, without the description it could not find.
+void MarkDamaged(TFilmType& film) {
+    film.DescriptionSize = 0;
+    film.DescriptionOffset = 0;
+    film.RecordOffset = -1;
+    film.RecordEnd = -1;
+    film.FixedDirty = 0;
+    film.RecordDirty = 1;
+}
+
+int32_t HeaderField(TStream& s, qint64 offset) {
+    s.SetPosition(offset);
+    return s.ReadInt32Or(0);
+}
+
+} // namespace
+
+QString DamagedPartText(uint32_t tag) {
+    switch (tag) {
+    case BaseTag::Record:
+        return QStringLiteral("контрольный блок фильма.");
+    case BaseTag::Disk:
+        return QStringLiteral("информацию о дисках.");
+    case BaseTag::File:
+        return QStringLiteral("информацию о файлах.");
+    case BaseTag::Video:
+        return QStringLiteral("видео-потоки.");
+    case BaseTag::Audio:
+        return QStringLiteral("аудио-потоки.");
+    case BaseTag::Translated:
+        return QStringLiteral("вторые названия фильма.");
+    case BaseTag::Original:
+        return QStringLiteral("оригинальные названия фильма.");
+    case BaseTag::Details:
+        return QStringLiteral("детальную информацию о фильме.");
+    case BaseTag::Description:
+        return QStringLiteral("описание фильма.");
+    }
+    return {};
+}
+
+void TFilmClass::LoadBase(bool ReadSettings) {
+    DeletedCount = 0;
+    auto file = std::make_unique<TReadAheadFile>(FileName);
+    int32_t count = file->ReadInt32Or(0);
+    int32_t version = HeaderField(*file, 8);
+    if (version < CurrentBaseVersion && version != 0x305D) {
+        file.reset();
+        if (m_prompts->MessageDlg(QStringLiteral("У вас старая версия базы фильмов (версия ") +
+                                      VersionToStr(version) +
+                                      QStringLiteral(").\rБаза будет переконвертирована в "
+                                                     "новый формат.\rПродолжить ?"),
+                                  TMsgDlgType::Warning, mbYesNo) != TModalResult::Yes)
+            return;
+        if (ConvertOldBase(version))
+            return;
+        file = std::make_unique<TReadAheadFile>(FileName);
+        count = file->ReadInt32Or(0);
+    }
+    file->SetPosition(12);
+
+    ShowState(QStringLiteral("Чтение базы"));
+    m_host->SetProgressMax(std::max(count, 0));
+    m_host->SetProgressPosition(0);
+    m_host->SetProgressVisible(true);
+    LastFilmId = count;
+
+    // A count of -1 is a base without films. Any other count is taken as
+    // unsigned like the file's own loop; a damaged count ends at the end of
+    // the file, since every record read consumes bytes.
+    bool damaged = false;
+    uint32_t n = 0;
+    bool stopped = false;
+    while (count != -1 && n <= uint32_t(count) && !stopped) {
+        auto owned = std::make_unique<TFilmType>();
+        TFilmType& film = *owned;
+        film.FilmId = int32_t(Films.size());
+        film.RecordOffset = int32_t(file->Position());
+        Films.push_back(std::move(owned));
+        TRecordHeader header;
+        const uint32_t failed = ReadRecord(*file, *this, film, header);
+        if (film.Status == FilmStatusNormal)
+            AddFilmToDiskIndex(&DiskIndex, &film, false);
+        if (failed == 0) {
+            if (n % 8 == 0)
+                m_host->SetProgressPosition(int(n));
+            ++n;
+            continue;
+        }
+        damaged = true;
+        const TReadErrorChoice state = ReportReadError(failed, &film, FileName, count, header.Prev, header.End);
+        if (failed == BaseTag::Record) {
+            // Nothing of this record was read: no film to keep.
+            Films.pop_back();
+        } else {
+            MarkDamaged(film);
+        }
+        if (state == TReadErrorChoice::Stop) {
+            stopped = true;
+            PartiallyRead = file->Left() > 0;
+        } else if (file->Left() == 0) {
+            // Nothing left to skip to.
+            stopped = true;
+        }
+    }
+    SettingsOffset = int32_t(file->Position());
+    file.reset();
+    // Film ids number the list; a damaged count must not push them past int32.
+    LastFilmId = damaged ? int32_t(Films.size()) - 1 : count;
+    // Damaged records are not where the file says; the next save writes the
+    // whole file.
+    if (damaged)
+        FullRewrite = 1;
+
+    ShowState(QStringLiteral("Построение связей"));
+    BuildDiskIndex(&DiskIndex);
+
+    ShowState(QStringLiteral("Чтение настроек"));
+    if (ReadSettings)
+        LoadSettings();
+    else
+        SetDefaultSettings(*this);
+    m_host->SetProgressVisible(false);
+    ShowState(QStringLiteral("Работа с базой"));
+}
+
+bool TFilmClass::ConvertOldBase(int32_t Version) {
+    switch (Version) {
+    case 0x304A:
+    case 0x305E:
+    case 0x305F:
+    case 0x306A: {
+        TOldBaseConverter* converter = m_host->OldBaseConverter();
+        if (!converter || !converter->Handles(Version)) {
+            m_prompts->MessageDlg(QStringLiteral("Конвертирование баз версии ") +
+                                      VersionToStr(Version) +
+                                      QStringLiteral(" пока не поддерживается. Файл базы не "
+                                                     "изменён."),
+                                  TMsgDlgType::Error, mbOK);
+            return true;
+        }
+        converter->Convert(Version, FileName, *this);
+        converter->ShowWriting();
+        FullRewrite = 1;
+        SaveBase(FileName);
+        FullRewrite = 0;
+        converter->ShowWritten();
+        return true;
+    }
+    case 0x305B:
+    case 0x305C:
+        PatchVersion();
+        return false;
+    default:
+        break;
+    }
+    if (Version < 0x304A) {
+        m_prompts->MessageDlg(QStringLiteral("Неподдерживаемый формат базы (версия ") +
+                                  VersionToStr(Version) +
+                                  QStringLiteral("). Обратитесь к разработчику!"),
+                              TMsgDlgType::Error, mbOK);
+        return true;
+    }
+    return false;
+}
+
+void TFilmClass::LoadSettings() {
+    TMyFileStream file(FileName, TFileMode::OpenRead);
+    const int32_t offset = HeaderField(file, 4);
+    if (offset > 0 && offset < file.Size()) {
+        file.SetPosition(offset);
+        file.ClearEndReached();
+        bool bad = false;
+        try {
+            ReadBaseSettings(*this, file);
+            bad = file.EndReached();
+        } catch (const Exception&) {
+            bad = true;
+        }
+        if (bad) {
+            m_prompts->MessageDlg(QStringLiteral("В этой базе записаны неверные настройки "
+                                                 "программы. Будут использованы настройки по "
+                                                 "умолчанию."),
+                                  TMsgDlgType::Confirmation, mbOK);
+            SetDefaultSettings(*this);
+        }
+    } else {
+        m_prompts->MessageDlg(
+            QStringLiteral("В этой базе не записаны настройки программы. Настройте программу и "
+                           "запишите базу. Для работы программы будут использованы настройки "
+                           "по умолчанию."),
+            TMsgDlgType::Error, mbOK);
+        SetDefaultSettings(*this);
+    }
+    m_host->ShowBaseWindow(this);
+}
+
+TReadErrorChoice TFilmClass::ReportReadError(uint32_t Tag, TFilmType* Film,
+                                             const QString& FileName, int32_t HeaderCount,
+                                             int32_t PrevRecord, int32_t RecordEnd) {
+    TReadErrorReport report;
+    report.PartText = DamagedPartText(Tag);
+    report.Info.Tag = Tag;
+    report.Info.Films = &Films;
+    report.Info.Film = Film;
+    report.Info.RecordEnd = RecordEnd;
+    report.Info.PrevRecord = PrevRecord;
+    report.Info.RecordOffset = Film ? Film->RecordOffset : -1;
+    report.Info.FileName = FileName;
+    report.Info.HeaderCount = HeaderCount;
+    report.Info.LoadedCount = int32_t(Films.size()) - 1;
+    return m_prompts->ReadError(report);
+}
+
+void WriteReadErrorExtract(const TReadErrorInfo& info, const QString& extractFileName) {
+    TMyFileStream base(info.FileName, TFileMode::OpenRead);
+    const qint64 size = base.Size();
+    // A region of the base file, cut to the file.
+    auto region = [&](qint64 start, qint64 length) {
+        if (start < 0 || start >= size || length <= 0)
+            return QByteArray();
+        length = std::min(length, size - start);
+        QByteArray bytes(length, '\0');
+        base.SetPosition(start);
+        base.Read(bytes.data(), length);
+        return bytes;
+    };
+
+    QByteArray prev;
+    if (info.PrevRecord != -1)
+        prev = region(info.PrevRecord, qint64(info.RecordOffset) - info.PrevRecord + 1);
+    const QByteArray damaged =
+        region(info.RecordOffset, qint64(info.RecordEnd) - info.RecordOffset + 1);
+    QByteArray next;
+    const QByteArray nextHead = region(info.RecordEnd, 12);
+    if (nextHead.size() == 12 && nextHead.startsWith("_RId")) {
+        int32_t end;
+        std::memcpy(&end, nextHead.constData() + 8, 4);
+        end = qFromLittleEndian(end);
+        if (end != -1)
+            next = region(info.RecordEnd, qint64(end) - info.RecordEnd);
+    }
+
+    // The read-error record with its in-memory references as zeros.
+    TMemoryStream head;
+    head.WriteInt32(int32_t(info.Tag));
+    head.WriteInt32(info.HeaderCount);
+    head.WriteInt32(info.LoadedCount);
+    head.WriteInt32(0);
+    head.WriteInt32(0);
+    head.WriteInt32(info.RecordEnd);
+    head.WriteInt32(info.PrevRecord);
+    head.WriteInt32(info.RecordOffset);
+    head.WriteInt32(0);
+    // The second record: where the copies are in the extract.
+    int32_t pos = 72;
+    const int32_t prevAt = info.PrevRecord == -1 ? -1 : pos;
+    pos += int32_t(prev.size());
+    const int32_t damagedAt = pos;
+    pos += int32_t(damaged.size());
+    const int32_t nextAt = next.isEmpty() ? -1 : pos;
+    for (int i = 0; i < 5; ++i)
+        head.WriteInt32(0);
+    head.WriteInt32(nextAt);
+    head.WriteInt32(prevAt);
+    head.WriteInt32(damagedAt);
+    head.WriteInt32(0);
+
+    TMyFileStream out(extractFileName, TFileMode::Create);
+    out.WriteBytes(head.Data());
+    out.WriteBytes(prev);
+    out.WriteBytes(damaged);
+    out.WriteBytes(next);
+    out.Flush();
+}
