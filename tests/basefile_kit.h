@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QStringList>
 #include <QTest>
+#include <QtEndian>
 #include <deque>
 
 class TRecordingHost : public THost {

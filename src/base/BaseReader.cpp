@@ -24,8 +24,8 @@ class TReadAheadFile : public TStream {
 public:
     explicit TReadAheadFile(const QString& fileName) : m_file(fileName) {
         if (!m_file.open(QIODevice::ReadOnly))
-            throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2")
-                                  .arg(fileName, m_file.errorString()));
+            throw EFOpenError(
+                QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, m_file.errorString()));
         m_size = m_file.size();
     }
 
@@ -289,7 +289,8 @@ void TFilmClass::LoadBase(bool ReadSettings) {
             continue;
         }
         damaged = true;
-        const TReadErrorChoice state = ReportReadError(failed, &film, FileName, count, header.Prev, header.End);
+        const TReadErrorChoice state =
+            ReportReadError(failed, &film, FileName, count, header.Prev, header.End);
         if (failed == BaseTag::Record) {
             // Nothing of this record was read: no film to keep.
             Films.pop_back();
@@ -396,9 +397,9 @@ void TFilmClass::LoadSettings() {
     m_host->ShowBaseWindow(this);
 }
 
-TReadErrorChoice TFilmClass::ReportReadError(uint32_t Tag, TFilmType* Film,
-                                             const QString& FileName, int32_t HeaderCount,
-                                             int32_t PrevRecord, int32_t RecordEnd) {
+TReadErrorChoice TFilmClass::ReportReadError(uint32_t Tag, TFilmType* Film, const QString& FileName,
+                                             int32_t HeaderCount, int32_t PrevRecord,
+                                             int32_t RecordEnd) {
     TReadErrorReport report;
     report.PartText = DamagedPartText(Tag);
     report.Info.Tag = Tag;

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 struct TBaseSettings {
-    uint8_t UseBackup = 0;   // make a backup copy before saving
-    uint8_t Fragment = 25;   // percent of dead weight that triggers the warning
+    uint8_t UseBackup = 0;     // make a backup copy before saving
+    uint8_t Fragment = 25;     // percent of dead weight that triggers the warning
     int32_t FElemCount = 1000; // bases with fewer films are not checked
 };

@@ -13,7 +13,9 @@ namespace {
 
 const QString StateWorking = QStringLiteral("Работа с базой");
 
-void WriteTag(TStream& s, uint32_t tag) { s.WriteInt32(int32_t(tag)); }
+void WriteTag(TStream& s, uint32_t tag) {
+    s.WriteInt32(int32_t(tag));
+}
 
 void WriteVideoFile(TStream& s, const TVideoFile& file) {
     WriteTag(s, BaseTag::File);
@@ -138,8 +140,8 @@ QByteArray TBaseWriter::DescriptionOf(TFilmType& film, TStream* source) {
     return bytes;
 }
 
-QByteArray TBaseWriter::RecordBytes(TFilmType& film, int32_t offset, int32_t prev,
-                                    TStream* source, int32_t& descOffset, bool& dropDesc) {
+QByteArray TBaseWriter::RecordBytes(TFilmType& film, int32_t offset, int32_t prev, TStream* source,
+                                    int32_t& descOffset, bool& dropDesc) {
     const QByteArray desc = DescriptionOf(film, source);
     TMemoryStream rec;
     WriteRecordBody(rec, film, prev, 0);
@@ -213,8 +215,7 @@ bool TBaseWriter::InPlaceLengthsHold() {
             continue;
         TMemoryStream rec;
         WriteRecordBody(rec, *f, 0, 0);
-        const qint64 desc =
-            f->Description.isEmpty() ? f->DescriptionSize : f->Description.size();
+        const qint64 desc = f->Description.isEmpty() ? f->DescriptionSize : f->Description.size();
         if (qint64(f->RecordOffset) + rec.Size() + 4 + desc != f->RecordEnd)
             return false;
     }

@@ -17,4 +17,6 @@ void ReadBaseSettings(TFilmClass& Base, TStream& Stream) {
     config.LoadFromStream(Stream, Stream.Position());
 }
 
-void SetDefaultSettings(TFilmClass& Base) { (void)Base; }
+void SetDefaultSettings(TFilmClass& Base) {
+    (void)Base;
+}

@@ -32,15 +32,19 @@ void FailAt(int n) {
     g_count = 0;
 }
 
-int Operations() { return g_count; }
+int Operations() {
+    return g_count;
+}
 
-bool Exists(const QString& fileName) { return QFileInfo(fileName).isFile(); }
+bool Exists(const QString& fileName) {
+    return QFileInfo(fileName).isFile();
+}
 
 void Rename(const QString& from, const QString& to) {
     // rename(2) replaces the target in one step, so a reader sees either
     // the old or the new file, never none.
-    if (Fails() || std::rename(QFile::encodeName(from).constData(),
-                               QFile::encodeName(to).constData()) != 0)
+    if (Fails() ||
+        std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
         throw EWriteError(IoText(QStringLiteral("Cannot rename file to"), to));
 }
 
@@ -78,7 +82,8 @@ QString TempName(const QString& folder) {
     if (!dir.isEmpty() && !dir.endsWith(QLatin1Char('/')))
         dir += QLatin1Char('/');
     for (;;) {
-        const QString name = dir + QStringLiteral("%1.tmp").arg(tick, 8, 16, QLatin1Char('0')).toUpper();
+        const QString name =
+            dir + QStringLiteral("%1.tmp").arg(tick, 8, 16, QLatin1Char('0')).toUpper();
         if (!QFileInfo::exists(name))
             return name;
         ++tick;
@@ -92,9 +97,8 @@ TLayerFile::TLayerFile(const QString& fileName, TFileMode mode)
     const bool failed = Fails();
     if (mode == TFileMode::Create) {
         if (failed || !m_file.open(QIODevice::ReadWrite | QIODevice::Truncate))
-            throw EFCreateError(
-                IoText(QStringLiteral("Cannot create file"), fileName) +
-                (failed ? QString() : QStringLiteral(". ") + m_file.errorString()));
+            throw EFCreateError(IoText(QStringLiteral("Cannot create file"), fileName) +
+                                (failed ? QString() : QStringLiteral(". ") + m_file.errorString()));
         return;
     }
     const auto flags = mode == TFileMode::OpenRead ? QIODevice::ReadOnly : QIODevice::ReadWrite;
@@ -137,7 +141,9 @@ qint64 TLayerFile::Seek(qint64 offset, TSeekOrigin origin) {
     return m_file.pos();
 }
 
-qint64 TLayerFile::Size() const { return m_file.size(); }
+qint64 TLayerFile::Size() const {
+    return m_file.size();
+}
 
 void TLayerFile::SetSize(qint64 size) {
     if (Fails() || !m_file.resize(std::max<qint64>(0, size)))

@@ -36,4 +36,6 @@ void TFilmClass::SetModified(bool Value) {
         OnModified(Value);
 }
 
-void TFilmClass::ShowState(const QString& text) { m_host->SetStatusText(1, text); }
+void TFilmClass::ShowState(const QString& text) {
+    m_host->SetStatusText(1, text);
+}
