@@ -6,6 +6,7 @@
 #include "FilmClass.h"
 #include "MyFileStream.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <thread>
 
@@ -174,31 +175,37 @@ void TBaseWriter::WriteFull() {
     if (!m_base.FileName.isEmpty() && FileLayer::Exists(m_base.FileName))
         source = std::make_unique<TMyFileStream>(m_base.FileName, TFileMode::OpenRead);
     try {
-        TLayerFile out(temp, TFileMode::Create);
-        WriteHeader(out, 0);
-        m_host.SetProgressMax(int(m_base.Films.size()));
-        int32_t pos = 12;
-        for (size_t i = 0; i < m_base.Films.size(); ++i) {
-            TFilmType& film = *m_base.Films[i];
-            const int32_t prev = i == 0 ? -1 : m_places[i - 1].RecordOffset;
-            TNewPlace& place = m_places[i];
-            place.RecordOffset = pos;
-            const QByteArray rec = RecordBytes(film, pos, prev, source.get(),
-                                               place.DescriptionOffset, place.DropDescription);
-            out.WriteBytes(rec);
-            pos += int32_t(rec.size());
-            place.RecordEnd = pos;
-            m_host.SetProgressPosition(int(i));
-            std::this_thread::yield();
+        {
+            TLayerFile out(temp, TFileMode::Create);
+            WriteHeader(out, 0);
+            m_host.SetProgressMax(int(m_base.Films.size()));
+            int32_t pos = 12;
+            for (size_t i = 0; i < m_base.Films.size(); ++i) {
+                TFilmType& film = *m_base.Films[i];
+                const int32_t prev = i == 0 ? -1 : m_places[i - 1].RecordOffset;
+                TNewPlace& place = m_places[i];
+                place.RecordOffset = pos;
+                const QByteArray rec = RecordBytes(film, pos, prev, source.get(),
+                                                   place.DescriptionOffset, place.DropDescription);
+                if (rec.size() > INT32_MAX - pos)
+                    throw EWriteError(QStringLiteral("The base file would pass 2 GB"));
+                out.WriteBytes(rec);
+                pos += int32_t(rec.size());
+                place.RecordEnd = pos;
+                m_host.SetProgressPosition(int(i));
+                std::this_thread::yield();
+            }
+            source.reset();
+            m_settingsOffset = pos;
+            m_host.SetStatusText(1, QStringLiteral("Запись настроек"));
+            out.SetPosition(pos);
+            WriteBaseSettings(m_base, out);
+            out.SetPosition(4);
+            out.WriteInt32(pos);
+            out.Flush();
         }
-        source.reset();
-        m_settingsOffset = pos;
-        m_host.SetStatusText(1, QStringLiteral("Запись настроек"));
-        out.SetPosition(pos);
-        WriteBaseSettings(m_base, out);
-        out.SetPosition(4);
-        out.WriteInt32(pos);
-        out.Close();
+        if (FileLayer::Exists(m_fileName))
+            QFile::setPermissions(temp, QFile::permissions(m_fileName));
         FileLayer::Rename(temp, m_fileName);
     } catch (...) {
         try {
@@ -273,7 +280,7 @@ void TBaseWriter::WriteInPlace() {
     WriteBaseSettings(m_base, out);
     out.Flush();
     WriteHeader(out, settings);
-    out.Close();
+    out.Flush();
 }
 
 void TBaseWriter::Commit() {
@@ -399,7 +406,7 @@ bool TFilmClass::SaveSettingsOnly() {
     tail.WriteInt32(SettingsOffset);
     tail.WriteInt32(CurrentBaseVersion);
     file.WriteBytes(tail.Data());
-    file.Close();
+    file.Flush();
     return true;
 }
 
@@ -407,7 +414,7 @@ void TFilmClass::PatchVersion() {
     TLayerFile file(FileName, TFileMode::OpenReadWrite);
     file.SetPosition(8);
     file.WriteInt32(CurrentBaseVersion);
-    file.Close();
+    file.Flush();
 }
 
 void TFilmClass::LoadAllDescriptions() {

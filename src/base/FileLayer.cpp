@@ -63,7 +63,7 @@ void Copy(const QString& from, const QString& to, const std::function<void(int, 
         if (progress)
             progress(i + 1, blocks);
     }
-    target.Close();
+    target.Flush();
 }
 
 void Remove(const QString& fileName) {
@@ -92,73 +92,54 @@ QString TempName(const QString& folder) {
 
 } // namespace FileLayer
 
+namespace {
+
+// Counts the opening of a file before TMyFileStream opens it.
+const QString& CountedOpen(const QString& fileName, TFileMode mode) {
+    if (Fails()) {
+        if (mode == TFileMode::Create)
+            throw EFCreateError(IoText(QStringLiteral("Cannot create file"), fileName));
+        throw EFOpenError(IoText(QStringLiteral("Cannot open file"), fileName));
+    }
+    return fileName;
+}
+
+} // namespace
+
 TLayerFile::TLayerFile(const QString& fileName, TFileMode mode)
-    : m_fileName(fileName), m_file(fileName) {
-    const bool failed = Fails();
-    if (mode == TFileMode::Create) {
-        if (failed || !m_file.open(QIODevice::ReadWrite | QIODevice::Truncate))
-            throw EFCreateError(IoText(QStringLiteral("Cannot create file"), fileName) +
-                                (failed ? QString() : QStringLiteral(". ") + m_file.errorString()));
-        return;
-    }
-    const auto flags = mode == TFileMode::OpenRead ? QIODevice::ReadOnly : QIODevice::ReadWrite;
-    if (failed || !m_file.open(flags))
-        throw EFOpenError(IoText(QStringLiteral("Cannot open file"), fileName) +
-                          (failed ? QString() : QStringLiteral(". ") + m_file.errorString()));
-}
-
-TLayerFile::~TLayerFile() = default;
-
-qint64 TLayerFile::Read(void* buffer, qint64 count) {
-    if (count <= 0)
-        return 0;
-    if (m_file.pos() + count > m_file.size()) {
-        MarkEndReached();
-        return 0;
-    }
-    const qint64 n = m_file.read(static_cast<char*>(buffer), count);
-    return n < 0 ? 0 : n;
-}
+    : TMyFileStream(CountedOpen(fileName, mode), mode) {}
 
 qint64 TLayerFile::Write(const void* buffer, qint64 count) {
     if (count <= 0)
         return 0;
     if (Fails())
         return 0; // WriteBuffer turns the short write into EWriteError
-    const qint64 n = m_file.write(static_cast<const char*>(buffer), count);
-    return n < 0 ? 0 : n;
+    return TMyFileStream::Write(buffer, count);
 }
 
 qint64 TLayerFile::Seek(qint64 offset, TSeekOrigin origin) {
+    const qint64 here = TMyFileStream::Seek(0, TSeekOrigin::Current);
     const qint64 base = origin == TSeekOrigin::Beginning ? 0
-                        : origin == TSeekOrigin::Current ? m_file.pos()
-                                                         : m_file.size();
-    const qint64 target = std::max<qint64>(0, base + offset);
-    if (target != m_file.pos()) {
-        if (Fails() || !m_file.seek(target))
-            throw EWriteError(IoText(QStringLiteral("Cannot seek in file"), m_fileName));
-    }
-    return m_file.pos();
-}
-
-qint64 TLayerFile::Size() const {
-    return m_file.size();
+                        : origin == TSeekOrigin::Current ? here
+                                                         : Size();
+    if (std::max<qint64>(0, base + offset) != here && Fails())
+        throw EWriteError(IoText(QStringLiteral("Cannot seek in file"), FileName()));
+    return TMyFileStream::Seek(offset, origin);
 }
 
 void TLayerFile::SetSize(qint64 size) {
-    if (Fails() || !m_file.resize(std::max<qint64>(0, size)))
-        throw EWriteError(IoText(QStringLiteral("Cannot write file"), m_fileName));
+    if (Fails())
+        throw EWriteError(IoText(QStringLiteral("Cannot write file"), FileName()));
+    TMyFileStream::SetSize(size);
 }
 
 void TLayerFile::Flush() {
-    // fsync, so that a file renamed over a base afterwards is on the disk.
-    if (Fails() || !m_file.flush() || ::fsync(m_file.handle()) != 0)
-        throw EWriteError(IoText(QStringLiteral("Cannot write file"), m_fileName));
-}
-
-void TLayerFile::Close() {
-    if (!m_file.isOpen())
-        return;
-    Flush();
-    m_file.close();
+    if (Fails())
+        throw EWriteError(IoText(QStringLiteral("Cannot write file"), FileName()));
+    TMyFileStream::Flush();
+    // fsync through a second handle of the same file: the data must be on
+    // the disk before a temporary file is renamed over a base.
+    QFile file(FileName());
+    if (!file.open(QIODevice::ReadOnly) || ::fsync(file.handle()) != 0)
+        throw EWriteError(IoText(QStringLiteral("Cannot write file"), FileName()));
 }

@@ -5,7 +5,6 @@
 #include "MyFileStream.h"
 #include "Stream.h"
 
-#include <QFile>
 #include <functional>
 
 namespace FileLayer {
@@ -29,26 +28,16 @@ QString TempName(const QString& folder);
 
 } // namespace FileLayer
 
-// A file opened through the layer. Reads are all or nothing like
-// TMyFileStream; writes, seeks, flushes and size changes are counted.
-class TLayerFile : public TStream {
+// A file opened through the layer: a TMyFileStream whose opening, writes,
+// seeks, flushes and size changes are counted.
+class TLayerFile : public TMyFileStream {
 public:
     // Raises EFCreateError / EFOpenError.
     TLayerFile(const QString& fileName, TFileMode mode);
-    ~TLayerFile() override;
 
-    qint64 Read(void* buffer, qint64 count) override;
     qint64 Write(const void* buffer, qint64 count) override;
     qint64 Seek(qint64 offset, TSeekOrigin origin) override;
-    qint64 Size() const override;
     void SetSize(qint64 size) override;
-    // Pushes what was written to the disk; raises EWriteError.
+    // Pushes what was written to the disk (fsync); raises EWriteError.
     void Flush();
-    // Flushes and closes; raises EWriteError. The destructor closes quietly.
-    void Close();
-    const QString& FileName() const { return m_fileName; }
-
-private:
-    QString m_fileName;
-    QFile m_file;
 };
