@@ -340,38 +340,9 @@ TCalcProgram TCalculator::Parse() const {
 }
 
 int32_t TCalculator::Execute(const TCalcProgram& program) {
-    m_stack.Clear();
-    m_errorCode = CalcErrNone;
-    m_errorPos = 0;
-    std::vector<int32_t> values;
-    values.reserve(program.Operands.size());
-    for (const TCalcProgram::TStep& step : program.Steps) {
-        if (step.IsOperand) {
-            int32_t value = 0;
-            if (!GetValue(program.Operands[step.Operand], value)) {
-                m_errorCode = CalcErrOperand;
-                m_errorPos = program.OperandPositions[size_t(step.Operand)];
-                return 0;
-            }
-            values.push_back(value);
-        } else {
-            const int32_t right = values.back();
-            values.pop_back();
-            int32_t left = 0;
-            if (step.Op != TCalcOp::opNot) {
-                left = values.back();
-                values.pop_back();
-            }
-            values.push_back(ApplyCalcOp(left, right, step.Op));
-        }
-    }
-    if (program.ErrorCode != CalcErrNone) {
-        m_errorCode = program.ErrorCode;
-        m_errorPos = program.ErrorPos;
-        return 0;
-    }
-    m_value = values.empty() ? 0 : values.back();
-    return m_value;
+    return Run(program, [&](int32_t index, int32_t& value) {
+        return GetValue(program.Operands[index], value);
+    });
 }
 
 // Comparisons.
@@ -412,13 +383,13 @@ bool CompareResult(TCompareOp op, int order) {
     return false;
 }
 
-bool CompareCardinal(const QString& OpText, uint32_t A, uint32_t B) {
-    return CompareResult(CompareOpFromText(OpText), A < B ? -1 : (A > B ? 1 : 0));
+bool CompareCardinal(TCompareOp op, uint32_t A, uint32_t B) {
+    return CompareResult(op, A < B ? -1 : (A > B ? 1 : 0));
 }
 
-bool CompareFloat(const QString& OpText, double A, double B) {
+bool CompareFloat(TCompareOp op, double A, double B) {
     // Written out so that a NaN relates to nothing but "<>".
-    switch (CompareOpFromText(OpText)) {
+    switch (op) {
     case TCompareOp::Equal:
         return A == B;
     case TCompareOp::NotEqual:
@@ -435,6 +406,18 @@ bool CompareFloat(const QString& OpText, double A, double B) {
         break;
     }
     return false;
+}
+
+bool CompareStr(TCompareOp op, const char* a, qsizetype aSize, const char* b, qsizetype bSize) {
+    return CompareResult(op, CompareBytes(a, aSize, b, bSize));
+}
+
+bool CompareCardinal(const QString& OpText, uint32_t A, uint32_t B) {
+    return CompareCardinal(CompareOpFromText(OpText), A, B);
+}
+
+bool CompareFloat(const QString& OpText, double A, double B) {
+    return CompareFloat(CompareOpFromText(OpText), A, B);
 }
 
 int CompareBytes(const char* a, qsizetype aSize, const char* b, qsizetype bSize) {

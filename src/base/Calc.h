@@ -89,6 +89,10 @@ public:
     // the text it came from, resolving the operands with GetValue.
     TCalcProgram Parse() const;
     int32_t Execute(const TCalcProgram& program);
+    // Runs a program with another resolver: resolve(OperandIndex, Value)
+    // answers whether operand OperandIndex resolved. Sets ErrorCode, ErrorPos
+    // and Value as Calculate does.
+    template <class Resolve> int32_t Run(const TCalcProgram& program, Resolve&& resolve);
 
     // Resolves one operand. With OnGetValue set, asks it; otherwise reads the
     // name as a decimal or "$"-hexadecimal integer and keeps its low 32 bits.
@@ -117,7 +121,42 @@ private:
     uint8_t m_errorCode = CalcErrNone;
     int32_t m_errorPos = 0;
     int32_t m_value = 0;
+    std::vector<int32_t> m_values; // operand values of Run, kept to save allocations
 };
+
+template <class Resolve> int32_t TCalculator::Run(const TCalcProgram& program, Resolve&& resolve) {
+    m_stack.Clear();
+    m_errorCode = CalcErrNone;
+    m_errorPos = 0;
+    m_values.clear();
+    for (const TCalcProgram::TStep& step : program.Steps) {
+        if (step.IsOperand) {
+            int32_t value = 0;
+            if (!resolve(step.Operand, value)) {
+                m_errorCode = CalcErrOperand;
+                m_errorPos = program.OperandPositions[size_t(step.Operand)];
+                return 0;
+            }
+            m_values.push_back(value);
+        } else {
+            const int32_t right = m_values.back();
+            m_values.pop_back();
+            int32_t left = 0;
+            if (step.Op != TCalcOp::opNot) {
+                left = m_values.back();
+                m_values.pop_back();
+            }
+            m_values.push_back(ApplyCalcOp(left, right, step.Op));
+        }
+    }
+    if (program.ErrorCode != CalcErrNone) {
+        m_errorCode = program.ErrorCode;
+        m_errorPos = program.ErrorPos;
+        return 0;
+    }
+    m_value = m_values.empty() ? 0 : m_values.back();
+    return m_value;
+}
 
 // The three comparisons of the filter language. OpText is one of "=", "<>",
 // ">", "<", "=>" and "<=" ("=>" is greater or equal), taken exactly as it is;
@@ -126,6 +165,10 @@ private:
 enum class TCompareOp : uint8_t { Equal, NotEqual, Greater, Less, GreaterEqual, LessEqual, None };
 TCompareOp CompareOpFromText(const QString& opText);
 bool CompareResult(TCompareOp op, int order); // order: <0, 0 or >0 for A against B
+
+bool CompareCardinal(TCompareOp op, uint32_t A, uint32_t B);
+bool CompareFloat(TCompareOp op, double A, double B);
+bool CompareStr(TCompareOp op, const char* a, qsizetype aSize, const char* b, qsizetype bSize);
 
 bool CompareCardinal(const QString& OpText, uint32_t A, uint32_t B);
 bool CompareFloat(const QString& OpText, double A, double B);

@@ -1,0 +1,126 @@
+#pragma once
+// The film query engine: whether a film matches a filter mask such as
+// "ЖАНР=[Боевик] and ОТМЕТКА=[отмечен]". The mask is an expression of
+// TCalculator whose operands are clauses KEYWORD, operator, "[" value "]";
+// each keyword has a handler that looks at the film and at its base.
+//
+// A clause that holds has the value -1 and one that fails 0. An unknown
+// keyword (or one without a handler) holds for every film; a mask that does
+// not parse matches no film; a value a keyword must convert and cannot (a
+// date, an integer, a resolution) raises EConvertError out of Match.
+//
+// Match parses a mask once and keeps the parsed form while the same mask is
+// asked for, so a filter pass over a large base costs one evaluation of the
+// parsed form per film; the results, exceptions included, are those of
+// evaluating the text afresh for every film.
+#include "base/Calc.h"
+#include "base/FilmTypes.h"
+
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <functional>
+#include <memory>
+#include <vector>
+
+// The keywords by handler slot; the mask builder offers them in its own order.
+enum TFinderSlot : int {
+    fsCreationDate,     // ДАТА_СОЗДАНИЯ: compares Modified, not Created
+    fsDuration,         // ВРЕМЯ_ФИЛЬМА
+    fsGenre,            // ЖАНР
+    fsTextCase,         // ТЕКСТ_С_РЕГИСТРОМ
+    fsTextNoCase,       // ТЕКСТ_БЕЗ_РЕГИСТРА
+    fsNew,              // НОВЫЙ
+    fsDiskNumber,       // НОМЕР_ДИСКА
+    fsMarked,           // ОТМЕТКА
+    fsViewed,           // ПРОСМОТРЕННЫЙ
+    fsFileSize,         // РАЗМЕР_ФАЙЛА
+    fsResolution,       // РАЗРЕШЕНИЕ
+    fsDuplicateTitle,   // ДУБЛИРОВАНИЕ_НАЗВАНИЯ
+    fsDiskCount,        // КОЛИЧЕСТВО_ДИСКОВ
+    fsFileName,         // ТОЧНОЕ_ИМЯ_ФАЙЛА
+    fsAudioCodec,       // ID_АУДИО_КОДЕКА
+    fsAudioStreamCount, // КОЛИЧЕСТВО_АУДИО_ПОТОКОВ
+    fsAudioChannels,    // КОЛИЧЕСТВО_АУДИО_КАНАЛОВ
+    fsVideoCodec,       // ID_ВИДЕО_КОДЕКА
+    fsVideoStreamCount, // КОЛИЧЕСТВО_ВИДЕО_ПОТОКОВ
+    fsYear,             // ГОД_ВЫПУСКА
+    fsRating,           // РЕЙТИНГ_ФИЛЬМА
+    fsQuality,          // КАЧЕСТВО_ФИЛЬМА
+    fsTranslation,      // ПЕРЕВОД
+    fsSubtitles,        // СУБТИТРЫ
+    fsDeleted,          // УДАЛЕННЫЕ
+    fsLent,             // ОТДАНО
+    fsLentDate,         // ДАТА_ОТДАННЫХ: the value is the left operand
+    fsRequested,        // ЗАКАЗАНО
+    fsRequestedDate,    // ДАТА_ЗАКАЗАННЫХ: the value is the left operand
+    fsToRecord,         // ЗАПИСАТЬ
+    fsToRecordDate,     // ДАТА_ЗАПИСЫВАЕМЫХ: the value is the left operand
+    fsMediaType,        // ТИП_НОСИТЕЛЯ: the value is the left operand
+};
+inline constexpr int FinderKeywordCount = 32;
+
+// The keyword of a slot, and the slot of an upper-case keyword (-1: unknown).
+QString FinderKeyword(int slot);
+int FinderKeywordSlot(const QString& keyword);
+
+// The media-type names of the film edit dialog; a name's position is the
+// media type number.
+QStringList DefaultMediaTypeNames();
+
+// One keyword handler: whether Film satisfies the clause with the operator
+// text Op and the value text Value (without its brackets).
+using TFindHandler =
+    std::function<bool(const QString& Op, const QString& Value, const TFilmType& Film)>;
+using TFindHandlers = std::array<TFindHandler, FinderKeywordCount>;
+
+// What the standard handlers read from the film's base besides the film.
+// The base owns it and keeps it current; the handlers read it on every call.
+// An unset function reads as an empty list.
+struct TFinderBase {
+    // The base's whole film list, recycled films and superseded versions
+    // included (ДУБЛИРОВАНИЕ_НАЗВАНИЯ).
+    std::function<const TFilmList*()> Films;
+    std::function<QStringList()> QualityNames;
+    std::function<QStringList()> TranslationNames;
+    // The id of the first friend with exactly this name, 0 when none.
+    std::function<int32_t(const QString& Name)> FriendId;
+    QStringList MediaTypeNames = DefaultMediaTypeNames();
+};
+
+// The handlers of the 32 keywords, in slot order, over the lists of Base.
+TFindHandlers StandardFindHandlers(std::shared_ptr<const TFinderBase> Base);
+
+class TFinder {
+public:
+    // An empty handler leaves its keyword unknown: its clauses hold.
+    explicit TFinder(TFindHandlers Handlers = {});
+    ~TFinder();
+    TFinder(const TFinder&) = delete;
+    TFinder& operator=(const TFinder&) = delete;
+
+    void SetHandler(int Slot, TFindHandler Handler);
+    const TFindHandler& Handler(int Slot) const { return m_handlers[size_t(Slot)]; }
+
+    // True when Film matches Text; an empty text matches every film.
+    bool Match(const TFilmType& Film, const QString& Text);
+
+    // The calculator's operand callback: resolves one clause for Film().
+    // Ok stays true; an unknown keyword gives -1.
+    void ResolveTerm(TCalculator& Sender, const QString& Name, bool& Ok, int32_t& Value);
+
+    TCalculator& Calculator() { return m_calculator; }
+    const TFilmType* Film() const { return m_film; }
+
+    struct TClause;
+    struct TQuery;
+
+private:
+    TClause MakeClause(const QString& name) const;
+    const TQuery& QueryFor(const QString& text);
+
+    TFindHandlers m_handlers;
+    TCalculator m_calculator;
+    const TFilmType* m_film = nullptr;
+    std::unique_ptr<TQuery> m_query; // the parsed form of the last mask
+};

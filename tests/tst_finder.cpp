@@ -1,0 +1,372 @@
+#include "base/DateTime.h"
+#include "base/Errors.h"
+#include "base/Finder.h"
+
+#include <QtTest>
+
+namespace {
+
+TDateTime At(int year, int month, int day, double hours = 0) {
+    return EncodeDate(year, month, day) + hours / 24.0;
+}
+
+TVideoFile& AddFile(TDiskInfo& disk, const QString& name, int64_t size) {
+    disk.Files.push_back(std::make_unique<TVideoFile>());
+    TVideoFile& file = *disk.Files.back();
+    file.Name = name;
+    file.Size = size;
+    return file;
+}
+
+void AddVideo(TVideoFile& file, int width, int height, int32_t seconds, const QString& codec) {
+    auto stream = std::make_unique<TVideoStream>();
+    stream->Resolution = width * 65536 + height;
+    stream->Duration = seconds;
+    stream->Codec = codec;
+    stream->Next = std::move(file.FirstVideo);
+    file.FirstVideo = std::move(stream);
+}
+
+void AddAudio(TVideoFile& file, int32_t tag, uint8_t channels) {
+    auto stream = std::make_unique<TAudioStream>();
+    stream->FormatTag = tag;
+    stream->Channels = channels;
+    stream->Next = std::move(file.FirstAudio);
+    file.FirstAudio = std::move(stream);
+}
+
+void SetLines(TStrList& list, std::initializer_list<const char*> lines) {
+    list.Clear();
+    for (const char* line : lines)
+        list.Add(QString::fromUtf8(line));
+}
+
+// Four films of one base, each with different flags, lists, disks, files and
+// friends; a mask's expected result is one character per film: '1' matches,
+// '0' does not, '!' raises the conversion error.
+struct TFixture {
+    TFilmList films;
+    std::vector<TOneFriend> friends;
+    QStringList qualities{QString::fromUtf8("Плохое"), QString::fromUtf8("Хорошее")};
+    QStringList translations{QString::fromUtf8("Дублированный"), QString::fromUtf8("Одноголосый")};
+    std::shared_ptr<TFinderBase> base = std::make_shared<TFinderBase>();
+
+    TFixture() {
+        Clock::SetFixedNow(QDateTime(QDate(2020, 6, 1), QTime(12, 0)));
+        for (int i = 0; i < 4; ++i) {
+            films.push_back(NewFilm());
+            films.back()->FilmId = i;
+        }
+        const auto friendOf = [](const char* name, int32_t id) {
+            TOneFriend f;
+            f.Name = QString::fromUtf8(name);
+            f.Id = id;
+            return f;
+        };
+        friends = {friendOf("Петя", 1), friendOf("Вася", 2), friendOf("Петя", 3)};
+
+        // 0: new and marked, two disks (one without number), lent to Петя.
+        TFilmType& f0 = *films[0];
+        SetLines(f0.OriginalTitles, {"The Matrix"});
+        SetLines(f0.TranslatedTitles, {"Матрица"});
+        f0.Details.Put(dlGenre, QString::fromUtf8("Боевик, Фантастика"));
+        f0.Details.Put(dlActors, QString::fromUtf8("Киану Ривз"));
+        f0.Details.Put(dlDirector, QString::fromUtf8("Вачовски"));
+        f0.IsNew = 255, f0.Marked = 255, f0.Viewed = 0, f0.Subtitles = 255;
+        f0.Year = 1999, f0.Rating = 85, f0.Quality = 1, f0.Translation = 0;
+        f0.Modified = At(2004, 3, 15, 14.5), f0.Created = At(2000, 1, 1);
+        f0.LentTo = 1, f0.LentDate = At(2004, 2, 10, 18);
+        f0.RecordFor = 2, f0.RecordDate = At(2004, 5, 5, 9);
+        f0.MediaType = 0;
+        f0.Disks[0]->Number = 5;
+        TVideoFile& avi = AddFile(*f0.Disks[0], QStringLiteral("matrix.avi"), 700000000);
+        AddVideo(avi, 720, 576, 8160, QStringLiteral("DIVX"));
+        AddAudio(avi, 0x11, 1); // the second stream
+        AddAudio(avi, 0x55, 2); // the first stream
+        f0.Disks.push_back(std::make_unique<TDiskInfo>());
+        TVideoFile& big = AddFile(*f0.Disks[1], QStringLiteral("matrix2.avi"), 3000000000LL);
+        AddVideo(big, 640, 480, 600, QStringLiteral("XVID"));
+
+        // 1: in the recycle bin, viewed, ordered by Петя.
+        TFilmType& f1 = *films[1];
+        SetLines(f1.OriginalTitles, {"Drama Film"});
+        SetLines(f1.TranslatedTitles, {"Вне жанра", "Второе"});
+        f1.Details.Put(dlGenre, QString::fromUtf8("Драма"));
+        f1.Details.Put(dlComment, QString::fromUtf8("секрет"));
+        f1.Status = FilmStatusRecycled;
+        f1.IsNew = 0, f1.Marked = 0, f1.Viewed = 255, f1.Subtitles = 0;
+        f1.Year = 2004, f1.Rating = 9, f1.Quality = 0, f1.Translation = 1;
+        f1.Modified = At(2004, 1, 1), f1.Created = At(2010, 1, 1);
+        f1.RequestedBy = 1, f1.RequestDate = At(2004, 1, 20, 23);
+        f1.MediaType = 3;
+        f1.Disks[0]->Number = 12;
+        TVideoFile& mkv = AddFile(*f1.Disks[0], QStringLiteral("drama.mkv"), 100);
+        AddVideo(mkv, 640, 500, 5400, QStringLiteral("H264"));
+        AddAudio(mkv, 0x2000, 6);
+
+        // 2: a superseded version whose titles repeat film 0's in other case.
+        TFilmType& f2 = *films[2];
+        SetLines(f2.OriginalTitles, {"the matrix"});
+        SetLines(f2.TranslatedTitles, {"МАТРИЦА"});
+        f2.Status = FilmStatusSuperseded;
+        f2.IsNew = 0, f2.Marked = 255, f2.Viewed = 255;
+        f2.Rating = 100, f2.Quality = 7, f2.Translation = 9; // beyond the lists
+        f2.Modified = At(2003, 12, 31, 23.9);
+
+        // 3: no disks at all, no original title.
+        TFilmType& f3 = *films[3];
+        SetLines(f3.TranslatedTitles, {"Ёлки"});
+        f3.Details.Put(dlGenre, QString::fromUtf8("ёлка драма"));
+        f3.IsNew = 255, f3.Marked = 0, f3.Viewed = 255;
+        f3.Year = 10;
+        f3.Disks.clear();
+
+        base->Films = [this] { return &films; };
+        base->QualityNames = [this] { return qualities; };
+        base->TranslationNames = [this] { return translations; };
+        base->FriendId = [this](const QString& name) {
+            for (const TOneFriend& f : friends)
+                if (f.Name == name)
+                    return f.Id;
+            return 0;
+        };
+    }
+    ~TFixture() { Clock::SetFixedNow(std::nullopt); }
+
+    // One character per film, as the table states it.
+    QString Results(TFinder& finder, const QString& mask) {
+        QString out;
+        for (const auto& film : films) {
+            try {
+                out += finder.Match(*film, mask) ? QLatin1Char('1') : QLatin1Char('0');
+            } catch (const EConvertError&) {
+                out += QLatin1Char('!');
+            }
+        }
+        return out;
+    }
+
+    // The same through the calculator's one pass over the text, resolving
+    // every clause afresh.
+    QString OnePassResults(TFinder& finder, const QString& mask) {
+        QString out;
+        for (const auto& film : films) {
+            finder.Match(*film, QStringLiteral("x")); // makes the film current
+            finder.Calculator().Text = mask;
+            try {
+                const bool hit = mask.isEmpty() || finder.Calculator().Calculate() != 0;
+                out += hit ? QLatin1Char('1') : QLatin1Char('0');
+            } catch (const EConvertError&) {
+                out += QLatin1Char('!');
+            }
+        }
+        return out;
+    }
+};
+
+} // namespace
+
+class TestFinder : public QObject {
+    Q_OBJECT
+private slots:
+    void keywords() {
+        QCOMPARE(FinderKeyword(fsCreationDate), QString::fromUtf8("ДАТА_СОЗДАНИЯ"));
+        QCOMPARE(FinderKeyword(fsMediaType), QString::fromUtf8("ТИП_НОСИТЕЛЯ"));
+        QCOMPARE(FinderKeywordSlot(QString::fromUtf8("ДУБЛИРОВАНИЕ_НАЗВАНИЯ")),
+                 int(fsDuplicateTitle));
+        QCOMPARE(FinderKeywordSlot(QString::fromUtf8("жанр")), -1); // callers upper-case first
+        for (int slot = 0; slot < FinderKeywordCount; ++slot)
+            QCOMPARE(FinderKeywordSlot(FinderKeyword(slot)), slot);
+    }
+
+    void match_data() {
+        QTest::addColumn<QString>("mask");
+        QTest::addColumn<QString>("expected");
+        const auto row = [](const char* name, const char* mask, const char* expected) {
+            QTest::newRow(name) << QString::fromUtf8(mask) << QString::fromLatin1(expected);
+        };
+        // The language.
+        row("empty mask matches all", "", "1111");
+        row("genre contains", "ЖАНР=[Драма]", "0101");
+        row("genre any case", "ЖАНР=[дРАМа]", "0101");
+        row("genre does not contain", "ЖАНР<>[драма]", "1010");
+        row("genre other operator: does not contain", "ЖАНР==[драма]", "1010");
+        row("genre empty value found nowhere", "ЖАНР=[]", "0000");
+        row("keyword in lower case", "жанр=[драма]", "0101");
+        // The blank ends the operand before the operator: a syntax error.
+        row("blank before operator", "ЖАНР =[Боевик]", "0000");
+        row("misspelt keyword holds", "ЖАНРЫ=[Боевик]", "1111");
+        row("unknown keyword holds", "НЕИЗВЕСТНО=[x]", "1111");
+        row("unknown and known", "НЕИЗВЕСТНО=[x] and ОТМЕТКА=[отмечен]", "1010");
+        row("unclosed bracket matches none", "ЖАНР=[Драма", "0000");
+        row("capital AND matches none", "ЖАНР=[Драма] AND ОТМЕТКА=[отмечен]", "0000");
+        row("and/or left to right",
+            "ОТМЕТКА=[отмечен] or НОВЫЙ=[новый] and ПРОСМОТРЕННЫЙ=[просмотрен]", "0011");
+        row("parentheses", "ОТМЕТКА=[отмечен] or (НОВЫЙ=[новый] and ПРОСМОТРЕННЫЙ=[просмотрен])",
+            "1011");
+        row("not of a group", "not (ОТМЕТКА=[отмечен] or НОВЫЙ=[новый])", "0100");
+        row("not of one clause", "!ПРОСМОТРЕННЫЙ=[просмотрен]", "1000");
+        row("symbols", "ЖАНР=[драма]&!УДАЛЕННЫЕ=[удален]|СУБТИТРЫ=[присутствуют]", "1001");
+        row("combined", "(ЖАНР=[драма] or ОТМЕТКА=[отмечен]) and not УДАЛЕННЫЕ=[удален]", "1011");
+        // Flags.
+        row("marked", "ОТМЕТКА=[отмечен]", "1010");
+        row("not marked", "ОТМЕТКА<>[отмечен]", "0101");
+        row("marked against empty", "ОТМЕТКА>[]", "1010");
+        row("new", "НОВЫЙ=[новый]", "1001");
+        row("viewed differs", "ПРОСМОТРЕННЫЙ<>[просмотрен]", "1000");
+        row("subtitles", "СУБТИТРЫ=[присутствуют]", "1000");
+        row("deleted: superseded is not", "УДАЛЕННЫЕ=[удален]", "0100");
+        row("flag with >=: no relation", "ОТМЕТКА>=[отмечен]", "0000");
+        // Numbers compared as texts.
+        row("year", "ГОД_ВЫПУСКА=[1999]", "1000");
+        row("year greater as text", "ГОД_ВЫПУСКА>[2000]", "0100");
+        row("10 is less than 9", "ГОД_ВЫПУСКА<[9]", "1111");
+        row("rating as text", "РЕЙТИНГ_ФИЛЬМА=>[85]", "1100");
+        // Names of the base's lists.
+        row("quality", "КАЧЕСТВО_ФИЛЬМА=[Хорошее]", "1000");
+        row("quality beyond the list fails", "КАЧЕСТВО_ФИЛЬМА<>[Хорошее]", "0101");
+        row("translation", "ПЕРЕВОД=[Одноголосый]", "0100");
+        row("translation beyond the list fails", "ПЕРЕВОД<>[x]", "1101");
+        // Disks and files.
+        row("disk number", "НОМЕР_ДИСКА=[5]", "1000");
+        row("disk without number is largest", "НОМЕР_ДИСКА>[100]", "1010");
+        row("disk number not an integer", "НОМЕР_ДИСКА=[x]", "!!!0");
+        row("disk count", "КОЛИЧЕСТВО_ДИСКОВ=[2]", "1000");
+        row("no disks", "КОЛИЧЕСТВО_ДИСКОВ=[0]", "0001");
+        row("disk count empty value", "КОЛИЧЕСТВО_ДИСКОВ=[]", "!!!!");
+        row("file size", "РАЗМЕР_ФАЙЛА=[100]", "0100");
+        row("file size beyond 2 GiB", "РАЗМЕР_ФАЙЛА>[2147483648]", "1000");
+        row("file size not an integer", "РАЗМЕР_ФАЙЛА=[1k]", "!!!!");
+        row("exact file name", "ТОЧНОЕ_ИМЯ_ФАЙЛА=[drama.mkv]", "0100");
+        row("file name is case-sensitive", "ТОЧНОЕ_ИМЯ_ФАЙЛА=[DRAMA.MKV]", "0000");
+        // Streams.
+        row("resolution greater", "РАЗРЕШЕНИЕ>[640x480]", "1100");
+        row("resolution equal", "РАЗРЕШЕНИЕ=[640x480]", "1000");
+        row("resolution not a resolution", "РАЗРЕШЕНИЕ=[big]", "!!!!");
+        row("duration greater", "ВРЕМЯ_ФИЛЬМА>[2:00:00]", "1000");
+        row("duration of any stream", "ВРЕМЯ_ФИЛЬМА=[10:00]", "1000");
+        row("duration less", "ВРЕМЯ_ФИЛЬМА<[1:30:01]", "1100");
+        row("duration not a time", "ВРЕМЯ_ФИЛЬМА=[x:y]", "!!!!");
+        row("audio codec of the first stream", "ID_АУДИО_КОДЕКА=[55]", "1000");
+        row("audio codec not of the second", "ID_АУДИО_КОДЕКА=[11]", "0000");
+        row("audio codec lower case", "id_аудио_кодека=[2000]", "0100");
+        row("audio codec differs: files with audio only", "ID_АУДИО_КОДЕКА<>[55]", "0100");
+        row("audio codec read as far as hex", "ID_АУДИО_КОДЕКА=[55zz]", "1000");
+        row("video codec", "ID_ВИДЕО_КОДЕКА=[58564944]", "1000");
+        row("video codec lower-case digits", "ID_ВИДЕО_КОДЕКА=[3436324a]", "0000");
+        row("video codec H264", "ID_ВИДЕО_КОДЕКА=[34363248]", "0100");
+        row("audio stream count", "КОЛИЧЕСТВО_АУДИО_ПОТОКОВ=[2]", "1000");
+        row("audio channels of the first stream", "КОЛИЧЕСТВО_АУДИО_КАНАЛОВ=[6]", "0100");
+        row("video stream count", "КОЛИЧЕСТВО_ВИДЕО_ПОТОКОВ=[1]", "1100");
+        // Texts.
+        row("text with case", "ТЕКСТ_С_РЕГИСТРОМ=[Матрица]", "1000");
+        row("text without case", "ТЕКСТ_БЕЗ_РЕГИСТРА=[матрица]", "1010");
+        row("text in director", "ТЕКСТ_БЕЗ_РЕГИСТРА=[вачовски]", "1000");
+        row("text in a second title", "ТЕКСТ_БЕЗ_РЕГИСТРА=[второе]", "0100");
+        row("text yo upper-cased", "ТЕКСТ_БЕЗ_РЕГИСТРА=[ЁЛК]", "0001");
+        row("text not in comments", "ТЕКСТ_БЕЗ_РЕГИСТРА=[секрет]", "0000");
+        row("empty text found nowhere", "ТЕКСТ_С_РЕГИСТРОМ=[]", "0000");
+        row("duplicate original titles", "ДУБЛИРОВАНИЕ_НАЗВАНИЯ=[английское название]", "1010");
+        row("duplicate russian titles", "ДУБЛИРОВАНИЕ_НАЗВАНИЯ=[РУССКОЕ НАЗВАНИЕ]", "1010");
+        row("duplicate of another title", "ДУБЛИРОВАНИЕ_НАЗВАНИЯ=[другое]", "0000");
+        // Friends.
+        row("lent to", "ОТДАНО=[Петя]", "1000");
+        row("in the collection", "ОТДАНО=[в коллекции]", "0111");
+        row("unknown friend is none", "ОТДАНО=[Никто]", "0111");
+        row("friend names are case-sensitive", "ОТДАНО=[петя]", "0111");
+        row("requested by", "ЗАКАЗАНО=[Петя]", "0100");
+        row("to record for", "ЗАПИСАТЬ=[Вася]", "1000");
+        // Dates: the day only; friend dates take the value as the left operand.
+        row("lent before that day", "ДАТА_ОТДАННЫХ>[01.03.2004]", "1000");
+        row("lent on that day", "ДАТА_ОТДАННЫХ=[10.02.2004]", "1000");
+        row("lent after that day", "ДАТА_ОТДАННЫХ<[01.03.2004]", "0000");
+        row("lent date bad only where lent", "ДАТА_ОТДАННЫХ=[32.01.2004]", "!000");
+        row("requested on", "ДАТА_ЗАКАЗАННЫХ=[20.01.2004]", "0100");
+        row("record planned before", "ДАТА_ЗАПИСЫВАЕМЫХ>[06.05.2004]", "1000");
+        row("changed after: compares Modified", "ДАТА_СОЗДАНИЯ>[01.01.2004]", "1001");
+        row("changed on", "ДАТА_СОЗДАНИЯ=[15.03.2004]", "1000");
+        row("short date", "ДАТА_СОЗДАНИЯ=[1.1.2004]", "0100");
+        row("changed: not a date", "ДАТА_СОЗДАНИЯ=[2004-03-15]", "!!!!");
+        // Media types: the value is the left operand.
+        row("media type", "ТИП_НОСИТЕЛЯ=[DVD]", "1000");
+        row("media type value on the left", "ТИП_НОСИТЕЛЯ>[CD900]", "1000");
+        row("media type names exact", "ТИП_НОСИТЕЛЯ=[dvd]", "0000");
+        row("media type unknown name", "ТИП_НОСИТЕЛЯ<>[BluRay]", "0000");
+        // Every clause is evaluated, in order, as the text is read.
+        row("conversion error after a false clause", "УДАЛЕННЫЕ=[удален] and ДАТА_СОЗДАНИЯ=[bad]",
+            "!!!!");
+        row("syntax error before any clause", "ДАТА_СОЗДАНИЯ=[bad] )", "0000");
+        row("syntax error after a clause", "ДАТА_СОЗДАНИЯ=[bad] and )", "!!!!");
+    }
+
+    void match() {
+        QFETCH(QString, mask);
+        QFETCH(QString, expected);
+        TFixture fx;
+        TFinder finder(StandardFindHandlers(fx.base));
+        QCOMPARE(fx.Results(finder, mask), expected);
+        // Asked again: the parsed form is reused and answers the same.
+        QCOMPARE(fx.Results(finder, mask), expected);
+        // And it is what the one pass over the text gives.
+        QCOMPARE(fx.OnePassResults(finder, mask), expected);
+    }
+
+    void failedMaskDoesNotAffectTheNext() {
+        TFixture fx;
+        TFinder finder(StandardFindHandlers(fx.base));
+        QCOMPARE(fx.Results(finder, QString::fromUtf8("ОТМЕТКА=[отмечен] and (")), QString("0000"));
+        QVERIFY(finder.Calculator().ErrorCode() != 0);
+        QCOMPARE(fx.Results(finder, QString::fromUtf8("ОТМЕТКА=[отмечен]")), QString("1010"));
+        QCOMPARE(int(finder.Calculator().ErrorCode()), 0);
+    }
+
+    void baseListsAreReadOnEveryCall() {
+        TFixture fx;
+        TFinder finder(StandardFindHandlers(fx.base));
+        const QString quality = QString::fromUtf8("КАЧЕСТВО_ФИЛЬМА=[Хорошее]");
+        const QString lent = QString::fromUtf8("ОТДАНО=[Коля]");
+        QCOMPARE(fx.Results(finder, quality), QString("1000"));
+        QCOMPARE(fx.Results(finder, lent), QString("0111"));
+        fx.qualities[0] = QString::fromUtf8("Хорошее");
+        fx.friends[0].Name = QString::fromUtf8("Коля");
+        QCOMPARE(fx.Results(finder, quality), QString("1101"));
+        QCOMPARE(fx.Results(finder, lent), QString("1000"));
+        fx.base->MediaTypeNames = QStringList{QStringLiteral("A"), QStringLiteral("B"),
+                                              QStringLiteral("C"), QStringLiteral("CD700")};
+        QCOMPARE(fx.Results(finder, QString::fromUtf8("ТИП_НОСИТЕЛЯ=[CD700]")), QString("0100"));
+    }
+
+    void handlersGetTheClause() {
+        TFixture fx;
+        TFinder finder(StandardFindHandlers(fx.base));
+        QStringList calls;
+        finder.SetHandler(fsAudioCodec,
+                          [&](const QString& op, const QString& value, const TFilmType& film) {
+                              calls << QStringLiteral("%1 %2 %3").arg(op, value).arg(film.FilmId);
+                              return film.FilmId == 2;
+                          });
+        QCOMPARE(fx.Results(finder, QString::fromUtf8("ID_АУДИО_КОДЕКА=>[1f]")), QString("0010"));
+        QCOMPARE(calls,
+                 QStringList({"=> 0000001F 0", "=> 0000001F 1", "=> 0000001F 2", "=> 0000001F 3"}));
+        // A slot without a handler makes its keyword unknown.
+        finder.SetHandler(fsAudioCodec, nullptr);
+        QCOMPARE(fx.Results(finder, QString::fromUtf8("ID_АУДИО_КОДЕКА=[1f]")), QString("1111"));
+        // The standard handlers answer when called directly, as the base does.
+        const TFindHandlers handlers = StandardFindHandlers(fx.base);
+        QVERIFY(handlers[fsYear](QStringLiteral("="), QStringLiteral("1999"), *fx.films[0]));
+        QVERIFY(!handlers[fsYear](QStringLiteral("<>"), QStringLiteral("1999"), *fx.films[0]));
+        QVERIFY_THROWS_EXCEPTION(
+            EConvertError,
+            handlers[fsCreationDate](QStringLiteral("="), QStringLiteral("x"), *fx.films[0]));
+    }
+
+    void finderWithoutHandlers() {
+        TFixture fx;
+        TFinder finder;
+        QCOMPARE(fx.Results(finder, QString::fromUtf8("ЖАНР=[нет такого]")), QString("1111"));
+        QCOMPARE(fx.Results(finder, QString::fromUtf8("!ЖАНР=[нет такого]")), QString("0000"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestFinder)
+#include "tst_finder.moc"
