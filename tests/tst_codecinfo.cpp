@@ -289,6 +289,23 @@ private slots:
         QCOMPARE(pictures.size(), size_t(1));
     }
 
+    // Every cut of the fixture is caught, read from a stream as from a file.
+    void everyTruncationRaises() {
+        const QByteArray sample = SampleFile();
+        for (int cut = 4; cut < sample.size(); ++cut) {
+            TMemoryStream in(sample.left(cut));
+            TCodecInfoList infos;
+            TCodecPictureList pictures;
+            QVERIFY_THROWS_EXCEPTION(EReadError, ReadCodecInfo(in, "x", infos, pictures));
+        }
+        TMemoryStream in(sample);
+        TCodecInfoList infos;
+        TCodecPictureList pictures;
+        ReadCodecInfo(in, "x", infos, pictures);
+        QVERIFY(SameEntries(infos, SampleInfos()));
+        QCOMPARE(pictures.size(), size_t(3));
+    }
+
     void whichCodecFilesMayBeWritten_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<bool>("allowed");

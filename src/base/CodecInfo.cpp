@@ -220,16 +220,16 @@ void SaveCodecFile(const QString& FileName, const TCodecInfoList& Infos,
             QStringLiteral("Не удалось записать файл «%1»: %2").arg(FileName, file.errorString()));
 }
 
-bool LoadCodecFile(const QString& FileName, TCodecInfoList& Infos, TCodecPictureList& Pictures) {
-    if (!QFileInfo(FileName).isFile())
-        return false;
-    TMyFileStream s(FileName, TFileMode::OpenRead);
+void ReadCodecInfo(TStream& s, const QString& FileName, TCodecInfoList& Infos,
+                   TCodecPictureList& Pictures) {
+    s.ClearEndReached();
+    s.SetPosition(0);
     TCodecInfoList infos;
     TCodecPictureList pictures;
     QByteArray magic(4, '\0');
     if (s.Read(magic.data(), 4) != 4 || magic != kMagic) {
         ClearCodecInfo(Infos, Pictures);
-        return true;
+        return;
     }
     const qint64 size = s.Size();
     if (size < kHeaderSize)
@@ -275,6 +275,13 @@ bool LoadCodecFile(const QString& FileName, TCodecInfoList& Infos, TCodecPicture
     }
     Infos = std::move(infos);
     Pictures = std::move(pictures);
+}
+
+bool LoadCodecFile(const QString& FileName, TCodecInfoList& Infos, TCodecPictureList& Pictures) {
+    if (!QFileInfo(FileName).isFile())
+        return false;
+    TMyFileStream stream(FileName, TFileMode::OpenRead);
+    ReadCodecInfo(stream, FileName, Infos, Pictures);
     return true;
 }
 

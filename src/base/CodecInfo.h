@@ -2,6 +2,7 @@
 // The codec information file ("codec.lmp"): a base's codec descriptions and
 // their small pictures, kept beside the base file.
 #include "FilmTypes.h"
+#include "Stream.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -47,6 +48,10 @@ void SaveCodecFile(const QString& FileName, const TCodecInfoList& Infos,
 // changes nothing when the file does not exist. A file without the magic
 // loads as no entries. A damaged file raises EReadError and changes nothing.
 bool LoadCodecFile(const QString& FileName, TCodecInfoList& Infos, TCodecPictureList& Pictures);
+
+// The same from a stream holding the file; FileName names it in messages.
+void ReadCodecInfo(TStream& Stream, const QString& FileName, TCodecInfoList& Infos,
+                   TCodecPictureList& Pictures);
 
 void ClearCodecInfo(TCodecInfoList& Infos, TCodecPictureList& Pictures);
 
