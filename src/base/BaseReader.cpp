@@ -244,6 +244,7 @@ void TFilmClass::LoadBase(bool ReadSettings) {
     DeletedCount = 0;
     auto file = std::make_unique<TReadAheadFile>(FileName);
     int32_t count = file->ReadInt32Or(0);
+    int32_t settings = HeaderField(*file, 4);
     int32_t version = HeaderField(*file, 8);
     if (version < CurrentBaseVersion && version != 0x305D) {
         file.reset();
@@ -257,6 +258,7 @@ void TFilmClass::LoadBase(bool ReadSettings) {
             return;
         file = std::make_unique<TReadAheadFile>(FileName);
         count = file->ReadInt32Or(0);
+        settings = file->ReadInt32Or(0);
     }
     file->SetPosition(12);
 
@@ -272,13 +274,15 @@ void TFilmClass::LoadBase(bool ReadSettings) {
     bool damaged = false;
     uint32_t n = 0;
     bool stopped = false;
+    TRecordHeader header; // the record header read last
+    int32_t endOfRecords = -1;
     while (count != -1 && n <= uint32_t(count) && !stopped) {
         auto owned = std::make_unique<TFilmType>();
         TFilmType& film = *owned;
+        const int32_t start = int32_t(file->Position());
         film.FilmId = int32_t(Films.size());
-        film.RecordOffset = int32_t(file->Position());
+        film.RecordOffset = start;
         Films.push_back(std::move(owned));
-        TRecordHeader header;
         const uint32_t failed = ReadRecord(*file, *this, film, header);
         if (film.Status == FilmStatusNormal)
             AddFilmToDiskIndex(&DiskIndex, &film, false);
@@ -291,21 +295,24 @@ void TFilmClass::LoadBase(bool ReadSettings) {
         damaged = true;
         const TReadErrorChoice state =
             ReportReadError(failed, &film, FileName, count, header.Prev, header.End);
-        if (failed == BaseTag::Record) {
-            // Nothing of this record was read: no film to keep.
-            Films.pop_back();
-        } else {
+        if (failed == BaseTag::Record)
+            Films.pop_back(); // nothing of it was read: no film to keep
+        else
             MarkDamaged(film);
-        }
         if (state == TReadErrorChoice::Stop) {
             stopped = true;
-            PartiallyRead = file->Left() > 0;
+            // Records behind this one were never read, unless it begins
+            // where the header says the records end.
+            if (start == settings)
+                endOfRecords = settings;
+            else
+                PartiallyRead = file->Left() > 0;
         } else if (file->Left() == 0) {
             // Nothing left to skip to.
             stopped = true;
         }
     }
-    SettingsOffset = int32_t(file->Position());
+    SettingsOffset = endOfRecords != -1 ? endOfRecords : int32_t(file->Position());
     file.reset();
     // Film ids number the list; a damaged count must not push them past int32.
     LastFilmId = damaged ? int32_t(Films.size()) - 1 : count;

@@ -1,0 +1,627 @@
+// Reading bases from hand-built files: the version table, damaged blocks with
+// "skip" and "stop", counts that do not fit the file, the settings block and
+// the diagnostic extract.
+#include "basefile_kit.h"
+
+#include "base/BaseReader.h"
+#include "base/ConfigClass.h"
+#include "base/Errors.h"
+#include "base/MyUtils.h"
+
+#include <QMap>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <set>
+
+namespace {
+
+// Writes the blocks of a base file by hand, independent of the writer.
+class TBuilder {
+public:
+    TMemoryStream S;
+    QMap<QByteArray, qint64> TagAt; // first place of each tag in the last record
+
+    void Tag(const char* t) {
+        if (!TagAt.contains(t))
+            TagAt[t] = S.Position();
+        S.WriteBytes(QByteArray(t, 4));
+    }
+    void Int(int32_t v) { S.WriteInt32(v); }
+    void Str(const QString& t) { WriteStr(S, t); }
+    void List(const QStringList& lines) { TStrList::FromStringList(lines).SaveToStream(S); }
+
+    // A film of one disk numbered DiskNumber holding one file with one video
+    // and one audio stream; TagAt marks where each of its tags stands.
+    qint64 Film(int32_t prev, const QString& title, const QByteArray& desc, uint8_t status = 0,
+                int32_t diskNumber = 1) {
+        TagAt.clear();
+        const qint64 start = S.Position();
+        Tag("_RId");
+        Int(prev);
+        TagAt["end"] = S.Position();
+        Int(-1);
+        QByteArray fixed(78, '\0');
+        fixed[0] = char(status);
+        fixed[1] = char(255);
+        PutIntAt(fixed, 4, 0); // one disk
+        PutIntAt(fixed, 8, int32_t(desc.size()));
+        fixed[32] = char(0xCF); // year 1999
+        fixed[33] = char(0x07);
+        PutIntAt(fixed, 74, -1);
+        TagAt["fixed"] = S.Position();
+        S.WriteBytes(fixed);
+        Tag("_DId");
+        Int(diskNumber);
+        Str(QStringLiteral("МЕТКА"));
+        Str(QStringLiteral("CDFS"));
+        Int(0x55AA);
+        TagAt["lastfile"] = S.Position();
+        Int(0);
+        Tag("_FId");
+        TagAt["videos"] = S.Position();
+        Int(1);
+        Tag("_VId");
+        Int((720 << 16) | 576);
+        S.WriteByte(24);
+        Int(6000);
+        S.WriteDouble(25.0);
+        Str(QStringLiteral("DX50"));
+        TagAt["audios"] = S.Position();
+        Int(1);
+        Tag("_AId");
+        Int(44100);
+        S.WriteByte(2);
+        Int(192);
+        Int(6000);
+        Int(0x55);
+        Int(650000000);
+        Str(QStringLiteral("D:/кино.avi"));
+        Tag("_SId");
+        TagAt["titles"] = S.Position();
+        List({title});
+        Tag("_OId");
+        List({QStringLiteral("Original")});
+        Tag("_UId");
+        List({QStringLiteral("Комедия"), QString(), QString(), QStringLiteral("Италия"), QString(),
+              QString(), QString(), QStringLiteral("итальянский")});
+        Tag("_CId");
+        S.WriteBytes(desc);
+        const qint64 end = S.Position();
+        S.SetPosition(TagAt["end"]);
+        Int(int32_t(end));
+        S.SetPosition(end);
+        return start;
+    }
+};
+
+struct TFixture {
+    QByteArray Bytes;
+    QList<qint64> Records;                // where each record begins
+    QList<QMap<QByteArray, qint64>> Tags; // where the tags of each record stand
+    qint64 Settings = 0;
+};
+
+// Three films; the second has no description so that its "_CId" tag is the
+// last four bytes of its record.
+TFixture ThreeFilms(int32_t version = 0x306C) {
+    TBuilder b;
+    TFixture fx;
+    b.Int(2);
+    b.Int(0);
+    b.Int(version);
+    const QByteArray descs[3] = {CompressBlock("first description"), QByteArray(),
+                                 CompressBlock("third")};
+    for (int i = 0; i < 3; ++i) {
+        fx.Records << b.Film(i == 0 ? -1 : int32_t(fx.Records.last()),
+                             QStringLiteral("Фильм %1").arg(i), descs[i], i == 2 ? 1 : 0, i + 1);
+        fx.Tags << b.TagAt;
+    }
+    fx.Settings = b.S.Position();
+    TConfig config;
+    config.SaveToStream(b.S, fx.Settings);
+    b.S.SetPosition(4);
+    b.Int(int32_t(fx.Settings));
+    fx.Bytes = b.S.Data();
+    return fx;
+}
+
+} // namespace
+
+class TestBaseFileReader : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    TRecordingHost m_host;
+    TScriptedPrompts m_prompts;
+    QString m_file;
+
+    std::unique_ptr<TFilmClass> Open(const QByteArray& bytes) {
+        WriteAll(m_file, bytes);
+        return std::make_unique<TFilmClass>(m_file, true, m_file, &m_host, &m_prompts);
+    }
+
+    static QString Version(int32_t v) { return VersionToStr(v); }
+
+private slots:
+    void init() {
+        m_host = TRecordingHost();
+        m_prompts = TScriptedPrompts();
+        m_file = m_dir.filePath(QStringLiteral("base.mvk"));
+    }
+
+    void readsEveryBlock() {
+        const TFixture fx = ThreeFilms();
+        auto base = Open(fx.Bytes);
+        QVERIFY(m_prompts.Messages.empty());
+        QVERIFY(m_prompts.Errors.empty());
+        QCOMPARE(int(base->Films.size()), 3);
+        for (int i = 0; i < 3; ++i) {
+            const TFilmType& f = *base->Films[i];
+            QCOMPARE(f.FilmId, i);
+            QCOMPARE(f.RecordOffset, int32_t(fx.Records[i]));
+            QCOMPARE(f.RecordEnd, int32_t(i < 2 ? fx.Records[i + 1] : fx.Settings));
+            QCOMPARE(f.RecordDirty, uint8_t(0));
+            QCOMPARE(f.TranslatedTitles.Get(0), QStringLiteral("Фильм %1").arg(i));
+            QCOMPARE(f.Year, uint16_t(1999));
+            QVERIFY(f.Description.isEmpty());
+            QCOMPARE(f.DescriptionOffset, int32_t(fx.Tags[i]["_CId"] + 4));
+        }
+        const TFilmType& f = *base->Films[0];
+        QCOMPARE(f.DescriptionSize, int32_t(CompressBlock("first description").size()));
+        QCOMPARE(fx.Bytes.mid(f.DescriptionOffset, f.DescriptionSize),
+                 CompressBlock("first description"));
+        QCOMPARE(int(f.Disks.size()), 1);
+        const TDiskInfo& d = *f.Disks[0];
+        QCOMPARE(d.VolumeLabel, QStringLiteral("МЕТКА"));
+        QCOMPARE(d.FileSystem, QStringLiteral("CDFS"));
+        QCOMPARE(d.Serial, 0x55AA);
+        const TVideoFile& file = *d.Files[0];
+        QCOMPARE(file.Name, QStringLiteral("D:/кино.avi"));
+        QCOMPARE(file.Size, int64_t(650000000));
+        QCOMPARE(file.FirstVideo->Codec, QStringLiteral("DX50"));
+        QCOMPARE(file.FirstVideo->FrameRate, 25.0);
+        QCOMPARE(file.FirstVideo->Duration, 6000);
+        QVERIFY(!file.FirstVideo->Next);
+        QCOMPARE(file.FirstAudio->SampleRate, 44100);
+        QCOMPARE(file.FirstAudio->FormatTag, 0x55);
+        QCOMPARE(base->DeletedCount, 1);
+        QCOMPARE(base->RecycleBin, std::vector<TFilmType*>{base->Films[2].get()});
+        QCOMPARE(base->LastFilmId, 2);
+        QCOMPARE(base->SettingsOffset, int32_t(fx.Settings));
+        QCOMPARE(base->FullRewrite, uint8_t(0));
+        // Only films in the collection are in the disk-number index.
+        QCOMPARE(int(base->DiskIndex.size()), 2);
+        QCOMPARE(m_host.Lookups[int(TLookupList::Genre)], QStringList{QStringLiteral("Комедия")});
+        QCOMPARE(m_host.Lookups[int(TLookupList::Country)], QStringList{QStringLiteral("Италия")});
+        QCOMPARE(m_host.Lookups[int(TLookupList::Language)],
+                 QStringList{QStringLiteral("итальянский")});
+        QCOMPARE(
+            m_host.States,
+            (QStringList{QStringLiteral("Чтение базы"), QStringLiteral("Построение связей"),
+                         QStringLiteral("Чтение настроек"), QStringLiteral("Работа с базой")}));
+        QVERIFY(!m_host.ProgressVisible);
+    }
+
+    void versions_data() {
+        QTest::addColumn<int>("version");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<int>("films");
+        QTest::addColumn<int>("versionAfter"); // 0: the file is unchanged
+        QTest::addColumn<QString>("message");
+        const int yes = int(TModalResult::Yes), no = int(TModalResult::No);
+        QTest::newRow("3.06c") << 0x306C << yes << false << 3 << 0 << QString();
+        QTest::newRow("3.06d newer") << 0x306D << yes << false << 3 << 0 << QString();
+        QTest::newRow("3.05d") << 0x305D << yes << false << 3 << 0 << QString();
+        QTest::newRow("3.05b yes") << 0x305B << yes << true << 3 << 0x306C << QString();
+        QTest::newRow("3.05c yes") << 0x305C << yes << true << 3 << 0x306C << QString();
+        QTest::newRow("3.05b no") << 0x305B << no << true << 0 << 0 << QString();
+        QTest::newRow("3.060 yes") << 0x3060 << yes << true << 3 << 0 << QString();
+        QTest::newRow("3.04b yes") << 0x304B << yes << true << 3 << 0 << QString();
+        const QString later = QStringLiteral(" пока не поддерживается. Файл базы не изменён.");
+        for (int v : {0x304A, 0x305E, 0x305F, 0x306A})
+            QTest::newRow(qPrintable(Version(v)))
+                << v << yes << true << 0 << 0
+                << QStringLiteral("Конвертирование баз версии ") + Version(v) + later;
+        QTest::newRow("3.049 refused")
+            << 0x3049 << yes << true << 0 << 0
+            << QStringLiteral("Неподдерживаемый формат базы (версия 3.049). Обратитесь к "
+                              "разработчику!");
+        QTest::newRow("3.06a no") << 0x306A << no << true << 0 << 0 << QString();
+    }
+    void versions() {
+        QFETCH(int, version);
+        QFETCH(int, answer);
+        QFETCH(bool, asked);
+        QFETCH(int, films);
+        QFETCH(int, versionAfter);
+        QFETCH(QString, message);
+        const TFixture fx = ThreeFilms(version);
+        m_prompts.Answers = {TModalResult(answer)};
+        auto base = Open(fx.Bytes);
+        QStringList expected;
+        if (asked)
+            expected << QStringLiteral("У вас старая версия базы фильмов (версия ") +
+                            Version(version) +
+                            QStringLiteral(").\rБаза будет переконвертирована в новый "
+                                           "формат.\rПродолжить ?");
+        if (!message.isEmpty())
+            expected << message;
+        QCOMPARE(m_prompts.Texts(), expected);
+        QCOMPARE(int(base->Films.size()), films);
+        const QByteArray after = ReadAll(m_file);
+        if (versionAfter) {
+            QCOMPARE(IntAt(after, 8), versionAfter);
+            QCOMPARE(after.mid(12), fx.Bytes.mid(12));
+        } else {
+            QCOMPARE(after, fx.Bytes);
+        }
+    }
+
+    void olderVersionGoesToItsConverter() {
+        struct TFake : TOldBaseConverter {
+            QList<int> Calls;
+            bool Handles(int32_t v) const override { return v == 0x306A; }
+            void Convert(int32_t v, const QString&, TFilmClass& base) override {
+                Calls << v;
+                AddFilm(base, MakeFilm(QStringLiteral("Сконвертирован"), 1, 1,
+                                       QStringLiteral("описание")));
+            }
+            void ShowWriting() override { Calls << 1; }
+            void ShowWritten() override { Calls << 2; }
+        } converter;
+        m_host.Converter = &converter;
+        m_prompts.Answers = {TModalResult::Yes};
+        auto base = Open(ThreeFilms(0x306A).Bytes);
+        QCOMPARE(converter.Calls, (QList<int>{0x306A, 1, 2}));
+        QCOMPARE(base->FullRewrite, uint8_t(0));
+        QVERIFY(!base->GetModified());
+        const QByteArray after = ReadAll(m_file);
+        QCOMPARE(IntAt(after, 0), 0);
+        QCOMPARE(IntAt(after, 8), 0x306C);
+        m_host.Converter = nullptr;
+        auto again = std::make_unique<TFilmClass>(m_file, true, m_file, &m_host, &m_prompts);
+        QCOMPARE(int(again->Films.size()), 1);
+        QCOMPARE(again->Films[0]->TranslatedTitles.Get(0), QStringLiteral("Сконвертирован"));
+    }
+
+    void damagedTag_data() {
+        QTest::addColumn<QByteArray>("tag");
+        QTest::addColumn<QString>("part");
+        QTest::addColumn<bool>("skip");
+        const QList<QPair<QByteArray, QString>> tags = {
+            {"_RId", QStringLiteral("контрольный блок фильма.")},
+            {"_DId", QStringLiteral("информацию о дисках.")},
+            {"_FId", QStringLiteral("информацию о файлах.")},
+            {"_VId", QStringLiteral("видео-потоки.")},
+            {"_AId", QStringLiteral("аудио-потоки.")},
+            {"_SId", QStringLiteral("вторые названия фильма.")},
+            {"_OId", QStringLiteral("оригинальные названия фильма.")},
+            {"_UId", QStringLiteral("детальную информацию о фильме.")},
+            {"_CId", QStringLiteral("описание фильма.")},
+        };
+        for (const auto& [tag, part] : tags) {
+            QTest::newRow((tag + " stop").constData()) << tag << part << false;
+            QTest::newRow((tag + " skip").constData()) << tag << part << true;
+        }
+    }
+    // The first film is whole, the tag of the third film is damaged; "stop"
+    // keeps the damaged film as far as it was read, "skip" goes on reading
+    // at the next four bytes.
+    void damagedTag() {
+        QFETCH(QByteArray, tag);
+        QFETCH(QString, part);
+        QFETCH(bool, skip);
+        TFixture fx = ThreeFilms();
+        const qint64 at = fx.Tags[2][tag];
+        fx.Bytes.replace(at, 4, "XXXX");
+        if (skip)
+            m_prompts.Choices = {TReadErrorChoice::Skip};
+        auto base = Open(fx.Bytes);
+        QVERIFY(!m_prompts.Errors.empty());
+        const TReadErrorReport& r = m_prompts.Errors[0];
+        QCOMPARE(r.PartText, part);
+        QCOMPARE(QByteArray(reinterpret_cast<const char*>(&r.Info.Tag), 4), tag);
+        QCOMPARE(r.Info.HeaderCount, 2);
+        QCOMPARE(r.Info.LoadedCount, 2);
+        QCOMPARE(r.Info.RecordOffset, int32_t(fx.Records[2]));
+        QCOMPARE(r.Info.FileName, m_file);
+        // The record header read last: the third film's, or the second's
+        // when the third has none.
+        const int last = tag == "_RId" ? 1 : 2;
+        QCOMPARE(r.Info.PrevRecord, last == 1 ? int32_t(fx.Records[0]) : int32_t(fx.Records[1]));
+        QCOMPARE(r.Info.RecordEnd, last == 1 ? int32_t(fx.Records[2]) : int32_t(fx.Settings));
+        QCOMPARE(base->FullRewrite, uint8_t(1));
+        if (skip) {
+            // The next film starts right after the four bytes that failed.
+            QVERIFY(m_prompts.Errors.size() >= 2);
+            QCOMPARE(m_prompts.Errors[1].Info.RecordOffset, int32_t(at + 4));
+            QCOMPARE(m_prompts.Errors[1].PartText, QStringLiteral("контрольный блок фильма."));
+        } else {
+            QCOMPARE(int(m_prompts.Errors.size()), 1);
+            QVERIFY(base->PartiallyRead);
+        }
+        // A record with nothing read is not kept; a damaged one keeps what
+        // was read, without a description, and will be written anew.
+        QCOMPARE(int(base->Films.size()), tag == "_RId" ? 2 : 3);
+        if (tag != "_RId") {
+            const TFilmType& f = *base->Films[2];
+            QCOMPARE(f.RecordOffset, -1);
+            QCOMPARE(f.RecordDirty, uint8_t(1));
+            QCOMPARE(f.DescriptionSize, 0);
+            QCOMPARE(f.Status, uint8_t(1));
+            QCOMPARE(base->RecycleBin.size(), size_t(1));
+            if (tag == "_OId" || tag == "_UId" || tag == "_CId")
+                QCOMPARE(f.TranslatedTitles.Get(0), QStringLiteral("Фильм 2"));
+        }
+        std::set<int32_t> ids;
+        for (const auto& f : base->Films)
+            ids.insert(f->FilmId);
+        QCOMPARE(ids.size(), base->Films.size());
+        QVERIFY(base->LastFilmId >= *ids.rbegin());
+    }
+
+    // "Skip" at the last block of a record reads on from the next record;
+    // the next save writes the whole file again.
+    void skipResyncsAndTheNextSaveIsWhole() {
+        TFixture fx = ThreeFilms();
+        fx.Bytes.replace(fx.Tags[1]["_CId"], 4, "XXXX");
+        m_prompts.Choices = {TReadErrorChoice::Skip};
+        auto base = Open(fx.Bytes);
+        // Two complete records were read, so the reader looks for a third
+        // where the records end; "stop" there leaves nothing unread.
+        QCOMPARE(int(m_prompts.Errors.size()), 2);
+        QCOMPARE(m_prompts.Errors[1].Info.RecordOffset, int32_t(fx.Settings));
+        QCOMPARE(int(base->Films.size()), 3);
+        QVERIFY(!base->PartiallyRead);
+        QCOMPARE(base->SettingsOffset, int32_t(fx.Settings));
+        QCOMPARE(base->FullRewrite, uint8_t(1));
+        QVERIFY(base->SaveBase(m_file));
+        m_prompts = TScriptedPrompts();
+        auto again = std::make_unique<TFilmClass>(m_file, true, m_file, &m_host, &m_prompts);
+        QVERIFY(m_prompts.Errors.empty());
+        QCOMPARE(int(again->Films.size()), 3);
+        QCOMPARE(again->Films[1]->TranslatedTitles.Get(0), QStringLiteral("Фильм 1"));
+        QCOMPARE(DescriptionBytes(*again->Films[2], m_file), CompressBlock("third"));
+    }
+
+    // After "stop" the records behind the damaged one were never read: the
+    // file is not written in place, only under a new name.
+    void stoppedBaseIsSavedOnlyUnderANewName() {
+        TFixture fx = ThreeFilms();
+        fx.Bytes.replace(fx.Tags[1]["_DId"], 4, "XXXX");
+        auto base = Open(fx.Bytes);
+        QVERIFY(base->PartiallyRead);
+        QCOMPARE(int(base->Films.size()), 2);
+        m_prompts.Messages.clear();
+        QVERIFY(!base->SaveBase(m_file));
+        QCOMPARE(m_prompts.Messages.size(), size_t(1));
+        QCOMPARE(m_prompts.Messages[0].Type, TMsgDlgType::Error);
+        QVERIFY(m_prompts.Messages[0].Text.contains(QStringLiteral("под другим именем")));
+        QVERIFY(base->SaveSettingsOnly());
+        QCOMPARE(ReadAll(m_file), fx.Bytes);
+
+        const QString other = m_dir.filePath(QStringLiteral("rescued.mvk"));
+        QVERIFY(base->SaveBase(other));
+        QCOMPARE(ReadAll(m_file), fx.Bytes);
+        QVERIFY(!base->PartiallyRead);
+        m_prompts = TScriptedPrompts();
+        auto rescued = std::make_unique<TFilmClass>(other, true, other, &m_host, &m_prompts);
+        QVERIFY(m_prompts.Errors.empty());
+        QCOMPARE(int(rescued->Films.size()), 2);
+        QCOMPARE(rescued->Films[1]->Disks.size(), size_t(0));
+    }
+
+    // Counts and lengths that the bytes left cannot hold are damage, found
+    // before anything is allocated.
+    void countsBeyondTheFile_data() {
+        QTest::addColumn<QByteArray>("place");
+        QTest::addColumn<int>("delta");
+        QTest::addColumn<int32_t>("value");
+        QTest::addColumn<QString>("part");
+        QTest::newRow("disk count")
+            << QByteArray("fixed") << 4 << 0x7FFFFFFF << QStringLiteral("информацию о дисках.");
+        QTest::newRow("negative disk count")
+            << QByteArray("fixed") << 4 << -7 << QStringLiteral("информацию о дисках.");
+        QTest::newRow("file count")
+            << QByteArray("lastfile") << 0 << 0x10000000 << QStringLiteral("информацию о файлах.");
+        QTest::newRow("video count")
+            << QByteArray("videos") << 0 << 0x7FFFFFFF << QStringLiteral("видео-потоки.");
+        QTest::newRow("audio count")
+            << QByteArray("audios") << 0 << -2 << QStringLiteral("аудио-потоки.");
+        QTest::newRow("title count")
+            << QByteArray("titles") << 0 << 0x7FFFFFF << QStringLiteral("вторые названия фильма.");
+        QTest::newRow("negative title count")
+            << QByteArray("titles") << 0 << -1 << QStringLiteral("вторые названия фильма.");
+        QTest::newRow("description size")
+            << QByteArray("fixed") << 8 << 0x7FFFFFFF << QStringLiteral("описание фильма.");
+        QTest::newRow("negative description size")
+            << QByteArray("fixed") << 8 << -100 << QStringLiteral("описание фильма.");
+    }
+    void countsBeyondTheFile() {
+        QFETCH(QByteArray, place);
+        QFETCH(int, delta);
+        QFETCH(int32_t, value);
+        QFETCH(QString, part);
+        TFixture fx = ThreeFilms();
+        PutIntAt(fx.Bytes, fx.Tags[1][place] + delta, value);
+        m_prompts.Choices = std::deque<TReadErrorChoice>(200, TReadErrorChoice::Skip);
+        auto base = Open(fx.Bytes);
+        QVERIFY(!m_prompts.Errors.empty());
+        QCOMPARE(m_prompts.Errors[0].PartText, part);
+        QCOMPARE(m_prompts.Errors[0].Info.RecordOffset, int32_t(fx.Records[1]));
+        QCOMPARE(base->Films[0]->TranslatedTitles.Get(0), QStringLiteral("Фильм 0"));
+    }
+
+    void headerCounts_data() {
+        QTest::addColumn<int32_t>("count");
+        QTest::addColumn<int>("films");
+        QTest::addColumn<int>("errors");
+        QTest::newRow("no films") << -1 << 0 << 0;
+        QTest::newRow("fewer than stored") << 1 << 2 << 0;
+        QTest::newRow("more than stored") << 5 << 3 << 1;
+        QTest::newRow("huge") << 0x7FFFFFFF << 3 << 1;
+        QTest::newRow("negative") << -50 << 3 << 1;
+    }
+    // Whatever the header claims, reading ends at the end of the file, even
+    // when every damaged record is skipped.
+    void headerCounts() {
+        QFETCH(int32_t, count);
+        QFETCH(int, films);
+        QFETCH(int, errors);
+        TFixture fx = ThreeFilms();
+        PutIntAt(fx.Bytes, 0, count);
+        m_prompts.Choices = std::deque<TReadErrorChoice>(100000, TReadErrorChoice::Skip);
+        auto base = Open(fx.Bytes);
+        QCOMPARE(int(base->Films.size()), films);
+        if (errors == 0) {
+            QVERIFY(m_prompts.Errors.empty());
+        } else {
+            QVERIFY(!m_prompts.Errors.empty());
+            QVERIFY(m_prompts.Errors.size() < size_t(fx.Bytes.size()));
+        }
+        std::set<int32_t> ids;
+        for (const auto& f : base->Films)
+            ids.insert(f->FilmId);
+        QCOMPARE(ids.size(), base->Films.size());
+    }
+
+    void truncatedFiles_data() {
+        QTest::addColumn<int>("length");
+        QTest::newRow("empty") << 0;
+        QTest::newRow("half a header") << 6;
+        QTest::newRow("header only") << 12;
+        QTest::newRow("inside the first record") << 60;
+    }
+    void truncatedFiles() {
+        QFETCH(int, length);
+        m_prompts.Choices = std::deque<TReadErrorChoice>(1000, TReadErrorChoice::Skip);
+        m_prompts.Answers = {TModalResult::Yes};
+        auto base = Open(ThreeFilms().Bytes.left(length));
+        QVERIFY(base->Films.size() <= 1);
+        QVERIFY(m_prompts.Errors.size() <= 2);
+        QVERIFY(!m_prompts.Messages.empty());
+    }
+
+    void settingsBlock_data() {
+        QTest::addColumn<int>("offset"); // -1: the real one
+        QTest::addColumn<bool>("damage");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("type");
+        const QString missing = QStringLiteral(
+            "В этой базе не записаны настройки программы. Настройте программу и запишите базу. "
+            "Для работы программы будут использованы настройки по умолчанию.");
+        const QString wrong = QStringLiteral("В этой базе записаны неверные настройки "
+                                             "программы. Будут использованы настройки по "
+                                             "умолчанию.");
+        QTest::newRow("good") << -1 << false << QString() << 0;
+        QTest::newRow("offset 0") << 0 << false << missing << int(TMsgDlgType::Error);
+        QTest::newRow("past the end") << 1 << false << missing << int(TMsgDlgType::Error);
+        QTest::newRow("damaged") << -1 << true << wrong << int(TMsgDlgType::Confirmation);
+    }
+    void settingsBlock() {
+        QFETCH(int, offset);
+        QFETCH(bool, damage);
+        QFETCH(QString, message);
+        QFETCH(int, type);
+        TFixture fx = ThreeFilms();
+        if (offset == 0)
+            PutIntAt(fx.Bytes, 4, 0);
+        if (offset == 1)
+            PutIntAt(fx.Bytes, 4, int32_t(fx.Bytes.size()));
+        if (damage)
+            fx.Bytes.append(QByteArray(4, char(0x7F)));
+        if (damage)
+            PutIntAt(fx.Bytes, int32_t(fx.Settings), 0x7FFFFFFF);
+        auto base = Open(fx.Bytes);
+        QCOMPARE(int(base->Films.size()), 3);
+        if (message.isEmpty()) {
+            QVERIFY(m_prompts.Messages.empty());
+        } else {
+            QCOMPARE(m_prompts.Texts(), QStringList{message});
+            QCOMPARE(int(m_prompts.Messages[0].Type), type);
+            QCOMPARE(m_prompts.Messages[0].Buttons, TMsgDlgButtons(mbOK));
+        }
+    }
+
+    void extract_data() {
+        QTest::addColumn<int>("film");
+        QTest::addColumn<QByteArray>("tag");
+        QTest::addColumn<int>("truncate"); // bytes cut from the end of the file
+        QTest::newRow("middle film") << 1 << QByteArray("_DId") << 0;
+        QTest::newRow("first film") << 0 << QByteArray("_SId") << 0;
+        QTest::newRow("last film") << 2 << QByteArray("_CId") << 0;
+        QTest::newRow("record end past the file") << 2 << QByteArray("_UId") << 30;
+    }
+    void extract() {
+        QFETCH(int, film);
+        QFETCH(QByteArray, tag);
+        QFETCH(int, truncate);
+        TFixture fx = ThreeFilms();
+        fx.Bytes.replace(fx.Tags[film][tag], 4, "XXXX");
+        fx.Bytes.chop(truncate);
+        auto base = Open(fx.Bytes);
+        QCOMPARE(int(m_prompts.Errors.size()), 1);
+        const TReadErrorInfo info = m_prompts.Errors[0].Info;
+        const QString out = m_dir.filePath(QStringLiteral("extract.bin"));
+        WriteReadErrorExtract(info, out);
+        const QByteArray x = ReadAll(out);
+
+        QCOMPARE(x.left(4), tag);
+        QCOMPARE(IntAt(x, 4), 2);
+        QCOMPARE(IntAt(x, 8), film);
+        QCOMPARE(IntAt(x, 12), 0); // in-memory references
+        QCOMPARE(IntAt(x, 16), 0);
+        QCOMPARE(IntAt(x, 20), info.RecordEnd);
+        QCOMPARE(IntAt(x, 24), info.PrevRecord);
+        QCOMPARE(IntAt(x, 28), int32_t(fx.Records[film]));
+        QCOMPARE(IntAt(x, 32), 0);
+        for (int i = 36; i < 56; i += 4)
+            QCOMPARE(IntAt(x, i), 0);
+        QCOMPARE(IntAt(x, 68), 0);
+        const int32_t nextAt = IntAt(x, 56), prevAt = IntAt(x, 60), damagedAt = IntAt(x, 64);
+        const qint64 size = fx.Bytes.size();
+        const qint64 start = fx.Records[film];
+        const qint64 end = film < 2 ? fx.Records[film + 1] : fx.Settings;
+        if (film == 0) {
+            QCOMPARE(prevAt, -1);
+            QCOMPARE(damagedAt, 72);
+        } else {
+            const qint64 prev = fx.Records[film - 1];
+            QCOMPARE(prevAt, 72);
+            QCOMPARE(x.mid(72, start - prev + 1), fx.Bytes.mid(prev, start - prev + 1));
+            QCOMPARE(damagedAt, int32_t(72 + start - prev + 1));
+        }
+        // The damaged record up to and including the byte at its end, cut
+        // to the file.
+        const qint64 length = std::min(end - start + 1, size - start);
+        QCOMPARE(x.mid(damagedAt, length), fx.Bytes.mid(start, length));
+        if (film < 2) {
+            const qint64 nextEnd = film + 2 < 3 ? fx.Records[film + 2] : fx.Settings;
+            QCOMPARE(nextAt, int32_t(damagedAt + length));
+            QCOMPARE(x.mid(nextAt), fx.Bytes.mid(end, nextEnd - end));
+        } else {
+            QCOMPARE(nextAt, -1);
+            QCOMPARE(x.size(), damagedAt + length);
+        }
+    }
+
+    void extractOfGarbageFieldsStaysSmall() {
+        TReadErrorInfo info;
+        info.Tag = BaseTag::Record;
+        info.FileName = m_file;
+        info.RecordOffset = 20;
+        info.RecordEnd = 0x7FFFFFF0;
+        info.PrevRecord = -0x7FFFFFF0;
+        WriteAll(m_file, QByteArray(100, 'a'));
+        const QString out = m_dir.filePath(QStringLiteral("extract.bin"));
+        WriteReadErrorExtract(info, out);
+        const QByteArray x = ReadAll(out);
+        QCOMPARE(x.size(), 72 + 80);
+        QCOMPARE(IntAt(x, 64), 72);
+    }
+};
+
+QTEST_MAIN(TestBaseFileReader)
+#include "tst_basefile_reader.moc"
