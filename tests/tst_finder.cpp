@@ -320,6 +320,15 @@ private slots:
         QCOMPARE(int(finder.Calculator().ErrorCode()), 0);
     }
 
+    void maskEditedInPlaceIsParsedAgain() {
+        TFixture fx;
+        TFinder finder(StandardFindHandlers(fx.base));
+        QString mask = QString::fromUtf8("НОВЫЙ=[новый]");
+        QCOMPARE(fx.Results(finder, mask), QString("1001"));
+        mask[5] = QLatin1Char('<'); // same buffer and length, another operator
+        QCOMPARE(fx.Results(finder, mask), QString("0110"));
+    }
+
     void baseListsAreReadOnEveryCall() {
         TFixture fx;
         TFinder finder(StandardFindHandlers(fx.base));

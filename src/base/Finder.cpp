@@ -550,11 +550,15 @@ TFinder::TClause TFinder::MakeClause(const QString& name) const {
 
 const TFinder::TQuery& TFinder::QueryFor(const QString& text) {
     // A filter pass hands the same text for every film: most calls are
-    // answered by comparing the text's data pointer.
-    if (m_query &&
-        ((m_query->Text.constData() == text.constData() && m_query->Text.size() == text.size()) ||
-         m_query->Text == text))
-        return *m_query;
+    // answered by seeing that the text shares the parsed one's buffer.
+    if (m_query) {
+        const QString& parsed = m_query->Text;
+        const bool sameBuffer = parsed.data_ptr().isSharedWith(text.data_ptr()) &&
+                                parsed.constData() == text.constData() &&
+                                parsed.size() == text.size();
+        if (sameBuffer || parsed == text)
+            return *m_query;
+    }
     auto query = std::make_unique<TQuery>();
     query->Text = text;
     m_calculator.Text = text;
