@@ -4,12 +4,18 @@
 // seeds through the same functions in the normal test build. Each body
 // accepts the errors a reader is designed to raise on bad input; anything
 // else (another exception, a crash, a sanitizer report) is a finding.
+#include "base/BaseReader.h"
+#include "base/CodecInfo.h"
 #include "base/ConfigClass.h"
 #include "base/Errors.h"
+#include "base/FilmClass.h"
 #include "base/Stream.h"
 #include "base/ZCodec.h"
 
 #include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -23,6 +29,30 @@ inline QByteArray Bytes(const uint8_t* data, size_t size) {
 [[noreturn]] inline void Fail(const char* what) {
     std::fprintf(stderr, "fuzz invariant broken: %s\n", what);
     std::abort();
+}
+
+// A file in a folder of this process, removed at exit; in memory where the
+// system has a memory file system, so the syncs of a save cost nothing.
+inline QString TempFile(const char* name) {
+    static QTemporaryDir dir(QDir(QStringLiteral("/dev/shm")).exists()
+                                 ? QStringLiteral("/dev/shm/kino-fuzz-XXXXXX")
+                                 : QDir::tempPath() + QStringLiteral("/kino-fuzz-XXXXXX"));
+    if (!dir.isValid())
+        Fail("no temporary folder");
+    return dir.filePath(QString::fromLatin1(name));
+}
+
+inline void WriteFile(const QString& fileName, const QByteArray& bytes) {
+    QFile f(fileName);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
+        Fail("cannot write a temporary file");
+}
+
+inline QByteArray ReadFile(const QString& fileName) {
+    QFile f(fileName);
+    if (!f.open(QIODevice::ReadOnly))
+        Fail("cannot read a temporary file");
+    return f.readAll();
 }
 
 // Compressed blocks: unpacking any bytes either works or raises the codec's
@@ -66,6 +96,113 @@ inline int Config(const uint8_t* data, size_t size) {
     again.SaveToStream(second, 0);
     if (first.Data() != second.Data())
         Fail("a loaded store saves differently after a second load");
+    return 0;
+}
+
+// The user of a damaged base: agrees to convert, skips every damaged record
+// and has the diagnostic extract of each written, as the read-error
+// dialog's button does.
+class TSkipPrompts : public TPrompts {
+public:
+    int ReadErrors = 0;
+    QStringList Texts;
+    TModalResult MessageDlg(const QString& text, TMsgDlgType, TMsgDlgButtons buttons) override {
+        Texts << text;
+        return (buttons & mbYes) ? TModalResult::Yes : TModalResult::OK;
+    }
+    TReadErrorChoice ReadError(const TReadErrorReport& report) override {
+        ++ReadErrors;
+        try {
+            WriteReadErrorExtract(report.Info, TempFile("extract.bin"));
+        } catch (const EStreamError&) {
+        }
+        return TReadErrorChoice::Skip;
+    }
+    QString ChooseSaveFile(const QString&, const QString&, const QString&) override { return {}; }
+    bool SettingsLost() const {
+        return Texts.filter(QStringLiteral("настройки программы")).size() > 0;
+    }
+};
+
+// Base files: reading any bytes never crashes, hangs or allocates wildly,
+// whatever the read-error dialog is asked; every description it found is
+// readable. A base read without damage saves to a file that reads back
+// without damage, and saving that again gives the same bytes.
+inline int Base(const uint8_t* data, size_t size) {
+    const QString file = TempFile("base.mvk");
+    WriteFile(file, Bytes(data, size));
+    THost host;
+    TSkipPrompts prompts;
+    TFilmClass base(file, true, file, &host, &prompts);
+    try {
+        base.LoadAllDescriptions();
+    } catch (const EStreamError&) {
+        Fail("a description the reader accepted cannot be read");
+    }
+    if (prompts.ReadErrors > 0 || base.Films.empty() || base.FileName != file)
+        return 0;
+
+    const QString first = TempFile("first.mvk");
+    QFile::remove(first);
+    base.SaveBase(first);
+    TSkipPrompts firstPrompts;
+    TFilmClass reread(first, true, first, &host, &firstPrompts);
+    if (firstPrompts.ReadErrors > 0 || firstPrompts.SettingsLost())
+        Fail("a saved base does not read back whole");
+    if (reread.Films.size() != base.Films.size())
+        Fail("a saved base reads back with another number of films");
+    const QString second = TempFile("second.mvk");
+    QFile::remove(second);
+    reread.SaveBase(second);
+    if (ReadFile(first) != ReadFile(second))
+        Fail("a saved base saves to other bytes after reading it back");
+    return 0;
+}
+
+// Codec information files: loading any bytes either works or raises the
+// loader's read error and changes nothing; every picture can be asked for
+// its image; what loaded saves and loads back the same.
+inline bool SameEntry(const TCodecInfoStruc& a, const TCodecInfoStruc& b) {
+    return a.Name == b.Name && a.FormatTag == b.FormatTag && a.IANAName == b.IANAName &&
+           a.Comment == b.Comment && a.WebAddress == b.WebAddress && a.Id == b.Id &&
+           a.Audio == b.Audio && a.PictureIndex == b.PictureIndex;
+}
+
+inline int Codec(const uint8_t* data, size_t size) {
+    const QString file = TempFile("codec.lmp");
+    WriteFile(file, Bytes(data, size));
+    TCodecInfoList infos(1);
+    infos[0].Name = QStringLiteral("kept");
+    TCodecPictureList pictures;
+    try {
+        LoadCodecFile(file, infos, pictures);
+    } catch (const EReadError&) {
+        if (infos.size() != 1 || infos[0].Name != QStringLiteral("kept") || !pictures.empty())
+            Fail("a damaged codec file changed the entries");
+        return 0;
+    }
+    for (const TCodecPicture& p : pictures)
+        p.ToImage();
+    const QString copy = TempFile("copy.lmp");
+    SaveCodecFile(copy, infos, pictures);
+    TCodecInfoList infos2;
+    TCodecPictureList pictures2;
+    try {
+        LoadCodecFile(copy, infos2, pictures2);
+    } catch (const EReadError&) {
+        Fail("a saved codec file does not load");
+    }
+    // Without entries the file is left empty, and pictures go with it.
+    if (infos.empty()) {
+        if (!infos2.empty() || !pictures2.empty())
+            Fail("a codec file without entries loads with some");
+        return 0;
+    }
+    if (infos2.size() != infos.size() || pictures2 != pictures)
+        Fail("a saved codec file loads back different");
+    for (size_t i = 0; i < infos.size(); ++i)
+        if (!SameEntry(infos[i], infos2[i]))
+            Fail("a saved codec entry loads back different");
     return 0;
 }
 

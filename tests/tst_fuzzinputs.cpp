@@ -16,6 +16,8 @@ struct NamedTarget {
 };
 
 const NamedTarget kTargets[] = {
+    {"base", fuzz::Base},
+    {"codec", fuzz::Codec},
     {"config", fuzz::Config},
     {"zcodec", fuzz::ZCodec},
 };
