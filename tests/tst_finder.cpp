@@ -177,6 +177,14 @@ private slots:
         QCOMPARE(FinderKeywordSlot(QString::fromUtf8("жанр")), -1); // callers upper-case first
         for (int slot = 0; slot < FinderKeywordCount; ++slot)
             QCOMPARE(FinderKeywordSlot(FinderKeyword(slot)), slot);
+        // The builder's list: positions 0..4 differ from the slots.
+        const QStringList builder = FinderBuilderKeywords();
+        QCOMPARE(builder.size(), FinderKeywordCount);
+        QCOMPARE(builder[0], QString::fromUtf8("ТЕКСТ_С_РЕГИСТРОМ"));
+        QCOMPARE(builder[2], QString::fromUtf8("ДАТА_СОЗДАНИЯ"));
+        QCOMPARE(builder[4], QString::fromUtf8("ЖАНР"));
+        QCOMPARE(builder[5], QString::fromUtf8("НОВЫЙ"));
+        QCOMPARE(builder[31], QString::fromUtf8("ТИП_НОСИТЕЛЯ"));
     }
 
     void match_data() {

@@ -490,6 +490,16 @@ int FinderKeywordSlot(const QString& keyword) {
     return -1;
 }
 
+QStringList FinderBuilderKeywords() {
+    static const int firstSlots[] = {fsTextCase, fsTextNoCase, fsCreationDate, fsDuration, fsGenre};
+    QStringList list;
+    for (int slot : firstSlots)
+        list << FinderKeyword(slot);
+    for (int slot = fsNew; slot < FinderKeywordCount; ++slot)
+        list << FinderKeyword(slot);
+    return list;
+}
+
 QStringList DefaultMediaTypeNames() {
     return {QStringLiteral("DVD"),   QStringLiteral("CD900"), QStringLiteral("CD800"),
             QStringLiteral("CD700"), QStringLiteral("CD650"), QStringLiteral("VCD")};

@@ -63,6 +63,10 @@ inline constexpr int FinderKeywordCount = 32;
 // The keyword of a slot, and the slot of an upper-case keyword (-1: unknown).
 QString FinderKeyword(int slot);
 int FinderKeywordSlot(const QString& keyword);
+// The keywords in the order the mask builder lists them: the two text
+// searches first, then the creation date, the duration and the genre, then
+// the others in slot order.
+QStringList FinderBuilderKeywords();
 
 // The media-type names of the film edit dialog; a name's position is the
 // media type number.
