@@ -6,6 +6,7 @@
 #include "base/BaseReader.h"
 #include "base/ConfigClass.h"
 #include "base/Errors.h"
+#include "base/FilmTexts.h"
 #include "base/MyUtils.h"
 
 #include <QMap>
@@ -148,6 +149,7 @@ private slots:
         m_host = TRecordingHost();
         m_prompts = TScriptedPrompts();
         m_file = m_dir.filePath(QStringLiteral("base.mvk"));
+        QFile::remove(m_file);
     }
 
     void readsEveryBlock() {
@@ -620,6 +622,49 @@ private slots:
         const QByteArray x = ReadAll(out);
         QCOMPARE(x.size(), 72 + 80);
         QCOMPARE(IntAt(x, 64), 72);
+    }
+
+    // Bases of at least FElemCount + 1 films warn when the recycled records
+    // make up Fragment percent or more of the estimated size.
+    void fragmentationWarning_data() {
+        QTest::addColumn<int>("films");
+        QTest::addColumn<int>("recycled");
+        QTest::addColumn<int>("percent"); // -1: no warning
+        QTest::newRow("1001 films, 30 %") << 1001 << 301 << 30;
+        QTest::newRow("1001 films, just 25 %") << 1001 << 251 << 25;
+        QTest::newRow("1001 films, 23 %") << 1001 << 240 << -1;
+        QTest::newRow("1000 films, 30 %") << 1000 << 300 << -1;
+    }
+    void fragmentationWarning() {
+        QFETCH(int, films);
+        QFETCH(int, recycled);
+        QFETCH(int, percent);
+        {
+            TFilmClass base(QString(), false, QString(), &m_host, &m_prompts);
+            base.FullRewrite = 1;
+            for (int i = 0; i < films; ++i) {
+                auto film = MakeFilm(QStringLiteral("Фильм"), 1, 0);
+                film->Status = i < recycled ? FilmStatusRecycled : FilmStatusNormal;
+                AddFilm(base, std::move(film));
+            }
+            QVERIFY(base.SaveBase(m_file));
+        }
+        TFilmClass base(m_file, true, m_file, &m_host, &m_prompts);
+        QCOMPARE(base.Fragment, uint8_t(25));
+        QCOMPARE(base.FElemCount, 1000);
+        QCOMPARE(base.DeletedCount, recycled);
+        if (percent < 0) {
+            QVERIFY(m_prompts.Messages.empty());
+            return;
+        }
+        const int64_t size = FilmRecordSize(*base.Films[0]) * recycled;
+        QCOMPARE(m_prompts.Texts(),
+                 QStringList{QStringLiteral("Фрагментация базы составляет - %1% (%2 байт).\rДля "
+                                            "ускорения загрузки базы рекомендуется\rпровести "
+                                            "переиндексацию базы.")
+                                 .arg(percent)
+                                 .arg(size)});
+        QCOMPARE(m_prompts.Messages[0].Type, TMsgDlgType::Information);
     }
 };
 

@@ -8,6 +8,7 @@
 #include "DiskIndex.h"
 #include "Errors.h"
 #include "FilmClass.h"
+#include "FilmTexts.h"
 #include "MyFileStream.h"
 #include "MyUtils.h"
 
@@ -330,6 +331,21 @@ void TFilmClass::LoadBase(bool ReadSettings) {
     else
         SetDefaultSettings(*this);
     m_host->SetProgressVisible(false);
+
+    if (count >= FElemCount) {
+        const TFragmentationInfo stats = FragmentationStats(&Films);
+        const int64_t percent =
+            stats.TotalSize > 0 ? stats.DeletedSize * 100 / stats.TotalSize : 0;
+        if (Fragment <= percent)
+            m_prompts->MessageDlg(QStringLiteral("Фрагментация базы составляет - ") +
+                                      QString::number(percent) + QStringLiteral("% (") +
+                                      QString::number(stats.DeletedSize) +
+                                      QStringLiteral(" байт).") +
+                                      QStringLiteral("\rДля ускорения загрузки базы "
+                                                     "рекомендуется\rпровести переиндексацию "
+                                                     "базы."),
+                                  TMsgDlgType::Information, mbOK);
+    }
     ShowState(QStringLiteral("Работа с базой"));
 }
 
