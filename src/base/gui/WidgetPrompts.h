@@ -1,0 +1,19 @@
+#pragma once
+// The prompts of the core as the program shows them: message boxes, the
+// read-error dialog and the save dialog, centred on the main window.
+#include "base/Host.h"
+
+class QWidget;
+
+class TWidgetPrompts : public TPrompts {
+public:
+    explicit TWidgetPrompts(QWidget* mainWindow = nullptr) : m_parent(mainWindow) {}
+
+    TModalResult MessageDlg(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons) override;
+    TReadErrorChoice ReadError(const TReadErrorReport& report) override;
+    QString ChooseSaveFile(const QString& caption, const QString& folder,
+                           const QString& filter) override;
+
+private:
+    QWidget* m_parent;
+};
