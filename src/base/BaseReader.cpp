@@ -14,7 +14,9 @@
 
 #include <QFile>
 #include <QtEndian>
+#include <algorithm>
 #include <cstring>
+#include <unordered_map>
 
 namespace {
 
@@ -210,6 +212,36 @@ void MarkDamaged(TFilmType& film) {
     film.RecordDirty = 1;
 }
 
+// The disk-number index of the films read, built in one pass with a hash of
+// the numbers (a base may hold 100,000 disks) and sorted once at the end:
+// one entry per number, films in file order.
+class TDiskIndexBuilder {
+public:
+    explicit TDiskIndexBuilder(TDiskIndex& index) : m_index(index) {
+        for (auto& entry : m_index)
+            m_entries.emplace(entry->Number, entry.get());
+    }
+    void Add(TFilmType& film) {
+        for (const auto& disk : film.Disks) {
+            if (disk->Number == -1)
+                continue;
+            TDiskIndexEntry*& entry = m_entries[disk->Number];
+            if (!entry)
+                entry = NewDiskEntry(disk->Number, &m_index);
+            if (entry->Films.empty() || entry->Films.back() != &film)
+                entry->Films.push_back(&film);
+        }
+    }
+    void Finish() {
+        std::stable_sort(m_index.begin(), m_index.end(),
+                         [](const auto& a, const auto& b) { return a->Number < b->Number; });
+    }
+
+private:
+    TDiskIndex& m_index;
+    std::unordered_map<int32_t, TDiskIndexEntry*> m_entries;
+};
+
 int32_t HeaderField(TStream& s, qint64 offset) {
     s.SetPosition(offset);
     return s.ReadInt32Or(0);
@@ -276,6 +308,7 @@ void TFilmClass::LoadBase(bool ReadSettings) {
     uint32_t n = 0;
     bool stopped = false;
     TRecordHeader header; // the record header read last
+    TDiskIndexBuilder diskIndex(DiskIndex);
     int32_t endOfRecords = -1;
     while (count != -1 && n <= uint32_t(count) && !stopped) {
         auto owned = std::make_unique<TFilmType>();
@@ -286,7 +319,7 @@ void TFilmClass::LoadBase(bool ReadSettings) {
         Films.push_back(std::move(owned));
         const uint32_t failed = ReadRecord(*file, *this, film, header);
         if (film.Status == FilmStatusNormal)
-            AddFilmToDiskIndex(&DiskIndex, &film, false);
+            diskIndex.Add(film);
         if (failed == 0) {
             if (n % 8 == 0)
                 m_host->SetProgressPosition(int(n));
@@ -323,7 +356,7 @@ void TFilmClass::LoadBase(bool ReadSettings) {
         FullRewrite = 1;
 
     ShowState(QStringLiteral("Построение связей"));
-    BuildDiskIndex(&DiskIndex);
+    diskIndex.Finish();
 
     ShowState(QStringLiteral("Чтение настроек"));
     if (ReadSettings)
@@ -334,8 +367,7 @@ void TFilmClass::LoadBase(bool ReadSettings) {
 
     if (count >= FElemCount) {
         const TFragmentationInfo stats = FragmentationStats(&Films);
-        const int64_t percent =
-            stats.TotalSize > 0 ? stats.DeletedSize * 100 / stats.TotalSize : 0;
+        const int64_t percent = stats.TotalSize > 0 ? stats.DeletedSize * 100 / stats.TotalSize : 0;
         if (Fragment <= percent)
             m_prompts->MessageDlg(QStringLiteral("Фрагментация базы составляет - ") +
                                       QString::number(percent) + QStringLiteral("% (") +
