@@ -49,21 +49,35 @@ void Rename(const QString& from, const QString& to) {
 }
 
 void Copy(const QString& from, const QString& to, const std::function<void(int, int)>& progress) {
+    // The copy grows under a temporary name and takes its own only when
+    // complete, so a failed copy never leaves a partial file under it.
     constexpr qint64 block = 1 << 20;
-    TLayerFile source(from, TFileMode::OpenRead);
-    TLayerFile target(to, TFileMode::Create);
-    const qint64 size = source.Size();
-    const int blocks = int((size + block - 1) / block);
-    QByteArray buffer;
-    for (int i = 0; i < blocks; ++i) {
-        const qint64 n = std::min(block, size - i * block);
-        buffer.resize(n);
-        source.ReadBuffer(buffer.data(), n);
-        target.WriteBuffer(buffer.constData(), n);
-        if (progress)
-            progress(i + 1, blocks);
+    const QString temp = TempName(QFileInfo(to).absolutePath());
+    try {
+        {
+            TLayerFile source(from, TFileMode::OpenRead);
+            TLayerFile target(temp, TFileMode::Create);
+            const qint64 size = source.Size();
+            const int blocks = int((size + block - 1) / block);
+            QByteArray buffer;
+            for (int i = 0; i < blocks; ++i) {
+                const qint64 n = std::min(block, size - i * block);
+                buffer.resize(n);
+                source.ReadBuffer(buffer.data(), n);
+                target.WriteBuffer(buffer.constData(), n);
+                if (progress)
+                    progress(i + 1, blocks);
+            }
+            target.Flush();
+        }
+        Rename(temp, to);
+    } catch (...) {
+        try {
+            Remove(temp);
+        } catch (...) {
+        }
+        throw;
     }
-    target.Flush();
 }
 
 void Remove(const QString& fileName) {

@@ -17,7 +17,8 @@ int Operations();
 bool Exists(const QString& fileName);
 // Moves From over To, replacing To in one step.
 void Rename(const QString& from, const QString& to);
-// Copies From to To in blocks; Progress gets (done, total) in blocks.
+// Copies From to To in blocks; Progress gets (done, total) in blocks. A
+// failed copy leaves To as it was.
 void Copy(const QString& from, const QString& to,
           const std::function<void(int, int)>& progress = {});
 // Deletes a file; a file that is not there is no error.
