@@ -1,12 +1,13 @@
 // The filter of a base over 100,000 films: TFinder.Match for a few typical
-// masks, each measured beside a hand-written predicate that makes the same
-// comparisons on the same films in the same run. The "ratio" counter is the
-// engine's time over the predicate's; the goal is 3 or less.
+// masks, in a filter pass as the base runs it, each measured beside a hand-written predicate that
+// makes the same comparisons on the same films in the same run. The "ratio" counter is the engine's
+// time over the predicate's; the goal is 3 or less.
 #include "base/DateTime.h"
 #include "base/Finder.h"
 #include "base/Win1251.h"
 #include "common/FilmGenerator.h"
 
+#include <QHash>
 #include <algorithm>
 #include <array>
 #include <benchmark/benchmark.h>
@@ -44,8 +45,10 @@ const QByteArray& Upper(const char* utf8) {
     return bytes;
 }
 
-template <class Predicate>
-void RunCase(benchmark::State& state, const char* maskUtf8, Predicate&& predicate) {
+// Prepare runs before every pass of the predicate, inside its time.
+template <class Prepare, class Predicate>
+void RunCase(benchmark::State& state, const char* maskUtf8, Prepare&& prepare,
+             Predicate&& predicate) {
     const TFilmList& films = Films();
     auto base = std::make_shared<TFinderBase>();
     base->Films = [&films] { return &films; };
@@ -59,9 +62,13 @@ void RunCase(benchmark::State& state, const char* maskUtf8, Predicate&& predicat
     for (auto _ : state) {
         const auto t0 = Clock::now();
         int64_t engine = 0;
-        for (const auto& film : films)
-            engine += finder.Match(*film, mask) ? 1 : 0;
+        {
+            TFinderPass pass(finder);
+            for (const auto& film : films)
+                engine += finder.Match(*film, mask) ? 1 : 0;
+        }
         const auto t1 = Clock::now();
+        prepare();
         int64_t hand = 0;
         for (const auto& film : films)
             hand += predicate(*film) ? 1 : 0;
@@ -82,6 +89,12 @@ void RunCase(benchmark::State& state, const char* maskUtf8, Predicate&& predicat
     state.counters["matches"] = double(matches);
     state.counters["hand_ms"] = handSeconds / iterations * 1000.0;
     state.counters["ratio"] = engineSeconds / handSeconds;
+}
+
+template <class Predicate>
+void RunCase(benchmark::State& state, const char* maskUtf8, Predicate&& predicate) {
+    RunCase(
+        state, maskUtf8, [] {}, std::forward<Predicate>(predicate));
 }
 
 void BM_FinderOneClause(benchmark::State& state) {
@@ -121,11 +134,29 @@ void BM_FinderDate(benchmark::State& state) {
             [&](const TFilmType& f) { return std::trunc(f.Modified) > day; });
 }
 
+void BM_FinderDuplicateTitles(benchmark::State& state) {
+    // One count of the upper-cased titles per pass; a film is a duplicate
+    // when its title is there more than once.
+    QHash<QByteArray, int> counts;
+    const auto title = [](const TFilmType& f) {
+        return Win1251::UpCase(f.TranslatedTitles.GetBytes(0));
+    };
+    RunCase(
+        state, "ДУБЛИРОВАНИЕ_НАЗВАНИЯ=[русское название]",
+        [&] {
+            counts.clear();
+            for (const auto& film : Films())
+                ++counts[title(*film)];
+        },
+        [&](const TFilmType& f) { return counts.value(title(f)) > 1; });
+}
+
 } // namespace
 
 BENCHMARK(BM_FinderOneClause)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FinderFourClauses)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FinderText)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FinderDate)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FinderDuplicateTitles)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -317,6 +317,35 @@ private slots:
         QCOMPARE(fx.Results(finder, mask), expected);
         // And it is what the one pass over the text gives.
         QCOMPARE(fx.OnePassResults(finder, mask), expected);
+        // A filter pass over the base answers the same.
+        TFinderPass pass(finder);
+        QCOMPARE(fx.Results(finder, mask), expected);
+    }
+
+    void duplicateTitles() {
+        TFixture fx;
+        TFinder finder(StandardFindHandlers(fx.base));
+        const QString russian = QString::fromUtf8("ДУБЛИРОВАНИЕ_НАЗВАНИЯ=[русское название]");
+        const QString english = QString::fromUtf8("ДУБЛИРОВАНИЕ_НАЗВАНИЯ=[английское название]");
+        // A film not in the base's list (about to be added) is compared with all.
+        auto outsider = NewFilm();
+        outsider->TranslatedTitles.Add(QString::fromUtf8("ёлки"));
+        for (int pass = 0; pass < 2; ++pass) {
+            std::optional<TFinderPass> guard;
+            if (pass == 1)
+                guard.emplace(finder);
+            QVERIFY(finder.Match(*outsider, russian));
+            // Films without an original title share the empty one.
+            QCOMPARE(fx.Results(finder, english), QString("1010"));
+            QVERIFY(finder.Match(*outsider, english));
+        }
+        // Each pass indexes the titles anew.
+        fx.films[2]->TranslatedTitles.Put(0, QStringLiteral("Other"));
+        TFinderPass pass(finder);
+        QCOMPARE(fx.Results(finder, russian), QString("0000"));
+        fx.base->Films = [] { return nullptr; }; // a base without films
+        TFinder other(StandardFindHandlers(fx.base));
+        QCOMPARE(fx.Results(other, english), QString("0000"));
     }
 
     void failedMaskDoesNotAffectTheNext() {

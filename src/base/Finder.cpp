@@ -5,6 +5,8 @@
 #include "base/MyUtils.h"
 #include "base/Win1251.h"
 
+#include <QHash>
+#include <QSet>
 #include <charconv>
 #include <cmath>
 #include <exception>
@@ -178,6 +180,14 @@ struct TFinder::TClause {
     }
 };
 
+// The upper-cased first titles of a base's films, counted, for one pass.
+struct TFinder::TTitleIndex {
+    const TFinderBase* Base = nullptr;
+    int Title = 0;
+    QHash<QByteArray, int> Counts;
+    QSet<const TFilmType*> Members;
+};
+
 struct TFinder::TQuery {
     QString Text;
     TCalcProgram Program;
@@ -314,18 +324,24 @@ bool CompareFriendDate(const TFinder::TClause& c, int32_t friendId, TDateTime da
     return CompareFloat(c.Op, c.Number, DatePart(date));
 }
 
-bool FindDuplicateTitle(const TFinder::TClause& c, const TFilmType& film) {
+// The first line of the titles a duplicate-title clause looks at.
+QByteArray FirstTitle(int title, const TFilmType& film) {
+    return (title == 1 ? film.OriginalTitles : film.TranslatedTitles).GetBytes(0);
+}
+
+const TFilmList* DuplicateCandidates(const TFinder::TClause& c) {
     if (c.Title == 0 || !c.Base || !c.Base->Films)
-        return false;
-    const TFilmList* films = c.Base->Films();
+        return nullptr;
+    return c.Base->Films();
+}
+
+bool FindDuplicateTitle(const TFinder::TClause& c, const TFilmType& film) {
+    const TFilmList* films = DuplicateCandidates(c);
     if (!films)
         return false;
-    auto titleOf = [&](const TFilmType& f) {
-        return (c.Title == 1 ? f.OriginalTitles : f.TranslatedTitles).GetBytes(0);
-    };
-    const QByteArray mine = titleOf(film);
+    const QByteArray mine = FirstTitle(c.Title, film);
     for (const auto& other : *films)
-        if (other.get() != &film && SameUpper(titleOf(*other), mine))
+        if (other.get() != &film && SameUpper(FirstTitle(c.Title, *other), mine))
             return true;
     return false;
 }
@@ -586,9 +602,46 @@ bool TFinder::Match(const TFilmType& Film, const QString& Text) {
     const TQuery& query = QueryFor(Text);
     m_film = &Film;
     return m_calculator.Run(query.Program, [&](int32_t index, int32_t& value) {
-        value = Evaluate(query.Clauses[size_t(index)], Film, m_handlers) ? -1 : 0;
+        const TClause& clause = query.Clauses[size_t(index)];
+        const bool indexed =
+            m_passDepth > 0 && clause.kind == TClause::Standard && clause.Slot == fsDuplicateTitle;
+        const bool hit =
+            indexed ? IsDuplicateInPass(clause, Film) : Evaluate(clause, Film, m_handlers);
+        value = hit ? -1 : 0;
         return true;
     }) != 0;
+}
+
+void TFinder::EndPass() {
+    if (m_passDepth > 0 && --m_passDepth == 0)
+        m_titleIndexes.clear();
+}
+
+bool TFinder::IsDuplicateInPass(const TClause& clause, const TFilmType& film) {
+    const TFilmList* films = DuplicateCandidates(clause);
+    if (!films)
+        return false;
+    TTitleIndex* index = nullptr;
+    for (const auto& existing : m_titleIndexes)
+        if (existing->Base == clause.Base && existing->Title == clause.Title)
+            index = existing.get();
+    if (!index) {
+        auto made = std::make_unique<TTitleIndex>();
+        made->Base = clause.Base;
+        made->Title = clause.Title;
+        made->Counts.reserve(qsizetype(films->size()));
+        for (const auto& other : *films) {
+            ++made->Counts[Win1251::UpCase(FirstTitle(clause.Title, *other))];
+            made->Members.insert(other.get());
+        }
+        index = made.get();
+        m_titleIndexes.push_back(std::move(made));
+    }
+    // Another record with that title: the film itself does not count.
+    int count = index->Counts.value(Win1251::UpCase(FirstTitle(clause.Title, film)));
+    if (index->Members.contains(&film))
+        --count;
+    return count > 0;
 }
 
 void TFinder::ResolveTerm(TCalculator&, const QString& Name, bool& Ok, int32_t& Value) {

@@ -113,18 +113,41 @@ public:
     // Ok stays true; an unknown keyword gives -1.
     void ResolveTerm(TCalculator& Sender, const QString& Name, bool& Ok, int32_t& Value);
 
+    // A filter pass over the whole base lies between BeginPass and EndPass
+    // (TFinderPass does both). While it lasts, the base's films and their
+    // titles must not change; the duplicate-title keyword then indexes the
+    // titles once per pass instead of comparing each film with every other.
+    // Passes nest.
+    void BeginPass() { ++m_passDepth; }
+    void EndPass();
+
     TCalculator& Calculator() { return m_calculator; }
     const TFilmType* Film() const { return m_film; }
 
     struct TClause;
     struct TQuery;
+    struct TTitleIndex;
 
 private:
     TClause MakeClause(const QString& name) const;
     const TQuery& QueryFor(const QString& text);
+    bool IsDuplicateInPass(const TClause& clause, const TFilmType& film);
 
     TFindHandlers m_handlers;
     TCalculator m_calculator;
     const TFilmType* m_film = nullptr;
     std::unique_ptr<TQuery> m_query; // the parsed form of the last mask
+    int m_passDepth = 0;
+    std::vector<std::unique_ptr<TTitleIndex>> m_titleIndexes; // of the current pass
+};
+
+class TFinderPass {
+public:
+    explicit TFinderPass(TFinder& finder) : m_finder(finder) { m_finder.BeginPass(); }
+    ~TFinderPass() { m_finder.EndPass(); }
+    TFinderPass(const TFinderPass&) = delete;
+    TFinderPass& operator=(const TFinderPass&) = delete;
+
+private:
+    TFinder& m_finder;
 };
