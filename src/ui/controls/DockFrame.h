@@ -1,0 +1,59 @@
+#pragma once
+// The frame the docking manager puts around every window it manages: a
+// caption strip (the grabber) above the window. The strip shows the
+// window's title, follows its caption Tag, closes it, and starts a drag.
+//
+// Docked windows are plain QWidgets. Their Tag is the dynamic property
+// "Tag" (an int): 1 inactive and 2 active with a gradient caption, 3
+// inactive and 4 active with a plain one. Windows with Tag 1 or 2 never
+// become pages of a tabbed host. The component name written into the layout
+// record is the window's objectName.
+#include <QPointer>
+#include <QWidget>
+
+class TDockHandler;
+class TDockFrame;
+
+int DockTag(const QWidget* window);
+
+class TDockGrabber : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit TDockGrabber(TDockFrame* frame);
+    QRect CloseRect() const;
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    TDockFrame* m_frame;
+    QPoint m_pressPos;
+    bool m_pressed = false;
+    bool m_onClose = false;
+};
+
+class TDockFrame : public QWidget {
+    Q_OBJECT
+
+public:
+    TDockFrame(QWidget* window, TDockHandler* handler);
+    ~TDockFrame() override;
+    QWidget* Window() const { return m_window; }
+    TDockGrabber* Grabber() const { return m_grabber; }
+    TDockHandler* Handler() const { return m_handler; }
+    void SetGrabberVisible(bool visible);
+    // The window is being destroyed: nothing may reach it any more.
+    void ForgetWindow() { m_window = nullptr; }
+    // The manager is going (or has let the frame go).
+    void DetachHandler() { m_handler = nullptr; }
+
+private:
+    QWidget* m_window;
+    QPointer<TDockHandler> m_handler;
+    TDockGrabber* m_grabber;
+};

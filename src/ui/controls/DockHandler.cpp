@@ -1,0 +1,404 @@
+#include "ui/controls/DockHandler.h"
+
+#include "ui/controls/DockFrame.h"
+#include "ui/controls/DockPanel.h"
+#include "ui/controls/PageControlHost.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QRubberBand>
+
+namespace {
+QPointer<TDockHandler> s_instance;
+}
+
+TDockHandler* DockHandler(QWidget* owner) {
+    if (!s_instance)
+        s_instance = new TDockHandler(owner); // owned by the owner (or the application)
+    return s_instance;
+}
+
+TDockHandler* TDockHandler::Instance() {
+    return s_instance;
+}
+
+TDockHandler::TDockHandler(QWidget* owner)
+    : QObject(owner ? static_cast<QObject*>(owner) : qApp), m_owner(owner) {}
+
+TDockHandler::~TDockHandler() {
+    for (auto& [window, frame] : m_frames)
+        if (frame)
+            frame->DetachHandler();
+}
+
+void TDockHandler::SetTabStyle(int style) {
+    m_tabStyle = style;
+    for (TPageControlHost* host : m_hosts)
+        host->TabBar()->update();
+}
+
+void TDockHandler::RegisterDockPanel(TDockPanel* panel) {
+    if (!m_panels.contains(panel))
+        m_panels.append(panel);
+}
+
+void TDockHandler::UnregisterDockPanel(TDockPanel* panel) {
+    m_panels.removeAll(panel);
+}
+
+void TDockHandler::RegisterPageControlHost(TPageControlHost* host) {
+    if (!m_hosts.contains(host))
+        m_hosts.append(host);
+}
+
+void TDockHandler::UnregisterPageControlHost(TPageControlHost* host) {
+    m_hosts.removeAll(host);
+}
+
+void TDockHandler::RegisterOtherHost(QWidget* host) {
+    if (!m_otherHosts.contains(host))
+        m_otherHosts.append(host);
+}
+
+void TDockHandler::UnregisterOtherHost(QWidget* host) {
+    m_otherHosts.removeAll(host);
+}
+
+// ---------------------------------------------------------------- frames
+
+TDockFrame* TDockHandler::FrameOf(const QWidget* window) const {
+    const auto it = m_frames.find(window);
+    return it == m_frames.end() ? nullptr : it->second.data();
+}
+
+TDockFrame* TDockHandler::EnsureFrame(QWidget* window) {
+    if (TDockFrame* frame = FrameOf(window))
+        return frame;
+    auto* frame = new TDockFrame(window, this); // placed into a view right after
+    m_frames[window] = frame;
+    window->installEventFilter(this);
+    if (!qobject_cast<TPageControlHost*>(window))
+        connect(window, &QObject::destroyed, this, [this, window] { Forget(window); });
+    return frame;
+}
+
+void TDockHandler::FrameGone(TDockFrame* frame, QWidget* window) {
+    const auto it = m_frames.find(window);
+    if (it != m_frames.end() && it->second == frame)
+        m_frames.erase(it);
+    if (window) {
+        window->removeEventFilter(this);
+        disconnect(window, &QObject::destroyed, this, nullptr);
+    }
+}
+
+// A managed window is being destroyed: its place goes, its frame follows.
+void TDockHandler::Forget(QWidget* window) {
+    TDockFrame* frame = FrameOf(window);
+    m_frames.erase(window);
+    if (frame)
+        frame->ForgetWindow();
+    if (m_dragWindow == window)
+        CancelDrag();
+    QWidget* dissolved = nullptr;
+    QWidget* replacement = nullptr;
+    TDockTree* tree = nullptr;
+    if (PanelOf(window) || FindAnywhere(window, &tree))
+        Take(window, &dissolved, &replacement);
+    if (frame) {
+        frame->hide();
+        frame->deleteLater();
+    }
+}
+
+// ---------------------------------------------------------------- finding
+
+TDockNode* TDockHandler::FindAnywhere(const QWidget* window, TDockTree** tree) const {
+    for (const auto& floating : m_floating)
+        if (TDockNode* node = floating->tree.Find(window)) {
+            *tree = &floating->tree;
+            return node;
+        }
+    return nullptr;
+}
+
+TDockPanel* TDockHandler::PanelOf(const QWidget* window) const {
+    for (TDockPanel* panel : m_panels)
+        if (panel->Tree().Find(window))
+            return panel;
+    return nullptr;
+}
+
+bool TDockHandler::IsFloating(const QWidget* window) const {
+    for (const auto& floating : m_floating)
+        if (floating->tree.Root() && floating->tree.Root()->window == window)
+            return true;
+    return false;
+}
+
+QList<QWidget*> TDockHandler::FloatingWindows() const {
+    QList<QWidget*> out;
+    for (const auto& floating : m_floating)
+        if (floating->tree.Root())
+            out.append(floating->tree.Root()->window);
+    return out;
+}
+
+// ---------------------------------------------------------------- moving
+
+std::unique_ptr<TDockNode> TDockHandler::Take(QWidget* window, QWidget** dissolvedHost,
+                                              QWidget** replacement) {
+    *dissolvedHost = nullptr;
+    *replacement = nullptr;
+    for (TDockPanel* panel : m_panels)
+        if (TDockNode* node = panel->Tree().Find(window))
+            return panel->TakeNode(node, dissolvedHost, replacement);
+
+    for (auto it = m_floating.begin(); it != m_floating.end(); ++it) {
+        TDockTree& tree = (*it)->tree;
+        TDockNode* node = tree.Find(window);
+        if (!node)
+            continue;
+        TDockFrame* rootFrame = FrameOf(tree.Root()->window);
+        const QPoint where = rootFrame ? rootFrame->pos() : QPoint();
+        auto taken = tree.Take(node);
+        *dissolvedHost = taken.dissolvedHost;
+        *replacement = taken.replacement;
+        if (tree.IsEmpty())
+            m_floating.erase(it);
+        else
+            RebuildFloating(tree, &where);
+        for (auto& page : taken.floated)
+            FloatNode(std::move(page), where);
+        if (taken.dissolvedHost)
+            DissolveHost(taken.dissolvedHost);
+        return std::move(taken.node);
+    }
+
+    EnsureFrame(window);
+    return TDockNode::NewWindow(window, window->isHidden());
+}
+
+void TDockHandler::FloatNode(std::unique_ptr<TDockNode> node, const QPoint& topLeft) {
+    auto floating = std::make_unique<TFloating>();
+    floating->tree.InsertFirst(std::move(node));
+    RebuildFloating(floating->tree, &topLeft);
+    m_floating.push_back(std::move(floating));
+}
+
+void TDockHandler::RebuildFloating(TDockTree& tree, const QPoint* topLeft) {
+    TDockNode* root = tree.Root();
+    TDockFrame* frame = EnsureFrame(root->window);
+    BeginRebuild();
+    if (root->kind == TDockNode::Kind::Tabs)
+        ShowPages(root);
+    frame->SetGrabberVisible(true);
+    if (!frame->isWindow() || frame->parentWidget() != m_owner)
+        frame->setParent(m_owner, Qt::Tool);
+    if (frame->width() < 100 || frame->height() < 60)
+        frame->resize(frame->sizeHint().expandedTo(QSize(200, 150)));
+    if (topLeft)
+        frame->move(*topLeft);
+    frame->setVisible(!root->hidden);
+    EndRebuild();
+}
+
+void TDockHandler::FloatWindow(QWidget* window, const QPoint& topLeft) {
+    if (!window)
+        return;
+    QWidget* dissolved = nullptr;
+    QWidget* replacement = nullptr;
+    auto node = Take(window, &dissolved, &replacement);
+    FloatNode(std::move(node), topLeft);
+    emit EndDock(window);
+}
+
+TPageControlHost* TDockHandler::NewHost() {
+    const QString name = m_hostCount == 0 ? QStringLiteral("PageControlHost")
+                                          : QStringLiteral("PageControlHost_%1").arg(m_hostCount);
+    ++m_hostCount;
+    auto* host = new TPageControlHost(this, name); // owned by its frame
+    EnsureFrame(host);
+    host->show();
+    return host;
+}
+
+void TDockHandler::ShowPages(TDockNode* tabs) {
+    auto* host = qobject_cast<TPageControlHost*>(tabs->window);
+    if (!host)
+        return;
+    std::vector<TDockFrame*> frames;
+    std::vector<bool> hidden;
+    for (const auto& page : tabs->children) {
+        frames.push_back(EnsureFrame(page->window));
+        hidden.push_back(page->hidden);
+    }
+    BeginRebuild();
+    host->SetPages(frames, hidden, tabs->activePage);
+    EndRebuild();
+}
+
+void TDockHandler::PageChanged(TPageControlHost* host, int index) {
+    TDockTree* tree = nullptr;
+    TDockNode* node = nullptr;
+    if (TDockPanel* panel = PanelOf(host))
+        node = panel->Tree().Find(host);
+    else
+        node = FindAnywhere(host, &tree);
+    if (node)
+        node->activePage = index;
+}
+
+void TDockHandler::DissolveHost(QWidget* host) {
+    auto* h = qobject_cast<TPageControlHost*>(host);
+    TDockFrame* frame = FrameOf(host);
+    m_frames.erase(host);
+    if (h) {
+        UnregisterPageControlHost(h);
+        // Nothing of the pages may go down with the host.
+        while (h->PageControl()->count() > 0) {
+            QWidget* page = h->PageControl()->widget(0);
+            h->PageControl()->removeTab(0);
+            page->hide();
+            page->setParent(m_owner);
+        }
+    }
+    if (frame) {
+        frame->DetachHandler();
+        frame->hide();
+        frame->deleteLater();
+    }
+}
+
+// ---------------------------------------------------------------- window events
+
+bool TDockHandler::eventFilter(QObject* watched, QEvent* event) {
+    auto* window = qobject_cast<QWidget*>(watched);
+    if (!window)
+        return false;
+    switch (event->type()) {
+    case QEvent::HideToParent:
+    case QEvent::ShowToParent:
+        if (!Rebuilding() && FrameOf(window) && !qobject_cast<TPageControlHost*>(window))
+            WindowVisibilityChanged(window, event->type() == QEvent::HideToParent);
+        break;
+    case QEvent::WindowTitleChange:
+        WindowTitleChanged(window);
+        break;
+    case QEvent::DynamicPropertyChange:
+        if (TDockFrame* frame = FrameOf(window))
+            frame->Grabber()->update();
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+void TDockHandler::WindowVisibilityChanged(QWidget* window, bool hidden) {
+    TDockTree* tree = nullptr;
+    TDockPanel* panel = PanelOf(window);
+    TDockNode* node = panel ? panel->Tree().Find(window) : FindAnywhere(window, &tree);
+    if (!node || node->hidden == hidden)
+        return;
+    node->hidden = hidden;
+    if (node->parent && node->parent->kind == TDockNode::Kind::Tabs) {
+        ShowPages(node->parent);
+    } else if (panel) {
+        panel->WindowVisibilityChanged(node);
+    } else if (TDockFrame* frame = FrameOf(window)) {
+        BeginRebuild();
+        frame->setVisible(!hidden);
+        EndRebuild();
+    }
+}
+
+void TDockHandler::WindowTitleChanged(QWidget* window) {
+    if (TDockFrame* frame = FrameOf(window))
+        frame->Grabber()->update();
+    for (TPageControlHost* host : m_hosts)
+        for (int i = 0; i < host->PageCount(); ++i)
+            if (host->PageWindow(i) == window)
+                host->RefreshTitles();
+}
+
+// ---------------------------------------------------------------- the drag
+
+void TDockHandler::StartDrag(QWidget* window, const QPoint&, const QPoint& hotSpot) {
+    m_dragWindow = window;
+    m_hotSpot = hotSpot;
+    m_preview = std::make_unique<QRubberBand>(QRubberBand::Rectangle);
+}
+
+TDockHandler::TDropPlan TDockHandler::PlanDrop(const QPoint& global) const {
+    TDropPlan plan;
+    QWidget* dragged = m_dragWindow;
+    for (TDockPanel* panel : m_panels) {
+        if (!panel->isVisible())
+            continue;
+        const QPoint local = panel->mapFromGlobal(global);
+        if (!panel->rect().contains(local))
+            continue;
+        std::vector<QWidget*> windows;
+        const auto targets = panel->DropTargets(dragged, &windows);
+        plan.panel = panel;
+        plan.choice = ChooseDropZone(panel->rect(), targets, local,
+                                     qobject_cast<TPageControlHost*>(dragged) != nullptr,
+                                     MayBePage(DockTag(dragged)));
+        if (plan.choice.target >= 0)
+            plan.target = windows[size_t(plan.choice.target)];
+        plan.choice.preview.translate(panel->mapToGlobal(QPoint(0, 0)));
+        return plan;
+    }
+    plan.choice.zone = TDockZone::Float;
+    return plan;
+}
+
+QRect TDockHandler::PreviewRect() const {
+    return m_preview && m_preview->isVisible() ? m_preview->geometry() : QRect();
+}
+
+void TDockHandler::DragMove(const QPoint& global) {
+    if (!Dragging() || !m_preview)
+        return;
+    const TDropPlan plan = PlanDrop(global);
+    QRect rect;
+    if (plan.choice.zone == TDockZone::Float) {
+        const TDockFrame* frame = FrameOf(m_dragWindow);
+        rect = QRect(global - m_hotSpot, frame ? frame->size() : QSize(200, 150));
+    } else {
+        rect = plan.choice.preview;
+    }
+    if (rect.isEmpty()) {
+        m_preview->hide();
+        return;
+    }
+    m_preview->setGeometry(rect);
+    m_preview->show();
+}
+
+void TDockHandler::CancelDrag() {
+    m_dragWindow = nullptr;
+    m_preview.reset();
+}
+
+void TDockHandler::Drop(const QPoint& global) {
+    if (!Dragging())
+        return;
+    const TDropPlan plan = PlanDrop(global);
+    QPointer<QWidget> window = m_dragWindow;
+    const QPoint topLeft = global - m_hotSpot;
+    CancelDrag();
+    if (!window)
+        return;
+    switch (plan.choice.zone) {
+    case TDockZone::None:
+        return;
+    case TDockZone::Float:
+        FloatWindow(window, topLeft);
+        return;
+    default:
+        plan.panel->DockWindow(window, plan.target, plan.choice.zone);
+        return;
+    }
+}
