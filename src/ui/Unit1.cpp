@@ -1,0 +1,912 @@
+#include "ui/Unit1.h"
+
+#include "base/Config.h"
+#include "base/Errors.h"
+#include "base/FileLayer.h"
+#include "base/FilmClass.h"
+#include "base/GenresWork.h"
+#include "base/PlatformUtils.h"
+#include "ui/BaseCommands.h"
+#include "ui/BaseFrame.h"
+#include "ui/Registry.h"
+#include "ui/StatusParts.h"
+#include "ui/controls/MyPBar.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMenuBar>
+#include <QScreen>
+#include <QSettings>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QSystemTrayIcon>
+#include <QTimer>
+#include <QToolBar>
+#include <algorithm>
+
+TFilmClass* ActiveBase = nullptr;
+QString ProgramDir;
+TForm1* Form1 = nullptr;
+
+namespace {
+
+const QString BaseFilter = QStringLiteral("Base files|*.mvk|All files|*.*");
+const QString SaveFilter = QStringLiteral("Base files|*.mvk");
+const QString SaveAsTitle = QStringLiteral("Сохранить как...");
+
+// A name typed without an extension gets ".mvk".
+QString WithBaseExtension(const QString& fileName) {
+    return QFileInfo(fileName).suffix().isEmpty() ? fileName + QStringLiteral(".mvk") : fileName;
+}
+
+QString FolderOf(const QString& fileName) {
+    return QFileInfo(fileName).absolutePath() + QLatin1Char('/');
+}
+
+// Remembering a folder is a convenience; a store that cannot be written
+// must not stop the command.
+void RememberBaseFolder(const QString& fileName) {
+    try {
+        SaveDialogDir(QString::fromLatin1(kvdMVKBases), FolderOf(fileName));
+    } catch (const Exception&) {
+    }
+}
+
+} // namespace
+
+TForm1::TForm1(TWindowPrompts* prompts, QWidget* parent)
+    : QMainWindow(parent), m_ownPrompts(this), m_prompts(prompts ? prompts : &m_ownPrompts) {
+    Form1 = this;
+    InitMainWindowResources();
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Kinolent"));
+    setWindowIcon(QIcon(QStringLiteral(":/ui/MAINICON")));
+    CtrlHeld = [] { return QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier; };
+    TrayAvailable = QSystemTrayIcon::isSystemTrayAvailable();
+
+    // The docking area takes the base windows side by side.
+    m_dockArea = new QSplitter(Qt::Horizontal, this);
+    m_dockArea->setObjectName(QStringLiteral("DockArea"));
+    m_dockArea->setChildrenCollapsible(false);
+    setCentralWidget(m_dockArea);
+
+    CreateActions();
+    CreateMenus();
+    CreateToolBars();
+    CreateStatusBar();
+    CreateTray();
+
+    m_openBasesTimer = new QTimer(this);
+    m_openBasesTimer->setObjectName(QStringLiteral("OpenBasesTimer"));
+    m_openBasesTimer->setInterval(1000);
+    connect(m_openBasesTimer, &QTimer::timeout, this, &TForm1::OpenBasesTimerTimer);
+    // Nothing acts on the update-check values: the timer stays off.
+    m_updateTimer = new QTimer(this);
+    m_updateTimer->setObjectName(QStringLiteral("UpdateTimer"));
+    m_updateTimer->setInterval(3600000);
+
+    {
+        const auto registry = OpenUserRegistry();
+        InitUpdateValues(*registry);
+    }
+    ProgramDir = QCoreApplication::applicationDirPath() + QLatin1Char('/');
+    resize(688, 368);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+    RestorePlacement();
+    m_firstActivation = true;
+    DisableBaseCommands();
+    BaseModifiedChanged(false);
+}
+
+TForm1::~TForm1() {
+    // Bases still open (the window was destroyed without closing) end
+    // without questions; their window widgets go with the docking area.
+    m_openBases.clear();
+    for (auto& [base, entry] : m_owned)
+        entry.Window = nullptr;
+    m_owned.clear();
+    ActiveBase = nullptr;
+    if (Form1 == this)
+        Form1 = nullptr;
+}
+
+// ---------------------------------------------------------------- commands
+
+QAction* TForm1::AddCommand(const QString& name, const QString& text, bool built,
+                            const QString& icon) {
+    auto* action = new QAction(text, this);
+    action->setObjectName(name);
+    if (!icon.isEmpty())
+        action->setIcon(QIcon(QStringLiteral(":/ui/") + icon));
+    m_commands.insert(name, action);
+    if (built)
+        m_built.insert(name);
+    else
+        action->setEnabled(false);
+    return action;
+}
+
+QAction* TForm1::Command(const QString& name) const {
+    return m_commands.value(name);
+}
+
+void TForm1::CreateActions() {
+    using THandler = void (TForm1::*)();
+    // Every button and menu item: objectName, text (a button's hint), picture
+    // and handler. Commands without a handler belong to later steps and stay
+    // disabled until they arrive.
+    const struct {
+        const char* Name;
+        const char* Text;
+        const char* Icon;
+        THandler Handler;
+        bool Button;
+    } commands[] = {
+        {"OpenBaseButton", "Открыть базу", "OPEN", &TForm1::OpenBaseMenuClick, true},
+        {"SaveBaseButton", "Записать базу фильмов", "SAVE", &TForm1::SpeedButton2Click, true},
+        {"CreateFilmButton", "Создать новую запись", "NEWFILM", nullptr, true},
+        {"EditFilmButton", "Редактировать информацию о фильме", "EDITFILM", nullptr, true},
+        {"DeleteFilmButton", "Удалить выделенные фильмы", "DELFILM", nullptr, true},
+        {"CopyFilmButton", "Скопировать фильм", "COPYFILM", nullptr, true},
+        {"FindButton1", "Поиск текста в базе (без учета регистра)", "FINDTEXT", nullptr, true},
+        {"FindButton2", "Поиск по базе", "FIND", nullptr, true},
+        {"ExportButton", "Экспортировать выделенные описания", "EXPORT", nullptr, true},
+        {"ImportButton", "Импортировать данные из файла", "IMPORT", nullptr, true},
+        {"DiskSwapButton", "Режим передачи фильмов", "DISKSWAP", nullptr, true},
+        {"SendFilmButton", "Передать фильм", "SENDFILM", nullptr, true},
+        {"DisableSwapButton", "Выключить режим передачи фильмов", "ENDSWAP", nullptr, true},
+        {"SetupButton", "Настройки базы", "SETUP", nullptr, true},
+        {"ManageFriendButton", "Редактирование отданных фильмов и списка друзей", "FRIENDS",
+         nullptr, true},
+        {"CompareButton", "Сравнение коллекций фильмов", "COMPARE", nullptr, true},
+
+        {"CreateBaseMenuItem", "Создать", "", &TForm1::CreateBaseMenuItemClick, false},
+        {"OpenBaseMenu", "Открыть...", "OPEN", &TForm1::OpenBaseMenuClick, false},
+        {"OpenBaseMenu1", "Открыть без настроек...", "", &TForm1::OpenBaseMenu1Click, false},
+        {"SaveBaseMenuItem", "Сохранить", "SAVE", &TForm1::SpeedButton2Click, false},
+        {"SaveAsBaseMenuItem", "Сохранить как...", "", &TForm1::SaveAsBaseMenuItemClick, false},
+        {"SaveIniMenuItem", "Сохранить настройки в INI файл...", "", nullptr, false},
+        {"CloseBaseMenu", "Закрыть базу", "", &TForm1::CloseBaseMenuClick, false},
+        {"ExitMenuItem", "Выход", "", &TForm1::ExitMenuItemClick, false},
+        {"CreateFilmMenuItem", "Создать описание нового фильма", "NEWFILM", nullptr, false},
+        {"EditFilmMenuItem", "Редактировать описание фильма", "EDITFILM", nullptr, false},
+        {"CopyFilmMenuItem", "Копировать описание фильма", "COPYFILM", nullptr, false},
+        {"DeleteFilmMenuItem", "Удалить описание фильма", "DELFILM", nullptr, false},
+        {"FindTextMenuItem", "Поиск текста в базе (без учета регистра)...", "FINDTEXT", nullptr,
+         false},
+        {"BaseFindMenuItem", "Поиск в базе...", "FIND", nullptr, false},
+        {"LinksMenuItem", "Информация о других фильмах на диске с этим фильмом", "", nullptr,
+         false},
+        {"FragmentMenuItem", "Информация о фрагментации базы", "", nullptr, false},
+        {"DiskNumbersMenuItem", "Информация о номерах дисков в базе", "", nullptr, false},
+        {"ScriptEditorMenuItem", "Редактор скриптов", "", nullptr, false},
+        {"ExportMenuItem", "Экспортировать данные", "EXPORT", nullptr, false},
+        {"ImportMenuItem", "Импортировать данные", "IMPORT", nullptr, false},
+        {"DiskSwapMenuItem", "Режим передачи фильмов", "DISKSWAP", nullptr, false},
+        {"SendFilmsCopyMenuItem", "Передать фильмы", "", nullptr, false},
+        {"TimeCalcMenuItem", "Калькулятор времени...", "", nullptr, false},
+        {"CompareMenuItem", "Сравнение коллекций фильмов...", "COMPARE", nullptr, false},
+        {"ShowDeletedMenuItem", "Показывать удаленные элементы базы", "", nullptr, false},
+        {"RestoreFilmMenuItem", "Восстановить описание", "", nullptr, false},
+        {"ReindexBaseMenuItem", "Переиндексировать базу", "", nullptr, false},
+        {"SetupMenuItem", "Настройки программы...", "SETUP", nullptr, false},
+        {"ShowViewedMenuItem", "Выделять просмотренные фильмы", "", nullptr, false},
+        {"ShowNewMenuItem", "Выделять новые фильмы", "", nullptr, false},
+        {"ShorcutMenuItem", "Создать ярлык на рабочем столе", "", nullptr, false},
+        {"CreateAssocMenu", "Создать ассоциацию для расширения .MVK", "", nullptr, false},
+        {"LanguageMenuItem", "Выбор языка", "", nullptr, false},
+        {"UpdatesMenuItem", "Проверка обновлений программы", "", nullptr, false},
+        {"PluginsMenuItem", "Настройки плугинов", "", nullptr, false},
+        {"ContentsMenuItem", "Показать окно описания фильмов", "", nullptr, false},
+        {"SendFilmsMenuItem", "Показать окно отданных фильмов", "", nullptr, false},
+        {"DetailsMenuItem", "Показать окно детальной информации о фильме", "", nullptr, false},
+        {"RecycledMenuItem", "Показать значок корзины", "", nullptr, false},
+        {"OpenTrashMenuItem", "Показать окно корзины", "", nullptr, false},
+        {"mnuTempPanel", "Открыть \"Временная панель\"", "", nullptr, false},
+        {"JobsMenuItem", "Окно отложенных заданий", "", nullptr, false},
+        {"WebNews", "Новости о программе...", "", nullptr, false},
+        {"AboutMenuItem", "&О программе...", "", nullptr, false},
+    };
+    for (const auto& c : commands) {
+        QAction* action = AddCommand(QString::fromLatin1(c.Name), QString::fromUtf8(c.Text),
+                                     c.Handler != nullptr, QString::fromLatin1(c.Icon));
+        if (c.Button)
+            action->setToolTip(action->text());
+        if (c.Handler)
+            connect(action, &QAction::triggered, this, c.Handler);
+    }
+    for (const char* name :
+         {"ShowDeletedMenuItem", "ShowViewedMenuItem", "ShowNewMenuItem", "LinksMenuItem",
+          "ContentsMenuItem", "SendFilmsMenuItem", "DetailsMenuItem", "RecycledMenuItem",
+          "OpenTrashMenuItem", "mnuTempPanel", "WebNews", "UpdatesMenuItem"})
+        Command(QString::fromLatin1(name))->setCheckable(true);
+    // The base information window opens on the page its item names.
+    Command(QStringLiteral("FragmentMenuItem"))->setData(2);
+    Command(QStringLiteral("DiskNumbersMenuItem"))->setData(1);
+
+    // Help items without a handler: they do nothing, by design.
+    AddCommand(QStringLiteral("HelpMenuItem"), QStringLiteral("&Справка по Kinolent"), true)
+        ->setShortcut(QKeySequence(Qt::Key_F1));
+    AddCommand(QStringLiteral("WhatsThisMenuItem"), QStringLiteral("&Что это такое?"), true)
+        ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F1));
+    AddCommand(QStringLiteral("NewsMenuItem"), QStringLiteral("&Новости"), true);
+    AddCommand(QStringLiteral("DownloadMenuItem"), QStringLiteral("&Скачать новую версию"), true);
+    AddCommand(QStringLiteral("HomePageMenuItem"), QStringLiteral("&Домашняя страница"), true);
+}
+
+void TForm1::CreateMenus() {
+    auto add = [this](QMenu* menu, std::initializer_list<const char*> names) {
+        for (const char* name : names) {
+            if (!*name)
+                menu->addSeparator();
+            else
+                menu->addAction(Command(QString::fromLatin1(name)));
+        }
+    };
+    QMenu* file = menuBar()->addMenu(QStringLiteral("&Файл"));
+    add(file,
+        {"CreateBaseMenuItem", "OpenBaseMenu", "OpenBaseMenu1", "SaveBaseMenuItem",
+         "SaveAsBaseMenuItem", "", "SaveIniMenuItem", "", "CloseBaseMenu", "", "ExitMenuItem"});
+    QMenu* edit = menuBar()->addMenu(QStringLiteral("&Редактирование"));
+    add(edit, {"CreateFilmMenuItem", "EditFilmMenuItem", "CopyFilmMenuItem", "DeleteFilmMenuItem",
+               "", "FindTextMenuItem", "BaseFindMenuItem"});
+    QMenu* statistic = menuBar()->addMenu(QStringLiteral("&Статистика"));
+    add(statistic, {"LinksMenuItem", "", "FragmentMenuItem", "DiskNumbersMenuItem"});
+    statistic->menuAction()->setObjectName(QStringLiteral("StatisticMenu"));
+    m_commands.insert(QStringLiteral("StatisticMenu"), statistic->menuAction());
+    QMenu* service = menuBar()->addMenu(QStringLiteral("С&ервис"));
+    add(service,
+        {"ScriptEditorMenuItem", "", "ExportMenuItem", "ImportMenuItem", "", "DiskSwapMenuItem",
+         "SendFilmsCopyMenuItem", "", "TimeCalcMenuItem", "CompareMenuItem", ""});
+    QMenu* expert = service->addMenu(QStringLiteral("Экспертные функции"));
+    add(expert, {"ShowDeletedMenuItem", "RestoreFilmMenuItem", "", "ReindexBaseMenuItem"});
+    expert->menuAction()->setObjectName(QStringLiteral("ExpertMenu"));
+    m_commands.insert(QStringLiteral("ExpertMenu"), expert->menuAction());
+    QMenu* settings = menuBar()->addMenu(QStringLiteral("&Настройки"));
+    add(settings,
+        {"SetupMenuItem", "", "ShowViewedMenuItem", "ShowNewMenuItem", "", "ShorcutMenuItem",
+         "CreateAssocMenu", "", "LanguageMenuItem", "UpdatesMenuItem", "PluginsMenuItem"});
+    QMenu* windows = menuBar()->addMenu(QStringLiteral("&Окна"));
+    add(windows,
+        {"ContentsMenuItem", "SendFilmsMenuItem", "DetailsMenuItem", "", "RecycledMenuItem",
+         "OpenTrashMenuItem", "", "mnuTempPanel", "JobsMenuItem", "", "WebNews"});
+    QMenu* help = menuBar()->addMenu(QStringLiteral("&?"));
+    add(help, {"HelpMenuItem", "WhatsThisMenuItem", ""});
+    QMenu* internet = help->addMenu(QStringLiteral("&Kinolent в Internet"));
+    add(internet, {"NewsMenuItem", "DownloadMenuItem", "HomePageMenuItem"});
+    add(help, {"", "AboutMenuItem"});
+}
+
+void TForm1::CreateToolBars() {
+    const struct {
+        const char* Name;
+        std::initializer_list<const char*> Buttons;
+    } bars[] = {
+        {"ToolBar1", {"OpenBaseButton", "SaveBaseButton"}},
+        {"ToolBar2",
+         {"CreateFilmButton", "EditFilmButton", "DeleteFilmButton", "CopyFilmButton", "",
+          "FindButton1", "FindButton2", "", "ExportButton", "ImportButton"}},
+        {"ToolBar3",
+         {"DiskSwapButton", "SendFilmButton", "DisableSwapButton", "", "CompareButton", "",
+          "SetupButton", "ManageFriendButton"}},
+    };
+    for (const auto& bar : bars) {
+        QToolBar* toolbar = addToolBar(QString::fromLatin1(bar.Name));
+        toolbar->setObjectName(QString::fromLatin1(bar.Name));
+        toolbar->setIconSize(QSize(16, 16));
+        for (const char* name : bar.Buttons) {
+            if (!*name)
+                toolbar->addSeparator();
+            else
+                toolbar->addAction(Command(QString::fromLatin1(name)));
+        }
+    }
+}
+
+void TForm1::CreateStatusBar() {
+    QStatusBar* bar = statusBar();
+    bar->setObjectName(QStringLiteral("StatusBar"));
+    bar->setSizeGripEnabled(true);
+    m_layoutIndicator = new TLayoutIndicator(bar);
+    m_layoutIndicator->setObjectName(QStringLiteral("LayoutIndicator"));
+    bar->addWidget(m_layoutIndicator);
+    const int widths[3] = {120, 180, 320};
+    for (int i = 0; i < 3; ++i) {
+        m_statusLabels[i] = new QLabel(bar);
+        m_statusLabels[i]->setObjectName(QStringLiteral("StatusPanel%1").arg(i + 1));
+        m_statusLabels[i]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        m_statusLabels[i]->setFixedWidth(widths[i]);
+        m_statusLabels[i]->setTextFormat(Qt::PlainText);
+        bar->addWidget(m_statusLabels[i]);
+    }
+    // The progress bar and the busy animation lie over panels 1 and 2,
+    // outside the bar's layout.
+    m_pbar = new TNProgressBar(bar);
+    m_pbar->setObjectName(QStringLiteral("PBar"));
+    m_pbar->SetShowFrame(false);
+    m_pbar->setTextVisible(false);
+    m_pbar->setRange(0, 0);
+    m_pbar->setValue(0);
+    m_pbar->setGeometry(143, 3, 175, std::max(bar->sizeHint().height() - 4, 10));
+    m_pbar->hide();
+    m_animated = new TBusyAnimation(bar);
+    m_animated->setObjectName(QStringLiteral("Animated"));
+    m_animated->move(143, 3);
+    m_animated->hide();
+}
+
+void TForm1::CreateTray() {
+    m_popupMenu1 = new QMenu(this);
+    m_popupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    connect(m_popupMenu1->addAction(QStringLiteral("Восстановить")), &QAction::triggered, this,
+            &TForm1::RxTrayIcon1DblClick);
+    m_popupMenu1->addSeparator();
+    connect(m_popupMenu1->addAction(QStringLiteral("Выход")), &QAction::triggered, this,
+            &TForm1::ExitMenuItemClick);
+    m_trayIcon = new QSystemTrayIcon(QIcon(QStringLiteral(":/ui/MAINICON")), this);
+    m_trayIcon->setObjectName(QStringLiteral("RxTrayIcon1"));
+    m_trayIcon->setToolTip(QStringLiteral("Kinolent"));
+    m_trayIcon->setContextMenu(m_popupMenu1);
+    connect(m_trayIcon, &QSystemTrayIcon::activated, this,
+            [this](QSystemTrayIcon::ActivationReason reason) {
+                if (reason == QSystemTrayIcon::DoubleClick)
+                    RxTrayIcon1DblClick();
+            });
+}
+
+void TForm1::RestorePlacement() {
+    const auto registry = OpenUserRegistry();
+    registry->beginGroup(PlacementGroup());
+    const QByteArray geometry = registry->value(QStringLiteral("Geometry")).toByteArray();
+    const QByteArray state = registry->value(QStringLiteral("State")).toByteArray();
+    registry->endGroup();
+    if (!geometry.isEmpty())
+        restoreGeometry(geometry);
+    if (!state.isEmpty())
+        restoreState(state);
+}
+
+void TForm1::SavePlacement() {
+    const auto registry = OpenUserRegistry();
+    registry->beginGroup(PlacementGroup());
+    registry->setValue(QStringLiteral("Geometry"), saveGeometry());
+    registry->setValue(QStringLiteral("State"), saveState());
+    registry->endGroup();
+}
+
+// ----------------------------------------------------------- command states
+
+void TForm1::ApplyCommandStates(const QHash<QString, bool>& states) {
+    for (auto it = states.begin(); it != states.end(); ++it) {
+        if (QAction* action = Command(it.key()))
+            action->setEnabled(it.value() && m_built.contains(it.key()));
+    }
+}
+
+void TForm1::DisableBaseCommands() {
+    QHash<QString, bool> states = BaseCommandStates({});
+    // The save button follows BaseModifiedChanged alone.
+    states.remove(QStringLiteral("SaveBaseButton"));
+    ApplyCommandStates(states);
+}
+
+void TForm1::EnableBaseCommands(TFilmClass* base) {
+    TBaseCommandInput input;
+    input.HasBase = base != nullptr;
+    input.Modified = base && base->GetModified();
+    input.OpenCount = int(m_openBases.size());
+    QHash<QString, bool> states = BaseCommandStates(input);
+    // The transfer-mode controls and the save button are set by activation
+    // and by the modified event.
+    for (const QString& name : TransferCommandNames())
+        states.remove(name);
+    states.remove(QStringLiteral("SaveBaseButton"));
+    ApplyCommandStates(states);
+}
+
+void TForm1::BaseModifiedChanged(bool value) {
+    // The event carries no base; the state shown is the active base's, so a
+    // change of another base does not move the buttons.
+    (void)value;
+    const bool modified = ActiveBase && ActiveBase->GetModified();
+    ApplyCommandStates({{QStringLiteral("SaveBaseButton"), modified},
+                        {QStringLiteral("SaveBaseMenuItem"), modified}});
+}
+
+void TForm1::BaseHighlightChanged(int kind, bool checked) {
+    if (kind == 1)
+        Command(QStringLiteral("ShowViewedMenuItem"))->setChecked(checked);
+    else if (kind == 2)
+        Command(QStringLiteral("ShowNewMenuItem"))->setChecked(checked);
+}
+
+// --------------------------------------------------------------- the host
+
+void TForm1::SetStatusText(int panel, const QString& text) {
+    if (panel < 1 || panel > 3)
+        return;
+    m_statusTexts[panel - 1] = text;
+    QLabel* label = m_statusLabels[panel - 1];
+    label->setText(text);
+    // Long work of the core runs without the event loop: show it now.
+    if (label->isVisible())
+        label->repaint();
+}
+
+void TForm1::SetProgressVisible(bool visible) {
+    m_pbar->setVisible(visible);
+    if (visible)
+        m_pbar->raise();
+}
+
+void TForm1::SetProgressMax(int max) {
+    m_pbar->setMaximum(std::max(max, 0));
+}
+
+void TForm1::SetProgressPosition(int position) {
+    m_pbar->setValue(std::clamp(position, m_pbar->minimum(), m_pbar->maximum()));
+}
+
+void TForm1::SetBusy(bool busy) {
+    m_animated->SetActive(busy);
+    m_animated->setVisible(busy);
+    if (busy)
+        m_animated->raise();
+}
+
+void TForm1::ResetProgress() {
+    SetProgressVisible(false);
+    SetBusy(false);
+    m_pbar->setRange(0, 0);
+    m_pbar->setValue(0);
+}
+
+void TForm1::AddLookupText(TLookupList list, const QString& text) {
+    if (text.isEmpty())
+        return;
+    AddGenre(m_lookup[int(list)], text);
+}
+
+void TForm1::FreeBase(TFilmClass* base) {
+    if (!m_owned.count(base))
+        return;
+    RemoveFromOpenBases(base);
+    if (ActiveBase == base) {
+        ActiveBase = nullptr;
+        if (!m_openBases.empty())
+            ShowBase(m_openBases.back());
+    }
+    if (m_openBases.empty())
+        DisableBaseCommands();
+    EndBase(base);
+}
+
+void TForm1::FocusBase(TFilmClass* base) {
+    ShowBase(base);
+}
+
+void TForm1::BaseCaptionChanged(TFilmClass* base) {
+    if (TBaseFrame* window = BaseWindow(base))
+        window->SetCaption(base->Caption);
+}
+
+void TForm1::ShowBaseWindow(TFilmClass* base) {
+    // The reader asks for the window while the base is built; the window
+    // comes right after, when the main window takes the base.
+    if (TBaseFrame* window = BaseWindow(base))
+        window->show();
+}
+
+void TForm1::ShowError(const QString& text) {
+    m_prompts->MessageDlg(text, TMsgDlgType::Error, mbOK);
+}
+
+// --------------------------------------------------------------- the bases
+
+int TForm1::IndexOfActiveBase() const {
+    const auto it = std::find(m_openBases.begin(), m_openBases.end(), ActiveBase);
+    return ActiveBase && it != m_openBases.end() ? int(it - m_openBases.begin()) : -1;
+}
+
+TBaseFrame* TForm1::BaseWindow(TFilmClass* base) const {
+    const auto it = m_owned.find(base);
+    return it == m_owned.end() ? nullptr : it->second.Window;
+}
+
+std::unique_ptr<TFilmClass> TForm1::CreateBase(const QString& fileName, bool readSettings,
+                                               const QString& caption) {
+    try {
+        return std::make_unique<TFilmClass>(fileName, readSettings, caption, this, m_prompts);
+    } catch (const Exception& e) {
+        ResetProgress();
+        SetStatusPanel1(QString());
+        ShowError(e.Message());
+    } catch (const std::bad_alloc&) {
+        ResetProgress();
+        SetStatusPanel1(QString());
+        ShowError(QStringLiteral("Недостаточно памяти для чтения базы ") + fileName);
+    }
+    return nullptr;
+}
+
+void TForm1::SetBaseEvents(TFilmClass* base) {
+    base->OnActivate = [this](TFilmClass* b) { BaseActivated(b); };
+    base->OnCloseQuery = [this](TFilmClass* b) { return BaseClosing(b); };
+    base->OnModified = [this](bool value) { BaseModifiedChanged(value); };
+    base->OnHighlight = [this](int kind, bool checked) { BaseHighlightChanged(kind, checked); };
+    base->OnRepaintHost = [this] { m_dockArea->update(); };
+    // OnShowFilm, OnEditFilm and OnNewFilm go to the side panes and the film
+    // edit dialog when they arrive.
+}
+
+TFilmClass* TForm1::AddBase(std::unique_ptr<TFilmClass> base, bool ownsFileSettings) {
+    TFilmClass* raw = base.get();
+    SetBaseEvents(raw);
+    m_openBases.push_back(raw);
+
+    auto* window = new TBaseFrame(m_dockArea);
+    window->setObjectName(QStringLiteral("BaseWindow%1").arg(m_owned.size()));
+    window->SetCaption(raw->Caption);
+    auto* body = new QLabel(window);
+    body->setAlignment(Qt::AlignCenter);
+    body->setText(QStringLiteral("Фильмов в базе: %1").arg(raw->Films.size()));
+    window->SetContent(body);
+    m_dockArea->addWidget(window);
+    connect(window, &TBaseFrame::Activated, this, [this, raw] {
+        if (ActiveBase != raw && m_owned.count(raw))
+            ActivateBaseWindow(raw);
+    });
+    connect(window, &TBaseFrame::CloseRequested, this, [this, raw] {
+        if (m_owned.count(raw))
+            CloseBaseWindow(raw);
+    });
+
+    TOpenBase entry;
+    entry.Base = std::move(base);
+    entry.Window = window;
+    entry.OwnsFileSettings = ownsFileSettings;
+    m_owned.emplace(raw, std::move(entry));
+    return raw;
+}
+
+void TForm1::ActivateBaseWindow(TFilmClass* base) {
+    for (auto& [b, entry] : m_owned)
+        if (entry.Window)
+            entry.Window->SetActiveLook(b == base);
+    if (base->OnActivate)
+        base->OnActivate(base);
+    if (base->OnRepaintHost)
+        base->OnRepaintHost();
+}
+
+void TForm1::ShowBase(TFilmClass* base) {
+    TBaseFrame* window = BaseWindow(base);
+    if (!window)
+        return;
+    window->show();
+    ActivateBaseWindow(base);
+}
+
+TFilmClass* TForm1::OpenBase(const QString& fileName) {
+    std::unique_ptr<TFilmClass> base = CreateBase(fileName, true, fileName);
+    if (!base)
+        return nullptr;
+    ActiveBase = base.get();
+    TFilmClass* raw = AddBase(std::move(base), true);
+    ShowBase(raw);
+    return raw;
+}
+
+QString TForm1::ChooseBaseToOpen() {
+    QString folder = LoadDialogDir(QString::fromLatin1(kvdMVKBases));
+    if (folder.isEmpty())
+        folder = ProgramDir;
+    const QString fileName =
+        m_prompts->ChooseOpenFile(QStringLiteral("Открыть базу"), folder, BaseFilter);
+    if (!fileName.isEmpty())
+        RememberBaseFolder(fileName);
+    return fileName;
+}
+
+void TForm1::OpenBaseMenuClick() {
+    const QString fileName = ChooseBaseToOpen();
+    if (!fileName.isEmpty())
+        OpenBase(fileName);
+}
+
+void TForm1::OpenBaseMenu1Click() {
+    const QString fileName = ChooseBaseToOpen();
+    if (fileName.isEmpty())
+        return;
+    std::unique_ptr<TFilmClass> base = CreateBase(fileName, false, fileName);
+    if (!base)
+        return;
+    // The file keeps the settings it has: this base runs on the defaults
+    // and writes them back only with a save.
+    ShowBase(AddBase(std::move(base), false));
+}
+
+void TForm1::CreateBaseMenuItemClick() {
+    std::unique_ptr<TFilmClass> base = CreateBase(QString(), false, QStringLiteral("Новая база"));
+    if (!base)
+        return;
+    base->FullRewrite = 1;
+    SetDefaultSettings(*base);
+    ActiveBase = base.get();
+    ShowBase(AddBase(std::move(base), false));
+}
+
+bool TForm1::SaveBaseAs(TFilmClass* base, const QString& fileName) {
+    try {
+        if (!base->SaveBase(fileName))
+            return false;
+    } catch (const Exception& e) {
+        ResetProgress();
+        SetStatusPanel1(QStringLiteral("Работа с базой"));
+        ShowError(QStringLiteral("База не записана: ") + e.Message());
+        return false;
+    }
+    if (auto it = m_owned.find(base); it != m_owned.end())
+        it->second.OwnsFileSettings = true;
+    return true;
+}
+
+void TForm1::SpeedButton2Click() {
+    if (!ActiveBase)
+        return;
+    if (ActiveBase->FileName.isEmpty())
+        SaveAsBaseMenuItemClick();
+    else
+        SaveBaseAs(ActiveBase, ActiveBase->FileName);
+}
+
+void TForm1::SaveAsBaseMenuItemClick() {
+    TFilmClass* base = ActiveBase;
+    if (!base)
+        return;
+    QString folder = LoadDialogDir(QString::fromLatin1(kvdMVKBases));
+    if (folder.isEmpty())
+        folder = base->BaseDir;
+    QString fileName = m_prompts->ChooseSaveFile(SaveAsTitle, folder, SaveFilter);
+    if (fileName.isEmpty())
+        return;
+    RememberBaseFolder(fileName);
+    fileName = WithBaseExtension(fileName);
+
+    m_pbar->setRange(0, 0);
+    m_pbar->setGeometry(143, m_pbar->y(), 175, m_pbar->height());
+    m_pbar->setValue(0);
+    SetProgressVisible(true);
+    m_pbar->repaint();
+    // Records saved in place then update the copy. A copy onto the base's own
+    // file would destroy it, and a base whose file is gone has nothing to copy.
+    const bool copy = !base->FileName.isEmpty() && fileName != base->FileName &&
+                      FileLayer::Exists(base->FileName);
+    if (copy) {
+        try {
+            FileLayer::Copy(base->FileName, fileName, [this](int done, int total) {
+                SetProgressMax(total);
+                SetProgressPosition(done);
+            });
+        } catch (const Exception& e) {
+            ResetProgress();
+            ShowError(QStringLiteral("База не записана: ") + e.Message());
+            return;
+        }
+    }
+    const bool saved = SaveBaseAs(base, fileName);
+    SetProgressVisible(false);
+    if (!saved)
+        return;
+    base->FileName = fileName;
+    if (TBaseFrame* window = BaseWindow(base))
+        window->SetCaption(fileName);
+}
+
+void TForm1::CloseBaseMenuClick() {
+    TFilmClass* base = ActiveBase;
+    if (!base)
+        return;
+    if (base->GetModified()) {
+        if (m_prompts->MessageDlg(QStringLiteral("Изменения в базе не записаны! Вы действительно "
+                                                 "хотите закрыть базу?"),
+                                  TMsgDlgType::Information, mbYesNo) != TModalResult::Yes)
+            return;
+        auto it = m_owned.find(base);
+        if (it != m_owned.end() && it->second.OwnsFileSettings) {
+            try {
+                base->SaveSettingsOnly();
+            } catch (const Exception& e) {
+                ShowError(e.Message());
+            }
+        }
+    }
+    const int index = IndexOfActiveBase();
+    if (index >= 0)
+        m_openBases.erase(m_openBases.begin() + index);
+    CloseBaseWindow(base);
+    if (!m_openBases.empty())
+        ShowBase(m_openBases.front());
+}
+
+bool TForm1::BaseClosing(TFilmClass* base) {
+    // An unsaved base is never dropped without the user's No: a cancelled
+    // save dialog or a failed save asks again.
+    while (base->GetModified()) {
+        if (m_prompts->MessageDlg(QStringLiteral("Изменения в базе ") + base->FileName +
+                                      QStringLiteral(" не записаны! Записать базу?"),
+                                  TMsgDlgType::Information, mbYesNo) != TModalResult::Yes)
+            break;
+        QString fileName = base->FileName;
+        if (fileName.isEmpty()) {
+            fileName = m_prompts->ChooseSaveFile(SaveAsTitle, QString(), SaveFilter);
+            if (fileName.isEmpty())
+                continue;
+            fileName = WithBaseExtension(fileName);
+        }
+        if (SaveBaseAs(base, fileName))
+            break;
+    }
+    if (std::find(m_openBases.begin(), m_openBases.end(), base) != m_openBases.end()) {
+        RemoveFromOpenBases(base);
+        DisableBaseCommands();
+    }
+    if (m_openBases.empty()) {
+        ActiveBase = nullptr;
+        // With no base left no base command may stay enabled, however the
+        // close was reached.
+        DisableBaseCommands();
+        BaseModifiedChanged(false);
+    } else {
+        ShowBase(m_openBases.back());
+    }
+    return true;
+}
+
+bool TForm1::CloseBaseWindow(TFilmClass* base) {
+    bool allow = true;
+    if (base->OnCloseQuery)
+        allow = base->OnCloseQuery(base);
+    if (!allow)
+        return false;
+    EndBase(base);
+    return true;
+}
+
+void TForm1::RemoveFromOpenBases(TFilmClass* base) {
+    m_openBases.erase(std::remove(m_openBases.begin(), m_openBases.end(), base), m_openBases.end());
+}
+
+void TForm1::EndBase(TFilmClass* base) {
+    auto it = m_owned.find(base);
+    if (it == m_owned.end())
+        return;
+    RemoveFromOpenBases(base);
+    if (ActiveBase == base)
+        ActiveBase = nullptr;
+    TOpenBase entry = std::move(it->second);
+    m_owned.erase(it);
+    if (!base->FileName.isEmpty() && entry.OwnsFileSettings) {
+        try {
+            base->SaveSettingsOnly();
+        } catch (const Exception& e) {
+            ShowError(QStringLiteral("Настройки базы ") + base->FileName +
+                      QStringLiteral(" не записаны: ") + e.Message());
+        }
+    }
+    if (entry.Window) {
+        entry.Window->hide();
+        entry.Window->deleteLater();
+    }
+}
+
+void TForm1::BaseActivated(TFilmClass* base) {
+    ActiveBase = base;
+    if (TBaseFrame* window = BaseWindow(base))
+        window->SetCaption(base->Caption);
+    setWindowTitle(QStringLiteral("Kinolent - ") + base->Caption);
+    // The transfer mode: no base has a partner until the mode arrives.
+    QAction* diskSwap = Command(QStringLiteral("DiskSwapMenuItem"));
+    diskSwap->setText(QStringLiteral("Режим передачи фильмов"));
+    diskSwap->setIcon(QIcon(QStringLiteral(":/ui/DISKSWAP")));
+    QHash<QString, bool> states =
+        BaseCommandStates({true, base->GetModified(), int(m_openBases.size()), false, false});
+    QHash<QString, bool> transfer;
+    for (const QString& name : TransferCommandNames())
+        transfer.insert(name, states.value(name));
+    ApplyCommandStates(transfer);
+    EnableBaseCommands(base);
+    BaseModifiedChanged(base->GetModified());
+}
+
+// ---------------------------------------------------------- start and end
+
+bool TForm1::event(QEvent* event) {
+    if (event->type() == QEvent::WindowActivate)
+        FormActivate();
+    return QMainWindow::event(event);
+}
+
+void TForm1::FormActivate() {
+    if (!m_firstActivation)
+        return;
+    m_firstActivation = false;
+    m_openBasesTimer->start();
+    SetStatusPanel1(QStringLiteral("Инициализация"));
+}
+
+void TForm1::OpenBasesTimerTimer() {
+    m_openBasesTimer->stop();
+    if (CtrlHeld && CtrlHeld())
+        return;
+    // A base that does not open is reported and the others still open.
+    for (const QString& fileName : m_startFiles)
+        OpenBase(fileName);
+    std::vector<TReopenEntry> remembered;
+    {
+        const auto registry = OpenUserRegistry();
+        remembered = ReadAutoOpenList(*registry);
+    }
+    std::vector<int> failed;
+    for (const TReopenEntry& entry : remembered)
+        if (!OpenBase(entry.FileName))
+            failed.push_back(entry.Index);
+    if (!failed.empty()) {
+        const auto registry = OpenUserRegistry();
+        for (int index : failed)
+            DropAutoOpenEntry(*registry, index);
+    }
+}
+
+void TForm1::ExitMenuItemClick() {
+    close();
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+    event->accept();
+    if (m_closing)
+        return;
+    m_closing = true;
+    {
+        QStringList fileNames;
+        for (TFilmClass* base : m_openBases)
+            fileNames << base->FileName;
+        const auto registry = OpenUserRegistry();
+        WriteAutoOpenList(*registry, fileNames);
+    }
+    // Each close takes the first base off the list.
+    for (size_t n = m_openBases.size(); n > 0 && !m_openBases.empty(); --n)
+        CloseBaseWindow(m_openBases.front());
+    SavePlacement();
+    if (m_trayIcon->isVisible()) {
+        // Closed from the tray menu while hidden: nothing else ends the loop.
+        m_trayIcon->hide();
+        QCoreApplication::quit();
+    }
+    m_closing = false;
+}
+
+void TForm1::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && isMinimized() && isVisible())
+        AppMinimize();
+}
+
+void TForm1::AppMinimize() {
+    if (!TrayAvailable)
+        return;
+    // Hidden, the window has no taskbar button; the tray icon brings it back.
+    QTimer::singleShot(0, this, &QWidget::hide);
+    m_trayIcon->show();
+}
+
+void TForm1::RxTrayIcon1DblClick() {
+    showNormal();
+    activateWindow();
+    m_trayIcon->hide();
+}

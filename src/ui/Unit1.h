@@ -1,0 +1,187 @@
+#pragma once
+// The main window: the frame of menus, toolbars, status bar and docking area
+// that keeps the open bases, creates, opens, saves and closes them, follows
+// the active base with its commands and caption, and hosts the base core
+// (status panels, progress bar, busy animation, look-up lists, prompts).
+#include "base/Host.h"
+#include "ui/Prompts.h"
+
+#include <QHash>
+#include <QMainWindow>
+#include <QSet>
+#include <QStringList>
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+class QAction;
+class QLabel;
+class QMenu;
+class QSplitter;
+class QSystemTrayIcon;
+class QTimer;
+class TBaseFrame;
+class TBusyAnimation;
+class TFilmClass;
+class TLayoutIndicator;
+class TNProgressBar;
+
+// The base whose window is active; null when no base is open.
+extern TFilmClass* ActiveBase;
+// The folder of the program file, with a trailing "/".
+extern QString ProgramDir;
+
+class TForm1 : public QMainWindow, public THost {
+    Q_OBJECT
+public:
+    // Prompts are not owned; null gives message boxes and file dialogs.
+    explicit TForm1(TWindowPrompts* prompts = nullptr, QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    // THost.
+    void SetStatusText(int panel, const QString& text) override;
+    void SetProgressVisible(bool visible) override;
+    void SetProgressMax(int max) override;
+    void SetProgressPosition(int position) override;
+    void SetBusy(bool busy) override;
+    void AddLookupText(TLookupList list, const QString& text) override;
+    std::vector<TFilmClass*> OpenBases() override { return m_openBases; }
+    void FreeBase(TFilmClass* base) override;
+    void FocusBase(TFilmClass* base) override;
+    void BaseCaptionChanged(TFilmClass* base) override;
+    void ShowBaseWindow(TFilmClass* base) override;
+
+    TWindowPrompts& Prompts() const { return *m_prompts; }
+
+    // Status panels 1 to 3: the last text given to each.
+    QString StatusPanel1() const { return m_statusTexts[0]; }
+    QString StatusPanel2() const { return m_statusTexts[1]; }
+    QString StatusPanel3() const { return m_statusTexts[2]; }
+    void SetStatusPanel1(const QString& text) { SetStatusText(1, text); }
+    void SetStatusPanel2(const QString& text) { SetStatusText(2, text); }
+    void SetStatusPanel3(const QString& text) { SetStatusText(3, text); }
+
+    const QStringList& GenreLookupList() const { return m_lookup[0]; }
+    const QStringList& CountryLookupList() const { return m_lookup[1]; }
+    const QStringList& LangLookupList() const { return m_lookup[2]; }
+
+    // The index of ActiveBase in OpenBases, -1 when none.
+    int IndexOfActiveBase() const;
+    // The window of an open base (null for one not open).
+    TBaseFrame* BaseWindow(TFilmClass* base) const;
+    // A command by the objectName of its button or menu item.
+    QAction* Command(const QString& name) const;
+    QSplitter* DockArea() const { return m_dockArea; }
+    TNProgressBar* PBar() const { return m_pbar; }
+    TBusyAnimation* Animated() const { return m_animated; }
+    TLayoutIndicator* LayoutIndicator() const { return m_layoutIndicator; }
+    QSystemTrayIcon* RxTrayIcon1() const { return m_trayIcon; }
+    QTimer* OpenBasesTimer() const { return m_openBasesTimer; }
+
+    // Opens a base file reading its settings; it becomes the active base.
+    // Null when it could not be opened (the user has been told why).
+    TFilmClass* OpenBase(const QString& fileName);
+
+    // Commands.
+    void OpenBaseMenuClick();
+    void OpenBaseMenu1Click();
+    void CreateBaseMenuItemClick();
+    void SpeedButton2Click();
+    void SaveAsBaseMenuItemClick();
+    void CloseBaseMenuClick();
+    void ExitMenuItemClick();
+
+    // Shows a base's window and runs its activation.
+    void ShowBase(TFilmClass* base);
+    // The close box of a base window: the close question, then the end of
+    // the base. False when the close was refused.
+    bool CloseBaseWindow(TFilmClass* base);
+
+    // Events of the bases.
+    void BaseActivated(TFilmClass* base);
+    bool BaseClosing(TFilmClass* base);
+    void BaseModifiedChanged(bool value);
+    void BaseHighlightChanged(int kind, bool checked);
+
+    void EnableBaseCommands(TFilmClass* base);
+    void DisableBaseCommands();
+
+    // Start-up: the command-line bases, opened by the one-shot timer.
+    void SetStartFiles(const QStringList& files) { m_startFiles = files; }
+    void FormActivate();
+    void OpenBasesTimerTimer();
+    // Whether a Ctrl key is down at this moment (tests replace it).
+    std::function<bool()> CtrlHeld;
+
+    // Tray behaviour on minimize; off where the desktop has no tray.
+    bool TrayAvailable = false;
+    void AppMinimize();
+    void RxTrayIcon1DblClick();
+
+protected:
+    bool event(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    struct TOpenBase {
+        std::unique_ptr<TFilmClass> Base;
+        TBaseFrame* Window = nullptr;
+        // The settings in the file are the base's own: read at opening or
+        // written by a save. Only then does closing write them back.
+        bool OwnsFileSettings = false;
+    };
+
+    void CreateActions();
+    QAction* AddCommand(const QString& name, const QString& text, bool built,
+                        const QString& icon = {});
+    void CreateMenus();
+    void CreateToolBars();
+    void CreateStatusBar();
+    void CreateTray();
+    void RestorePlacement();
+    void SavePlacement();
+
+    // Takes a new base: events set, appended to OpenBases, window made.
+    TFilmClass* AddBase(std::unique_ptr<TFilmClass> base, bool ownsFileSettings);
+    void SetBaseEvents(TFilmClass* base);
+    std::unique_ptr<TFilmClass> CreateBase(const QString& fileName, bool readSettings,
+                                           const QString& caption);
+    QString ChooseBaseToOpen();
+    // SaveBase with its errors shown; true when the base was written.
+    bool SaveBaseAs(TFilmClass* base, const QString& fileName);
+    // The end of a base: its settings block written back when it owns the
+    // file's settings, its window gone, the object freed.
+    void EndBase(TFilmClass* base);
+    void RemoveFromOpenBases(TFilmClass* base);
+    void ShowError(const QString& text);
+    void ApplyCommandStates(const QHash<QString, bool>& states);
+    void ActivateBaseWindow(TFilmClass* base);
+    void ResetProgress();
+
+    TQtPrompts m_ownPrompts;
+    TWindowPrompts* m_prompts;
+    std::vector<TFilmClass*> m_openBases;
+    std::map<TFilmClass*, TOpenBase> m_owned;
+    QStringList m_lookup[3];
+    QString m_statusTexts[3];
+    QStringList m_startFiles;
+    bool m_firstActivation = false;
+    bool m_closing = false;
+
+    QHash<QString, QAction*> m_commands;
+    QSet<QString> m_built;
+    QSplitter* m_dockArea = nullptr;
+    QLabel* m_statusLabels[3] = {};
+    TLayoutIndicator* m_layoutIndicator = nullptr;
+    TNProgressBar* m_pbar = nullptr;
+    TBusyAnimation* m_animated = nullptr;
+    QTimer* m_openBasesTimer = nullptr;
+    QTimer* m_updateTimer = nullptr;
+    QSystemTrayIcon* m_trayIcon = nullptr;
+    QMenu* m_popupMenu1 = nullptr;
+};
+
+// The main window of the program (null when there is none).
+extern TForm1* Form1;

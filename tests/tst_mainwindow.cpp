@@ -1,0 +1,728 @@
+// The main window driven offscreen: new, open, open without settings, save,
+// save as and close with every answer to the save questions, the command
+// enable table, start-up reopening and the shut-down reopen list.
+#include "base/DateTime.h"
+#include "base/FileLayer.h"
+#include "base/FilmClass.h"
+#include "base/PlatformUtils.h"
+#include "ui/BaseCommands.h"
+#include "ui/BaseFrame.h"
+#include "ui/Registry.h"
+#include "ui/StatusParts.h"
+#include "ui/Unit1.h"
+#include "ui/controls/MyPBar.h"
+
+#include <QAction>
+#include <QFile>
+#include <QLabel>
+#include <QSettings>
+#include <QSplitter>
+#include <QStandardPaths>
+#include <QSystemTrayIcon>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QtEndian>
+#include <deque>
+
+namespace {
+
+// Answers the window's questions and file dialogs from a script and keeps
+// every text asked. An unscripted question fails the test.
+class TScriptPrompts : public TWindowPrompts {
+public:
+    QStringList Texts;
+    std::deque<TModalResult> Answers;
+    std::deque<QString> Files; // save and open dialogs, in order; "" cancels
+    QStringList DialogFolders;
+    bool Unexpected = false;
+
+    TModalResult MessageDlg(const QString& text, TMsgDlgType, TMsgDlgButtons buttons) override {
+        Texts << text;
+        if (!Answers.empty()) {
+            const TModalResult answer = Answers.front();
+            Answers.pop_front();
+            return answer;
+        }
+        if (buttons == mbOK)
+            return TModalResult::OK;
+        Unexpected = true;
+        return TModalResult::No;
+    }
+    TReadErrorChoice ReadError(const TReadErrorReport&) override {
+        Texts << QStringLiteral("<read error>");
+        return TReadErrorChoice::Stop;
+    }
+    QString ChooseSaveFile(const QString&, const QString& folder, const QString&) override {
+        return NextFile(folder);
+    }
+    QString ChooseOpenFile(const QString&, const QString& folder, const QString&) override {
+        return NextFile(folder);
+    }
+
+private:
+    QString NextFile(const QString& folder) {
+        DialogFolders << folder;
+        if (Files.empty()) {
+            Unexpected = true;
+            return {};
+        }
+        const QString file = Files.front();
+        Files.pop_front();
+        return file;
+    }
+};
+
+QByteArray ReadAll(const QString& fileName) {
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+int32_t HeaderCount(const QString& fileName) {
+    const QByteArray bytes = ReadAll(fileName);
+    return bytes.size() >= 4 ? qFromLittleEndian<int32_t>(bytes.constData()) : -2;
+}
+
+// A base file with Films films.
+void MakeBaseFile(const QString& fileName, int films = 0) {
+    TFilmClass base(QString(), false, QStringLiteral("x"));
+    base.FullRewrite = 1;
+    for (int i = 0; i < films; ++i) {
+        base.Films.push_back(NewFilm());
+        base.Films.back()->FilmId = i;
+    }
+    base.LastFilmId = films - 1;
+    QVERIFY(base.SaveBase(fileName));
+}
+
+// Gives a base a new film and marks it modified: a save then raises the
+// film count in the file's header.
+void AddFilm(TFilmClass* base) {
+    base->Films.push_back(NewFilm());
+    base->Films.back()->FilmId = ++base->LastFilmId;
+    base->SetModified(true);
+}
+
+QSettings& Registry() {
+    static std::unique_ptr<QSettings> registry;
+    registry = OpenUserRegistry();
+    return *registry;
+}
+
+QString AutoOpenValue(const QString& name) {
+    auto registry = OpenUserRegistry();
+    return registry->value(QStringLiteral("Vasko/AutoOpen/") + name).toString();
+}
+
+} // namespace
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_settingsDir;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    TScriptPrompts m_prompts;
+    std::unique_ptr<TForm1> m_form;
+
+    QString Path(const QString& name) const { return m_dir->filePath(name); }
+    TForm1& Form() { return *m_form; }
+    bool Enabled(const char* name) {
+        return Form().Command(QString::fromLatin1(name))->isEnabled();
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(m_settingsDir.isValid());
+        QStandardPaths::setTestModeEnabled(true);
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_settingsDir.path());
+    }
+
+    void init() {
+        QFile::remove(OpenUserRegistry()->fileName());
+        m_dir = std::make_unique<QTemporaryDir>();
+        m_prompts = TScriptPrompts();
+        m_form = std::make_unique<TForm1>(&m_prompts);
+        m_form->CtrlHeld = [] { return false; };
+        m_form->TrayAvailable = false;
+    }
+
+    void cleanup() {
+        QVERIFY2(!m_prompts.Unexpected, qPrintable(m_prompts.Texts.join(" | ")));
+        QVERIFY(m_prompts.Answers.empty());
+        QVERIFY(m_prompts.Files.empty());
+        m_form.reset();
+        QCOMPARE(ActiveBase, nullptr);
+    }
+
+    void startsWithNoBaseAndEveryBaseCommandDisabled() {
+        QCOMPARE(Form().windowTitle(), QStringLiteral("Kinolent"));
+        QCOMPARE(Form().size(), QSize(688, 368));
+        QVERIFY(Form().OpenBases().empty());
+        for (const QString& name : BaseCommandNames())
+            QVERIFY2(!Form().Command(name)->isEnabled(), qPrintable(name));
+        QVERIFY(Enabled("OpenBaseButton"));
+        QVERIFY(Enabled("CreateBaseMenuItem"));
+        QVERIFY(Enabled("ExitMenuItem"));
+        QVERIFY(Form().PBar()->isHidden());
+        QVERIFY(Form().Animated()->isHidden());
+    }
+
+    void newBaseIsActiveAndSavesThroughSaveAs() {
+        Form().CreateBaseMenuItemClick();
+        QCOMPARE(int(Form().OpenBases().size()), 1);
+        TFilmClass* base = ActiveBase;
+        QVERIFY(base);
+        QCOMPARE(base->Caption, QStringLiteral("Новая база"));
+        QCOMPARE(base->FullRewrite, uint8_t(1));
+        QCOMPARE(Form().windowTitle(), QStringLiteral("Kinolent - Новая база"));
+        QVERIFY(Enabled("SaveAsBaseMenuItem"));
+        QVERIFY(Enabled("CloseBaseMenu"));
+        QVERIFY(!Enabled("SaveBaseButton"));
+        QVERIFY(!Enabled("SaveBaseMenuItem"));
+        QVERIFY(!Enabled("CreateFilmButton")); // arrives with the film commands
+
+        AddFilm(base);
+        QVERIFY(Enabled("SaveBaseButton"));
+        QVERIFY(Enabled("SaveBaseMenuItem"));
+
+        // A name typed without an extension gets ".mvk"; an unnamed base has
+        // no file to copy first.
+        m_prompts.Files = {Path("films")};
+        Form().SpeedButton2Click();
+        const QString saved = Path("films.mvk");
+        QCOMPARE(base->FileName, saved);
+        QCOMPARE(HeaderCount(saved), 0);
+        QVERIFY(!base->GetModified());
+        QVERIFY(!Enabled("SaveBaseButton"));
+        QCOMPARE(Form().BaseWindow(base)->Caption(), saved);
+        QCOMPARE(LoadDialogDir(QString::fromLatin1(kvdMVKBases)), m_dir->path() + "/");
+        // The main caption shows the new name from the next activation.
+        QCOMPARE(Form().windowTitle(), QStringLiteral("Kinolent - Новая база"));
+        Form().ShowBase(base);
+        QCOMPARE(Form().windowTitle(), QStringLiteral("Kinolent - ") + saved);
+        QVERIFY(m_prompts.Texts.isEmpty());
+    }
+
+    void saveAsCopiesTheFileThenWritesTheBase() {
+        const QString first = Path("first.mvk");
+        MakeBaseFile(first, 2);
+        const QByteArray before = ReadAll(first);
+        TFilmClass* base = Form().OpenBase(first);
+        QVERIFY(base);
+        AddFilm(base);
+
+        // Cancelled: nothing changes.
+        m_prompts.Files = {QString()};
+        Form().SaveAsBaseMenuItemClick();
+        QCOMPARE(base->FileName, first);
+        QVERIFY(base->GetModified());
+        // Nothing remembered yet: the dialog starts in the base's folder.
+        QCOMPARE(m_prompts.DialogFolders.last(), m_dir->path() + "/");
+
+        const QString second = Path("second.mvk");
+        m_prompts.Files = {second};
+        Form().SaveAsBaseMenuItemClick();
+        QCOMPARE(base->FileName, second);
+        QCOMPARE(base->Caption, second);
+        QCOMPARE(HeaderCount(second), 2);
+        QCOMPARE(ReadAll(first), before);
+        QVERIFY(Form().PBar()->isHidden());
+
+        // Save as onto the base's own name writes it without copying it
+        // onto itself.
+        AddFilm(base);
+        m_prompts.Files = {second};
+        Form().SaveAsBaseMenuItemClick();
+        QCOMPARE(HeaderCount(second), 3);
+        TFilmClass reread(second, false, QStringLiteral("r"));
+        QCOMPARE(int(reread.Films.size()), 4);
+    }
+
+    void openCommandRemembersTheFolderAndFailsCleanly() {
+        const QString file = Path("open.mvk");
+        MakeBaseFile(file, 1);
+        m_prompts.Files = {file};
+        Form().OpenBaseMenuClick();
+        QCOMPARE(ActiveBase->FileName, file);
+        QCOMPARE(LoadDialogDir(QString::fromLatin1(kvdMVKBases)), m_dir->path() + "/");
+        TFilmClass* opened = ActiveBase;
+
+        // A missing file: an error, no new base, the active base kept.
+        m_prompts.Files = {Path("missing.mvk")};
+        Form().OpenBaseMenuClick();
+        QCOMPARE(m_prompts.Texts.size(), 1);
+        QVERIFY(m_prompts.Texts[0].contains("missing.mvk"));
+        QCOMPARE(int(Form().OpenBases().size()), 1);
+        QCOMPARE(ActiveBase, opened);
+        QVERIFY(Form().PBar()->isHidden());
+
+        // The dialog starts in the remembered folder.
+        m_prompts.Files = {QString()};
+        Form().OpenBaseMenuClick();
+        QCOMPARE(m_prompts.DialogFolders.last(), m_dir->path() + "/");
+        QCOMPARE(int(Form().OpenBases().size()), 1);
+    }
+
+    // How a base is closed, what the user answers, and what must follow.
+    void closeQuestions_data() {
+        QTest::addColumn<bool>("named");
+        QTest::addColumn<bool>("modified");
+        QTest::addColumn<bool>("byMenu");
+        QTest::addColumn<QList<int>>("answers"); // TModalResult values
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<QStringList>("texts");
+        QTest::addColumn<bool>("closed");
+        QTest::addColumn<int>("savedCount"); // header count afterwards, -2 no file
+
+        const QString menuQ =
+            QStringLiteral("Изменения в базе не записаны! Вы действительно хотите закрыть базу?");
+        const QString baseQ = QStringLiteral("Изменения в базе %1 не записаны! Записать базу?");
+        const int yes = int(TModalResult::Yes), no = int(TModalResult::No);
+        QTest::newRow("unmodified, close box") << true << false << false << QList<int>{}
+                                               << QStringList{} << QStringList{} << true << -1;
+        QTest::newRow("unmodified, menu") << true << false << true << QList<int>{} << QStringList{}
+                                          << QStringList{} << true << -1;
+        QTest::newRow("menu, No keeps it open")
+            << true << true << true << QList<int>{no} << QStringList{} << QStringList{menuQ}
+            << false << -1;
+        QTest::newRow("menu, Yes then Yes saves")
+            << true << true << true << QList<int>{yes, yes} << QStringList{}
+            << QStringList{menuQ, baseQ} << true << 0;
+        QTest::newRow("menu, Yes then No closes unsaved")
+            << true << true << true << QList<int>{yes, no} << QStringList{}
+            << QStringList{menuQ, baseQ} << true << -1;
+        QTest::newRow("close box, Yes saves") << true << true << false << QList<int>{yes}
+                                              << QStringList{} << QStringList{baseQ} << true << 0;
+        QTest::newRow("close box, No closes unsaved")
+            << true << true << false << QList<int>{no} << QStringList{} << QStringList{baseQ}
+            << true << -1;
+        QTest::newRow("unnamed, Yes and a name writes it")
+            << false << true << false << QList<int>{yes} << QStringList{"named"}
+            << QStringList{baseQ} << true << 0;
+        QTest::newRow("unnamed, dialog cancelled asks again, No closes")
+            << false << true << false << QList<int>{yes, no} << QStringList{""}
+            << QStringList{baseQ, baseQ} << true << -2;
+        QTest::newRow("unnamed, dialog cancelled asks again, then saved")
+            << false << true << false << QList<int>{yes, yes} << QStringList{"", "named"}
+            << QStringList{baseQ, baseQ} << true << 0;
+        QTest::newRow("unnamed by menu, Yes, cancelled, No")
+            << false << true << true << QList<int>{yes, yes, no} << QStringList{""}
+            << QStringList{menuQ, baseQ, baseQ} << true << -2;
+    }
+
+    void closeQuestions() {
+        QFETCH(bool, named);
+        QFETCH(bool, modified);
+        QFETCH(bool, byMenu);
+        QFETCH(QList<int>, answers);
+        QFETCH(QStringList, files);
+        QFETCH(QStringList, texts);
+        QFETCH(bool, closed);
+        QFETCH(int, savedCount);
+
+        const QString file = Path("base.mvk");
+        TFilmClass* base = nullptr;
+        if (named) {
+            MakeBaseFile(file);
+            base = Form().OpenBase(file);
+        } else {
+            Form().CreateBaseMenuItemClick();
+            base = ActiveBase;
+        }
+        QVERIFY(base);
+        if (modified)
+            AddFilm(base);
+        for (int a : answers)
+            m_prompts.Answers.push_back(TModalResult(a));
+        for (const QString& f : files)
+            m_prompts.Files.push_back(f.isEmpty() ? f : Path(f));
+
+        if (byMenu)
+            Form().CloseBaseMenuClick();
+        else
+            Form().CloseBaseWindow(base);
+
+        QStringList expected;
+        for (const QString& t : texts)
+            expected << (t.contains("%1") ? t.arg(named ? file : QString()) : t);
+        QCOMPARE(m_prompts.Texts, expected);
+        QCOMPARE(Form().OpenBases().empty(), closed);
+        if (closed) {
+            QCOMPARE(ActiveBase, nullptr);
+            QCOMPARE(Form().BaseWindow(base), nullptr);
+            for (const QString& name : BaseCommandNames())
+                QVERIFY2(!Form().Command(name)->isEnabled(), qPrintable(name));
+        } else {
+            QCOMPARE(ActiveBase, base);
+            QVERIFY(base->GetModified());
+        }
+        const QString written = named ? file : Path("named.mvk");
+        QCOMPARE(HeaderCount(written), savedCount);
+    }
+
+    void closingTheSecondOfThreeActivatesTheLast() {
+        QList<TFilmClass*> bases;
+        for (const char* name : {"a.mvk", "b.mvk", "c.mvk"}) {
+            MakeBaseFile(Path(name));
+            bases << Form().OpenBase(Path(name));
+        }
+        Form().ShowBase(bases[0]);
+        QCOMPARE(Form().IndexOfActiveBase(), 0);
+        Form().CloseBaseWindow(bases[1]);
+        QCOMPARE(Form().OpenBases(), (std::vector<TFilmClass*>{bases[0], bases[2]}));
+        QCOMPARE(ActiveBase, bases[2]);
+        QCOMPARE(Form().windowTitle(), QStringLiteral("Kinolent - ") + Path("c.mvk"));
+        // The menu closes the active base and shows the first one left.
+        Form().CloseBaseMenuClick();
+        QCOMPARE(ActiveBase, bases[0]);
+        QCOMPARE(Form().IndexOfActiveBase(), 0);
+        Form().CloseBaseMenuClick();
+        QCOMPARE(ActiveBase, nullptr);
+        // The caption keeps the last base's name.
+        QCOMPARE(Form().windowTitle(), QStringLiteral("Kinolent - ") + Path("a.mvk"));
+    }
+
+    // The settings block in the file is the file's own until the base saves:
+    // a base opened without its settings must not write its defaults over it.
+    void openWithoutSettingsLeavesTheFileSettings_data() {
+        QTest::addColumn<bool>("withSettings");
+        QTest::addColumn<bool>("byMenu");
+        QTest::addColumn<bool>("unchanged");
+        QTest::newRow("without settings, close box") << false << false << true;
+        QTest::newRow("without settings, menu") << false << true << true;
+        QTest::newRow("with settings, close box") << true << false << false;
+    }
+    void openWithoutSettingsLeavesTheFileSettings() {
+        QFETCH(bool, withSettings);
+        QFETCH(bool, byMenu);
+        QFETCH(bool, unchanged);
+        const QString file = Path("settings.mvk");
+        MakeBaseFile(file, 1);
+        // Settings bytes that this program would not write itself.
+        {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            const QByteArray head = f.read(8);
+            const int32_t offset = qFromLittleEndian<int32_t>(head.constData() + 4);
+            f.resize(offset);
+            f.seek(offset);
+            f.write(QByteArray("\x01\x02\x03\x04settings of another program", 32));
+        }
+        const QByteArray before = ReadAll(file);
+        if (withSettings) {
+            Form().OpenBase(file);
+            // The foreign block reads as damaged settings: told, defaults used.
+            QCOMPARE(m_prompts.Texts.size(), 1);
+        } else {
+            m_prompts.Files = {file};
+            Form().OpenBaseMenu1Click();
+            QVERIFY(m_prompts.Texts.isEmpty());
+        }
+        TFilmClass* base = ActiveBase;
+        QVERIFY(base);
+        if (byMenu) {
+            base->SetModified(true);
+            m_prompts.Answers = {TModalResult::Yes, TModalResult::No};
+            Form().CloseBaseMenuClick();
+        } else {
+            Form().CloseBaseWindow(base);
+        }
+        QVERIFY(Form().OpenBases().empty());
+        QCOMPARE(ReadAll(file) == before, unchanged);
+    }
+
+    void enableTable_data() {
+        QTest::addColumn<bool>("hasBase");
+        QTest::addColumn<bool>("modified");
+        QTest::addColumn<int>("open");
+        QTest::addColumn<bool>("sends");
+        QTest::addColumn<bool>("receives");
+        QTest::addColumn<QStringList>("on");
+
+        const QStringList always = {
+            "CreateFilmButton",    "EditFilmButton",      "DeleteFilmButton",
+            "CopyFilmButton",      "FindButton1",         "FindButton2",
+            "ExportButton",        "ImportButton",        "SetupButton",
+            "ManageFriendButton",  "SaveAsBaseMenuItem",  "SaveIniMenuItem",
+            "CloseBaseMenu",       "CreateFilmMenuItem",  "EditFilmMenuItem",
+            "DeleteFilmMenuItem",  "CopyFilmMenuItem",    "FindTextMenuItem",
+            "BaseFindMenuItem",    "StatisticMenu",       "LinksMenuItem",
+            "FragmentMenuItem",    "DiskNumbersMenuItem", "ExportMenuItem",
+            "ImportMenuItem",      "ExpertMenu",          "ShowDeletedMenuItem",
+            "RestoreFilmMenuItem", "ReindexBaseMenuItem", "SetupMenuItem",
+            "ShowViewedMenuItem",  "ShowNewMenuItem",     "ContentsMenuItem",
+            "SendFilmsMenuItem",   "DetailsMenuItem",     "RecycledMenuItem",
+            "OpenTrashMenuItem",   "DiskSwapMenuItem"};
+        const QStringList save = {"SaveBaseButton", "SaveBaseMenuItem"};
+        const QStringList compare = {"CompareButton", "CompareMenuItem"};
+        QTest::newRow("no base") << false << false << 0 << false << false << QStringList{};
+        QTest::newRow("one base") << true << false << 1 << false << false
+                                  << always + QStringList{"DiskSwapButton"};
+        QTest::newRow("modified") << true << true << 1 << false << false
+                                  << always + save + QStringList{"DiskSwapButton"};
+        QTest::newRow("two open") << true << false << 2 << false << false
+                                  << always + compare + QStringList{"DiskSwapButton"};
+        QTest::newRow("three open")
+            << true << false << 3 << false << false << always + QStringList{"DiskSwapButton"};
+        QTest::newRow("sends to a partner")
+            << true << false << 2 << true << false
+            << always + compare +
+                   QStringList{"DisableSwapButton", "SendFilmButton", "SendFilmsCopyMenuItem"};
+        QTest::newRow("receives from a partner")
+            << true << false << 2 << false << true
+            << always + compare + QStringList{"DisableSwapButton"};
+    }
+    void enableTable() {
+        QFETCH(bool, hasBase);
+        QFETCH(bool, modified);
+        QFETCH(int, open);
+        QFETCH(bool, sends);
+        QFETCH(bool, receives);
+        QFETCH(QStringList, on);
+        const auto states = BaseCommandStates({hasBase, modified, open, sends, receives});
+        QCOMPARE(states.size(), BaseCommandNames().size());
+        for (auto it = states.begin(); it != states.end(); ++it)
+            QVERIFY2(it.value() == on.contains(it.key()), qPrintable(it.key()));
+    }
+
+    // The window applies the table to the commands it has; the ones of
+    // later steps stay disabled whatever the table says.
+    void windowFollowsTheActiveBase() {
+        MakeBaseFile(Path("one.mvk"));
+        MakeBaseFile(Path("two.mvk"));
+        TFilmClass* one = Form().OpenBase(Path("one.mvk"));
+        Form().OpenBase(Path("two.mvk"));
+        AddFilm(one);
+        // The other base's change does not move the save button.
+        QVERIFY(!Enabled("SaveBaseButton"));
+        Form().ShowBase(one);
+        QCOMPARE(ActiveBase, one);
+        for (const char* name :
+             {"SaveBaseButton", "SaveBaseMenuItem", "SaveAsBaseMenuItem", "CloseBaseMenu"})
+            QVERIFY2(Enabled(name), name);
+        for (const char* name : {"CompareButton", "CreateFilmButton", "DiskSwapButton",
+                                 "SetupMenuItem", "SaveIniMenuItem"})
+            QVERIFY2(!Enabled(name), name);
+        QCOMPARE(Form().windowTitle(), QStringLiteral("Kinolent - ") + Path("one.mvk"));
+        m_prompts.Answers = {TModalResult::No};
+        Form().close();
+    }
+
+    // Command-line bases first, then the remembered ones in index order; a
+    // base that does not open is reported and forgotten, the others open.
+    void startUpReopens_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("count");          // "" leaves "Count" out
+        QTest::addColumn<QStringList>("remembered"); // Base0, Base1, ...; "" none
+        QTest::addColumn<bool>("ctrl");
+        QTest::addColumn<QStringList>("opened");
+        QTest::addColumn<int>("errors");
+        QTest::addColumn<QStringList>("left"); // values afterwards
+
+        QTest::newRow("arguments, then the list")
+            << QStringList{"p1", "p2"} << "2" << QStringList{"r0", "r1", "r2"} << false
+            << QStringList{"p1", "p2", "r0", "r1", "r2"} << 0 << QStringList{"r0", "r1", "r2"};
+        QTest::newRow("ctrl held opens nothing")
+            << QStringList{"p1"} << "1" << QStringList{"r0", "r1"} << true << QStringList{} << 0
+            << QStringList{"r0", "r1"};
+        QTest::newRow("no count reads Base0 only")
+            << QStringList{} << "" << QStringList{"r0", "r1"} << false << QStringList{"r0"} << 0
+            << QStringList{"r0", "r1"};
+        QTest::newRow("values above the count are not read")
+            << QStringList{} << "0" << QStringList{"r0", "r1"} << false << QStringList{"r0"} << 0
+            << QStringList{"r0", "r1"};
+        QTest::newRow("a gap is skipped")
+            << QStringList{} << "2" << QStringList{"r0", "", "r2"} << false
+            << QStringList{"r0", "r2"} << 0 << QStringList{"r0", "", "r2"};
+        QTest::newRow("a missing base is dropped, the others open")
+            << QStringList{"gone-arg"} << "2" << QStringList{"r0", "gone", "r2"} << false
+            << QStringList{"r0", "r2"} << 2 << QStringList{"r0", "", "r2"};
+        QTest::newRow("a damaged count opens what is there")
+            << QStringList{} << "2000000000" << QStringList{"r0"} << false << QStringList{"r0"} << 0
+            << QStringList{"r0"};
+    }
+    void startUpReopens() {
+        QFETCH(QStringList, args);
+        QFETCH(QString, count);
+        QFETCH(QStringList, remembered);
+        QFETCH(bool, ctrl);
+        QFETCH(QStringList, opened);
+        QFETCH(int, errors);
+        QFETCH(QStringList, left);
+
+        auto file = [this](const QString& name) {
+            return name.isEmpty() ? name : Path(name + ".mvk");
+        };
+        for (const char* name : {"p1", "p2", "r0", "r1", "r2"})
+            MakeBaseFile(file(QString::fromLatin1(name)));
+        {
+            auto registry = OpenUserRegistry();
+            if (!count.isEmpty())
+                registry->setValue("Vasko/AutoOpen/Count", count.toInt());
+            for (int i = 0; i < remembered.size(); ++i)
+                if (!remembered[i].isEmpty())
+                    registry->setValue(QStringLiteral("Vasko/AutoOpen/Base%1").arg(i),
+                                       file(remembered[i]));
+        }
+        QStringList argFiles;
+        for (const QString& a : args)
+            argFiles << file(a);
+        Form().SetStartFiles(argFiles);
+        Form().CtrlHeld = [ctrl] { return ctrl; };
+
+        Form().FormActivate();
+        QVERIFY(Form().OpenBasesTimer()->isActive());
+        QCOMPARE(Form().OpenBasesTimer()->interval(), 1000);
+        QCOMPARE(Form().StatusPanel1(), QStringLiteral("Инициализация"));
+        Form().OpenBasesTimerTimer();
+        QVERIFY(!Form().OpenBasesTimer()->isActive());
+        // Later activations do not start it again.
+        Form().FormActivate();
+        QVERIFY(!Form().OpenBasesTimer()->isActive());
+
+        QStringList openedFiles;
+        for (TFilmClass* base : Form().OpenBases())
+            openedFiles << base->FileName;
+        QStringList expected;
+        for (const QString& o : opened)
+            expected << file(o);
+        QCOMPARE(openedFiles, expected);
+        if (!opened.isEmpty())
+            QCOMPARE(ActiveBase, Form().OpenBases().back());
+        QCOMPARE(int(m_prompts.Texts.size()), errors);
+        if (count.isEmpty())
+            QCOMPARE(OpenUserRegistry()->value("Vasko/AutoOpen/Count").toInt(), 0);
+        for (int i = 0; i < left.size(); ++i)
+            QCOMPARE(AutoOpenValue(QStringLiteral("Base%1").arg(i)), file(left[i]));
+        m_form.reset();
+    }
+
+    void shutDownWritesTheReopenListAndClosesEveryBase() {
+        MakeBaseFile(Path("a.mvk"));
+        MakeBaseFile(Path("c.mvk"));
+        {
+            // Left by an earlier close: must not come back for the unnamed base.
+            auto registry = OpenUserRegistry();
+            registry->setValue("Vasko/AutoOpen/Base1", Path("old.mvk"));
+        }
+        TFilmClass* a = Form().OpenBase(Path("a.mvk"));
+        Form().CreateBaseMenuItemClick();
+        Form().OpenBase(Path("c.mvk"));
+        AddFilm(a);
+        m_prompts.Answers = {TModalResult::Yes};
+        QVERIFY(Form().close());
+        QVERIFY(Form().OpenBases().empty());
+        QCOMPARE(m_prompts.Texts, QStringList{QStringLiteral("Изменения в базе ") + Path("a.mvk") +
+                                              QStringLiteral(" не записаны! Записать базу?")});
+        QCOMPARE(HeaderCount(Path("a.mvk")), 0);
+        auto registry = OpenUserRegistry();
+        QCOMPARE(registry->value("Vasko/AutoOpen/Count").toInt(), 2);
+        QCOMPARE(AutoOpenValue("Base0"), Path("a.mvk"));
+        QVERIFY(!registry->contains("Vasko/AutoOpen/Base1"));
+        QCOMPARE(AutoOpenValue("Base2"), Path("c.mvk"));
+        // The placement of the window is kept.
+        QVERIFY(registry->contains(PlacementGroup() + "/Geometry"));
+    }
+
+    void shutDownWithNoBaseWritesMinusOne() {
+        QVERIFY(Form().close());
+        QCOMPARE(OpenUserRegistry()->value("Vasko/AutoOpen/Count").toInt(), -1);
+    }
+
+    void updateValuesAreWrittenOnceWithTheirDefaults() {
+        auto registry = OpenUserRegistry();
+        QCOMPARE(registry->value("Vasko/Kinolent/Updates/CheckUpdates").toInt(), 1);
+        QCOMPARE(registry->value("Vasko/Kinolent/Updates/UpdateDays").toInt(), 7);
+        const double written = ReadLastUpdate(*registry);
+        QVERIFY(qAbs(written - Clock::Now()) < 1.0 / 24);
+        registry->setValue("Vasko/Kinolent/Updates/CheckUpdates", 0);
+        registry->setValue("Vasko/Kinolent/Updates/UpdateDays", 30);
+        registry->sync();
+        registry.reset();
+        TScriptPrompts prompts;
+        TForm1 second(&prompts);
+        registry = OpenUserRegistry();
+        QCOMPARE(registry->value("Vasko/Kinolent/Updates/CheckUpdates").toInt(), 0);
+        QCOMPARE(registry->value("Vasko/Kinolent/Updates/UpdateDays").toInt(), 30);
+        QCOMPARE(ReadLastUpdate(*registry), written);
+        Form1 = m_form.get();
+    }
+
+    void layoutPicture_data() {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<int>("picture");
+        QTest::newRow("US English") << "en_US" << 0;
+        QTest::newRow("British English") << "en_GB" << 1;
+        QTest::newRow("Russian") << "ru_RU" << 1;
+        QTest::newRow("C") << "C" << 1;
+    }
+    void layoutPicture() {
+        QFETCH(QString, locale);
+        QFETCH(int, picture);
+        QCOMPARE(LayoutPictureIndex(QLocale(locale)), picture);
+    }
+
+    void minimizingGoesToTheTrayWhereThereIsOne() {
+        Form().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&Form()));
+        Form().TrayAvailable = true;
+        Form().AppMinimize();
+        QTRY_VERIFY(Form().isHidden());
+        QVERIFY(Form().RxTrayIcon1()->isVisible());
+        Form().RxTrayIcon1DblClick();
+        QVERIFY(Form().isVisible());
+        QVERIFY(!Form().RxTrayIcon1()->isVisible());
+        // Without a tray minimizing only minimizes.
+        Form().TrayAvailable = false;
+        Form().AppMinimize();
+        QTest::qWait(10);
+        QVERIFY(Form().isVisible());
+        QVERIFY(!Form().RxTrayIcon1()->isVisible());
+    }
+
+    void hostShowsStatusAndProgress() {
+        Form().show();
+        Form().SetStatusText(1, QStringLiteral("Чтение базы"));
+        Form().SetStatusText(2, QStringLiteral("3/1/0 = 0:00:00"));
+        QCOMPARE(Form().StatusPanel1(), QStringLiteral("Чтение базы"));
+        QCOMPARE(Form().StatusPanel2(), QStringLiteral("3/1/0 = 0:00:00"));
+        QCOMPARE(Form().findChild<QLabel*>("StatusPanel1")->text(), QStringLiteral("Чтение базы"));
+        Form().SetProgressMax(10);
+        Form().SetProgressPosition(4);
+        Form().SetProgressVisible(true);
+        QVERIFY(Form().PBar()->isVisible());
+        QCOMPARE(Form().PBar()->value(), 4);
+        QCOMPARE(Form().PBar()->geometry().left(), 143);
+        QCOMPARE(Form().PBar()->width(), 175);
+        Form().SetBusy(true);
+        QVERIFY(Form().Animated()->isVisible());
+        QVERIFY(Form().Animated()->Active());
+        Form().SetBusy(false);
+        QVERIFY(!Form().Animated()->isVisible());
+    }
+
+    // Not a check: writes the picture of the window with two bases docked
+    // side by side when KINO_SCREENSHOT names the file.
+    void screenshot() {
+        const QString target = qEnvironmentVariable("KINO_SCREENSHOT");
+        if (target.isEmpty())
+            QSKIP("KINO_SCREENSHOT not set");
+        MakeBaseFile(Path("Фильмы дома.mvk"), 124);
+        MakeBaseFile(Path("Сериалы.mvk"), 37);
+        Form().OpenBase(Path("Фильмы дома.mvk"));
+        Form().OpenBase(Path("Сериалы.mvk"));
+        Form().resize(900, 480);
+        Form().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&Form()));
+        Form().SetStatusPanel1(QStringLiteral("Работа с базой"));
+        Form().SetStatusPanel2(QStringLiteral("37/0/1 = 0:00:00"));
+        QTest::qWait(50);
+        QVERIFY(Form().grab().save(target));
+        Form().close();
+    }
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"
