@@ -331,19 +331,48 @@ private slots:
         QCOMPARE(int(Open(file)->Films.size()), 1);
     }
 
+    void missingFileIsWrittenWhole_data() {
+        QTest::addColumn<bool>("loaded"); // descriptions read into memory before
+        QTest::addColumn<int>("answer");
+        QTest::newRow("descriptions in memory") << true << int(TModalResult::None);
+        QTest::newRow("descriptions lost, no") << false << int(TModalResult::No);
+        QTest::newRow("descriptions lost, yes") << false << int(TModalResult::Yes);
+    }
     void missingFileIsWrittenWhole() {
+        QFETCH(bool, loaded);
+        QFETCH(int, answer);
         auto base = StoredBase(QStringLiteral("gone.mvk"));
         const QString file = base->FileName;
-        base->LoadAllDescriptions();
+        const QByteArray desc2 = DescriptionBytes(*base->Films[0], file);
+        if (loaded)
+            base->LoadAllDescriptions();
         QVERIFY(QFile::remove(file));
         base->Films[0]->Marked = 0;
         base->Films[0]->FixedDirty = 1;
-        QVERIFY(base->SaveBase(file));
+        m_prompts.Answers = {TModalResult(answer)};
+        const bool saved = base->SaveBase(file);
+        if (loaded) {
+            QVERIFY(m_prompts.Messages.empty());
+        } else {
+            QCOMPARE(m_prompts.Texts(),
+                     QStringList{QStringLiteral("Файл базы ") + file +
+                                 QStringLiteral(" не найден. Описания фильмов, не загруженные в "
+                                                "память (2), записать не удастся. Продолжить "
+                                                "запись?")});
+        }
+        QCOMPARE(saved, answer != int(TModalResult::No));
+        if (!saved) {
+            QVERIFY(!QFile::exists(file));
+            QCOMPARE(base->Films[0]->DescriptionSize, int32_t(desc2.size()));
+            return;
+        }
+        m_prompts = TScriptedPrompts();
         auto again = Open(file);
         QVERIFY(m_prompts.Errors.empty());
         QCOMPARE(int(again->Films.size()), 3);
         QCOMPARE(again->Films[0]->Marked, uint8_t(0));
         QCOMPARE(Describe(*again->Films[2]), Describe(*base->Films[2]));
+        QCOMPARE(DescriptionBytes(*again->Films[0], file), loaded ? desc2 : QByteArray());
     }
 
     void saveUnderAnotherNameWritesAWholeFile() {

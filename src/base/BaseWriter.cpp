@@ -242,7 +242,7 @@ void TBaseWriter::WriteInPlace() {
         place.RecordOffset = film.RecordOffset;
         place.RecordEnd = film.RecordEnd;
         place.DescriptionOffset = film.DescriptionOffset;
-        if (!film.RecordDirty)
+        if (!film.RecordDirty && film.RecordOffset != -1)
             continue;
         const int32_t prev = i == 0 ? -1 : m_places[i - 1].RecordOffset;
         if (film.RecordOffset != -1 && film.Description.isEmpty()) {
@@ -269,7 +269,7 @@ void TBaseWriter::WriteInPlace() {
     }
     for (size_t i = 0; i < m_base.Films.size(); ++i) {
         const TFilmType& film = *m_base.Films[i];
-        if (film.RecordDirty || !film.FixedDirty)
+        if (film.RecordDirty || !film.FixedDirty || film.RecordOffset == -1)
             continue;
         out.SetPosition(film.RecordOffset + 12);
         out.WriteBytes(WriteFixedPart(film));
@@ -350,6 +350,21 @@ bool TFilmClass::SaveBase(const QString& FileName) {
         return false;
     if (!OtherCopiesAllowSave(FileName))
         return false;
+    // A whole file takes the descriptions not in memory from the base's own
+    // file; when that is gone they cannot be written, and the user decides.
+    if (!this->FileName.isEmpty() && !FileLayer::Exists(this->FileName)) {
+        int lost = 0;
+        for (const auto& f : Films)
+            lost += f->Description.isEmpty() && f->DescriptionSize > 0 && f->DescriptionOffset > 0;
+        if (lost > 0 &&
+            m_prompts->MessageDlg(
+                QStringLiteral("Файл базы ") + this->FileName +
+                    QStringLiteral(" не найден. Описания фильмов, не загруженные в память (") +
+                    QString::number(lost) +
+                    QStringLiteral("), записать не удастся. Продолжить запись?"),
+                TMsgDlgType::Warning, mbYesNo) != TModalResult::Yes)
+            return false;
+    }
 
     TProgressScope progress(*m_host);
     if (UseBackup && !this->FileName.isEmpty() && FileLayer::Exists(FileName)) {
