@@ -215,7 +215,12 @@ private slots:
         const int yes = int(TModalResult::Yes), no = int(TModalResult::No);
         QTest::newRow("3.06c") << 0x306C << yes << false << 3 << 0 << QString();
         QTest::newRow("3.06d newer") << 0x306D << yes << false << 3 << 0 << QString();
-        QTest::newRow("3.05d") << 0x305D << yes << false << 3 << 0 << QString();
+        // Its binary settings block has no reader yet: the defaults, with the
+        // message about wrong settings.
+        QTest::newRow("3.05d") << 0x305D << yes << false << 3 << 0
+                               << QStringLiteral("В этой базе записаны неверные настройки "
+                                                 "программы. Будут использованы настройки по "
+                                                 "умолчанию.");
         QTest::newRow("3.05b yes") << 0x305B << yes << true << 3 << 0x306C << QString();
         QTest::newRow("3.05c yes") << 0x305C << yes << true << 3 << 0x306C << QString();
         QTest::newRow("3.05b no") << 0x305B << no << true << 0 << 0 << QString();
