@@ -5,6 +5,7 @@
 #include "ui/controls/DockPanel.h"
 #include "ui/controls/PageControlHost.h"
 
+#include <QSplitter>
 #include <QtTest>
 #include <memory>
 
@@ -419,6 +420,38 @@ private slots:
         QVERIFY(area.handler->FrameOf(b)->isVisible());
     }
 
+    void hiddenWindowDocksHidden() {
+        Area area;
+        QWidget* a = area.Window("A");
+        auto* pane = new QWidget(area.main.get(), Qt::Window);
+        pane->setObjectName("Pane");
+        area.panel->DockWindow(a);
+        area.panel->DockWindow(pane, a, TDockZone::Bottom);
+        QCOMPARE(area.Tree(), QString("v(A,Pane)"));
+        QVERIFY(pane->isHidden());
+        QVERIFY(!area.handler->FrameOf(pane)->isVisible());
+        QTRY_COMPARE(area.handler->FrameOf(a)->height(), 300);
+        pane->show();
+        QVERIFY(area.handler->FrameOf(pane)->isVisible());
+    }
+
+    void userSizesSurviveLaterDocking() {
+        Area area;
+        QWidget* a = area.Window("A");
+        QWidget* b = area.Window("B");
+        QWidget* c = area.Window("C");
+        area.panel->DockWindow(a);
+        area.panel->DockWindow(b, a, TDockZone::Right);
+        auto* splitter = area.panel->findChild<QSplitter*>();
+        QVERIFY(splitter);
+        splitter->setSizes({100, 296});
+        area.panel->DockWindow(c, b, TDockZone::Bottom);
+        QCOMPARE(area.Tree(), QString("h(A,v(B,C))"));
+        QCOMPARE(area.handler->FrameOf(a)->width(), 100);
+        QCOMPARE(area.handler->FrameOf(b)->width(), 296);
+        QCOMPARE(area.handler->FrameOf(c)->height(), 148);
+    }
+
     void destroyedWindowLeaves() {
         Area area;
         QWidget* a = area.Window("A");
@@ -548,12 +581,13 @@ private slots:
         QFETCH(bool, decoration);
         QFETCH(QSize, size);
         Area area;
-        area.handler->SetTabStyle(style);
         area.handler->SetDecoration(decoration);
         QWidget* a = area.Window("A");
         QWidget* b = area.Window("B");
         area.panel->DockWindow(a);
         area.panel->DockWindow(b, a, TDockZone::Tab);
+        // Hosts that exist follow a change of style.
+        area.handler->SetTabStyle(style);
         QTabBar* bar = area.panel->HostOf(a)->TabBar();
         QCOMPARE(bar->tabRect(0).size(), size);
         QCOMPARE(bar->tabRect(1).size(), size);

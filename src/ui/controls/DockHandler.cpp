@@ -34,7 +34,7 @@ TDockHandler::~TDockHandler() {
 void TDockHandler::SetTabStyle(int style) {
     m_tabStyle = style;
     for (TPageControlHost* host : m_hosts)
-        host->TabBar()->update();
+        host->TabBar()->Relayout();
 }
 
 void TDockHandler::RegisterDockPanel(TDockPanel* panel) {

@@ -118,6 +118,11 @@ void TDockPanel::DockWindow(QWidget* window, QWidget* target, TDockZone zone) {
     emit m_handler->EndDock(window);
 }
 
+void TDockPanel::ResetBounds() {
+    layout()->invalidate();
+    layout()->activate();
+}
+
 void TDockPanel::UndockWindow(QWidget* window) {
     const TDockNode* node = m_tree.Find(window);
     if (!node)

@@ -45,6 +45,9 @@ public:
     // name.
     void WriteLayout(TStream& stream) const;
 
+    // Lays the docked windows out again over the area's current size.
+    void ResetBounds();
+
     // ---- for the docking manager
     std::vector<TDropTarget> DropTargets(const QWidget* dragged,
                                          std::vector<QWidget*>* windows) const;

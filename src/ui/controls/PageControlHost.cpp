@@ -50,6 +50,12 @@ QSize TDockTabBar::TabSize(int tabStyle, bool decoration) {
     }
 }
 
+void TDockTabBar::Relayout() {
+    // Setting the elide mode makes the bar measure its tabs again.
+    setElideMode(elideMode());
+    update();
+}
+
 QSize TDockTabBar::tabSizeHint(int) const {
     return m_handler ? TabSize(m_handler->TabStyle(), m_handler->Decoration()) : TabSize(0, false);
 }

@@ -20,6 +20,8 @@ class TDockTabBar : public QTabBar {
 public:
     TDockTabBar(TDockHandler* handler, QWidget* parent);
     static QSize TabSize(int tabStyle, bool decoration);
+    // Sizes the tabs again (after the tab style changed).
+    void Relayout();
 
 protected:
     QSize tabSizeHint(int index) const override;
