@@ -1,0 +1,282 @@
+#include "base/FilmModel.h"
+
+#include "base/FilmTexts.h"
+
+#include <QLocale>
+#include <algorithm>
+#include <unordered_set>
+
+const QCollator& DisplayCollator() {
+    static const QCollator collator = [] {
+        QCollator c{QLocale(QLocale::Russian, QLocale::Russia)};
+        c.setCaseSensitivity(Qt::CaseInsensitive);
+        return c;
+    }();
+    return collator;
+}
+
+namespace {
+
+int FirstDiskNumber(const TFilmType* film) {
+    return film->Disks.empty() || !film->Disks.front() ? -1 : film->Disks.front()->Number;
+}
+
+template <class T> int Sign(T a, T b) {
+    return a < b ? -1 : (b < a ? 1 : 0);
+}
+
+bool IsTextKind(int kind) {
+    return kind != ckDiskNumbers && kind != ckCreated && kind != ckModified;
+}
+
+} // namespace
+
+TFilmTreeModel::TFilmTreeModel(const TViewModes* viewModes, QObject* parent)
+    : QAbstractItemModel(parent), m_viewModes(viewModes) {}
+
+TFilmTreeModel::~TFilmTreeModel() = default;
+
+TFilmType* TFilmTreeModel::FilmAt(int row) const {
+    return row >= 0 && row < NodeCount() ? m_rows[size_t(row)] : nullptr;
+}
+
+int TFilmTreeModel::RowOf(const TFilmType* film) const {
+    auto it = std::find(m_rows.begin(), m_rows.end(), film);
+    return it == m_rows.end() ? -1 : int(it - m_rows.begin());
+}
+
+void TFilmTreeModel::SetFilms(std::vector<TFilmType*> films) {
+    beginResetModel();
+    m_rows = std::move(films);
+    // Films no longer shown take their cached texts with them.
+    std::unordered_set<const TFilmType*> shown(m_rows.begin(), m_rows.end());
+    std::erase_if(m_cache, [&](const auto& entry) { return !shown.count(entry.first); });
+    SortRows();
+    endResetModel();
+}
+
+void TFilmTreeModel::Clear() {
+    beginResetModel();
+    m_rows.clear();
+    m_cache.clear();
+    endResetModel();
+}
+
+int TFilmTreeModel::AddFilm(TFilmType* film) {
+    if (!film)
+        return -1;
+    if (int row = RowOf(film); row >= 0)
+        return row;
+    auto pos = m_rows.end();
+    if (m_sortColumn >= 0)
+        pos =
+            std::upper_bound(m_rows.begin(), m_rows.end(), film,
+                             [this](const TFilmType* a, const TFilmType* b) { return Less(a, b); });
+    const int row = int(pos - m_rows.begin());
+    beginInsertRows({}, row, row);
+    m_rows.insert(pos, film);
+    endInsertRows();
+    return row;
+}
+
+void TFilmTreeModel::RemoveFilm(const TFilmType* film) {
+    RemoveFilms({film});
+}
+
+void TFilmTreeModel::RemoveFilms(const std::vector<const TFilmType*>& films) {
+    std::unordered_set<const TFilmType*> gone(films.begin(), films.end());
+    for (const TFilmType* film : films)
+        m_cache.erase(film);
+    // Contiguous runs from the bottom up, so the rows above keep their numbers.
+    int row = NodeCount() - 1;
+    while (row >= 0) {
+        if (!gone.count(m_rows[size_t(row)])) {
+            --row;
+            continue;
+        }
+        int first = row;
+        while (first > 0 && gone.count(m_rows[size_t(first - 1)]))
+            --first;
+        beginRemoveRows({}, first, row);
+        m_rows.erase(m_rows.begin() + first, m_rows.begin() + row + 1);
+        endRemoveRows();
+        row = first - 1;
+    }
+}
+
+void TFilmTreeModel::FilmChanged(const TFilmType* film) {
+    m_cache.erase(film);
+    const int row = RowOf(film);
+    if (row >= 0)
+        emit dataChanged(index(row, 0), index(row, ColumnCount - 1));
+}
+
+void TFilmTreeModel::ViewModesChanged() {
+    m_cache.clear();
+    if (!m_rows.empty())
+        emit dataChanged(index(0, 0), index(NodeCount() - 1, ColumnCount - 1));
+    emit headerDataChanged(Qt::Horizontal, 0, ColumnCount - 1);
+}
+
+TFilmTreeModel::TCache& TFilmTreeModel::CacheOf(const TFilmType* film) const {
+    return m_cache[film];
+}
+
+const QString& TFilmTreeModel::FilmText(const TFilmType* film, int kind) const {
+    static const QString empty;
+    if (!film || kind < 0 || kind >= ColumnCount)
+        return empty;
+    TCache& cache = CacheOf(film);
+    const uint16_t bit = uint16_t(1u << kind);
+    if (!(cache.Known & bit)) {
+        cache.Texts[size_t(kind)] =
+            m_viewModes ? FilmColumnText(*film, *m_viewModes, kind) : QString();
+        cache.Known |= bit;
+    }
+    return cache.Texts[size_t(kind)];
+}
+
+const QString& TFilmTreeModel::CellText(int row, int kind) const {
+    return FilmText(FilmAt(row), kind);
+}
+
+const QCollatorSortKey& TFilmTreeModel::KeyOf(const TFilmType* film, int kind) const {
+    TCache& cache = CacheOf(film);
+    if (cache.KeyKind != kind || !cache.Key) {
+        const QString& text = FilmText(film, kind);
+        cache.Key.emplace(DisplayCollator().sortKey(text));
+        cache.KeyKind = kind;
+    }
+    return *cache.Key;
+}
+
+int TFilmTreeModel::CompareFilms(const TFilmType* a, const TFilmType* b, int column) const {
+    if (column < 0 || column >= ColumnCount || !a || !b)
+        return 0;
+    switch (column) {
+    case ckDiskNumbers:
+        return Sign(FirstDiskNumber(a), FirstDiskNumber(b));
+    case ckCreated:
+        return Sign(a->Created, b->Created);
+    case ckModified:
+        return Sign(a->Modified, b->Modified);
+    default: {
+        const int c = KeyOf(a, column).compare(KeyOf(b, column));
+        return c < 0 ? -1 : (c > 0 ? 1 : 0);
+    }
+    }
+}
+
+bool TFilmTreeModel::Less(const TFilmType* a, const TFilmType* b) const {
+    return m_sortOrder == Qt::AscendingOrder ? CompareFilms(a, b, m_sortColumn) < 0
+                                             : CompareFilms(b, a, m_sortColumn) < 0;
+}
+
+void TFilmTreeModel::SortRows() {
+    if (m_sortColumn < 0 || m_rows.size() < 2)
+        return;
+    const bool descending = m_sortOrder == Qt::DescendingOrder;
+    if (!IsTextKind(m_sortColumn)) {
+        std::stable_sort(m_rows.begin(), m_rows.end(),
+                         [this](const TFilmType* a, const TFilmType* b) { return Less(a, b); });
+        return;
+    }
+    // Look every key up once, then sort pairs: no hashing inside the sort.
+    std::vector<std::pair<const QCollatorSortKey*, TFilmType*>> keyed;
+    keyed.reserve(m_rows.size());
+    for (TFilmType* film : m_rows)
+        keyed.emplace_back(&KeyOf(film, m_sortColumn), film);
+    std::stable_sort(keyed.begin(), keyed.end(), [descending](const auto& a, const auto& b) {
+        return descending ? b.first->compare(*a.first) < 0 : a.first->compare(*b.first) < 0;
+    });
+    for (size_t i = 0; i < keyed.size(); ++i)
+        m_rows[i] = keyed[i].second;
+}
+
+void TFilmTreeModel::SetSortColumn(int column, Qt::SortOrder order) {
+    if (column < -1 || column >= ColumnCount)
+        column = -1;
+    m_sortColumn = column;
+    m_sortOrder = order;
+    if (m_rows.size() >= 2 && column >= 0) {
+        // Selection and focus follow their films to their new rows.
+        emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+        const QModelIndexList before = persistentIndexList();
+        std::vector<TFilmType*> films;
+        films.reserve(size_t(before.size()));
+        for (const QModelIndex& idx : before)
+            films.push_back(FilmAt(idx.row()));
+        SortRows();
+        std::unordered_map<const TFilmType*, int> rowOf;
+        if (!before.isEmpty()) {
+            rowOf.reserve(m_rows.size());
+            for (size_t i = 0; i < m_rows.size(); ++i)
+                rowOf.emplace(m_rows[i], int(i));
+        }
+        QModelIndexList after;
+        after.reserve(before.size());
+        for (qsizetype i = 0; i < before.size(); ++i) {
+            auto it = rowOf.find(films[size_t(i)]);
+            after.append(it == rowOf.end() ? QModelIndex()
+                                           : createIndex(it->second, before[i].column()));
+        }
+        changePersistentIndexList(before, after);
+        emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+    }
+    emit headerDataChanged(Qt::Horizontal, 0, ColumnCount - 1);
+}
+
+void TFilmTreeModel::SetSortImages(const QImage& ascending, const QImage& descending) {
+    m_sortImages[0] = ascending;
+    m_sortImages[1] = descending;
+    emit headerDataChanged(Qt::Horizontal, 0, ColumnCount - 1);
+}
+
+QModelIndex TFilmTreeModel::index(int row, int column, const QModelIndex& parent) const {
+    if (parent.isValid() || row < 0 || row >= NodeCount() || column < 0 || column >= ColumnCount)
+        return {};
+    return createIndex(row, column);
+}
+
+QModelIndex TFilmTreeModel::parent(const QModelIndex&) const {
+    return {};
+}
+
+int TFilmTreeModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : NodeCount();
+}
+
+int TFilmTreeModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+QVariant TFilmTreeModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= NodeCount())
+        return {};
+    if (role == Qt::DisplayRole)
+        return CellText(index.row(), index.column());
+    return {};
+}
+
+QVariant TFilmTreeModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || section < 0 || section >= ColumnCount)
+        return {};
+    if (role == Qt::DisplayRole)
+        return ColumnKindName(section);
+    if (role == Qt::DecorationRole && section == m_sortColumn) {
+        const QImage& image = m_sortImages[m_sortOrder == Qt::AscendingOrder ? 0 : 1];
+        if (!image.isNull())
+            return image;
+    }
+    return {};
+}
+
+Qt::ItemFlags TFilmTreeModel::flags(const QModelIndex& index) const {
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+}
+
+void TFilmTreeModel::sort(int column, Qt::SortOrder order) {
+    SetSortColumn(column, order);
+}

@@ -1,0 +1,102 @@
+#pragma once
+// The films shown in a base window: a flat item model over film records that
+// the base owns. One row per shown film, one column per column kind (the
+// column kind is the logical column; the header's visual order follows the
+// base's ViewModes). Rows keep the current sort order; a film added later
+// takes its sorted place.
+//
+// Column texts are computed once per film and kept until the film or the
+// column settings change, so painting and sorting never rebuild them; text
+// sorting uses collation sort keys computed once per film and column.
+#include "base/FilmTypes.h"
+
+#include <QAbstractItemModel>
+#include <QCollator>
+#include <QCollatorSortKey>
+#include <QImage>
+#include <QItemSelectionModel>
+#include <array>
+#include <memory>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+// The collator of every text sorted for display: Russian, ignoring case.
+const QCollator& DisplayCollator();
+
+class TFilmTreeModel : public QAbstractItemModel {
+    Q_OBJECT
+public:
+    // The column settings are read for the cell texts; they are not owned and
+    // must outlive the model.
+    explicit TFilmTreeModel(const TViewModes* viewModes, QObject* parent = nullptr);
+    ~TFilmTreeModel() override;
+
+    static constexpr int ColumnCount = 13;
+
+    int NodeCount() const { return int(m_rows.size()); }
+    TFilmType* FilmAt(int row) const;
+    // The row of a film, -1 when it has none.
+    int RowOf(const TFilmType* film) const;
+
+    // Replaces all rows by these films, sorted (one model reset).
+    void SetFilms(std::vector<TFilmType*> films);
+    void Clear();
+    // Adds a row for the film at its sorted place and returns the row; a film
+    // that already has a row keeps it.
+    int AddFilm(TFilmType* film);
+    // Drops the row of the film (if any) and everything cached for it. Call
+    // it before the record is freed.
+    void RemoveFilm(const TFilmType* film);
+    // Drops the rows of these films; the others keep their order.
+    void RemoveFilms(const std::vector<const TFilmType*>& films);
+    // The film's data changed: its texts are computed again and its row
+    // repainted (it keeps its place until the next sort).
+    void FilmChanged(const TFilmType* film);
+    // The column settings changed (texts around cells, lengths): every cached
+    // text is dropped.
+    void ViewModesChanged();
+
+    // The cell text of the film in column kind Kind (cached).
+    const QString& CellText(int row, int kind) const;
+    const QString& FilmText(const TFilmType* film, int kind) const;
+
+    // Sorting: Column is a column kind, -1 for none.
+    int SortColumn() const { return m_sortColumn; }
+    Qt::SortOrder SortDirection() const { return m_sortOrder; }
+    void SetSortColumn(int column, Qt::SortOrder order);
+    // -1, 0 or 1 as the two films compare in Column (ascending).
+    int CompareFilms(const TFilmType* a, const TFilmType* b, int column) const;
+
+    // The two glyphs shown in the header of the sort column.
+    void SetSortImages(const QImage& ascending, const QImage& descending);
+
+    // QAbstractItemModel
+    QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
+    QModelIndex parent(const QModelIndex& child) const override;
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    void sort(int column, Qt::SortOrder order) override;
+
+private:
+    struct TCache {
+        std::array<QString, ColumnCount> Texts;
+        uint16_t Known = 0; // bit per kind
+        int KeyKind = -1;   // kind of Key
+        std::optional<QCollatorSortKey> Key;
+    };
+    TCache& CacheOf(const TFilmType* film) const;
+    const QCollatorSortKey& KeyOf(const TFilmType* film, int kind) const;
+    bool Less(const TFilmType* a, const TFilmType* b) const;
+    void SortRows();
+
+    const TViewModes* m_viewModes;
+    std::vector<TFilmType*> m_rows;
+    mutable std::unordered_map<const TFilmType*, TCache> m_cache;
+    int m_sortColumn = 0;
+    Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
+    QImage m_sortImages[2];
+};
