@@ -257,6 +257,11 @@ private slots:
             expected << message;
         QCOMPARE(m_prompts.Texts(), expected);
         QCOMPARE(int(base->Films.size()), films);
+        if (films == 0) {
+            // A file that was not read is not written over.
+            QVERIFY(!base->SaveBase(m_file));
+            QVERIFY(base->SaveSettingsOnly());
+        }
         const QByteArray after = ReadAll(m_file);
         if (versionAfter) {
             QCOMPARE(IntAt(after, 8), versionAfter);

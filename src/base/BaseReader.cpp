@@ -281,6 +281,8 @@ void TFilmClass::LoadBase(bool ReadSettings) {
     int32_t version = HeaderField(*file, 8);
     if (version < CurrentBaseVersion && version != 0x305D) {
         file.reset();
+        // Until the films are read, the file must not be written over.
+        PartiallyRead = true;
         if (m_prompts->MessageDlg(QStringLiteral("У вас старая версия базы фильмов (версия ") +
                                       VersionToStr(version) +
                                       QStringLiteral(").\rБаза будет переконвертирована в "
@@ -289,6 +291,7 @@ void TFilmClass::LoadBase(bool ReadSettings) {
             return;
         if (ConvertOldBase(version))
             return;
+        PartiallyRead = false;
         file = std::make_unique<TReadAheadFile>(FileName);
         count = file->ReadInt32Or(0);
         settings = file->ReadInt32Or(0);
@@ -397,6 +400,7 @@ bool TFilmClass::ConvertOldBase(int32_t Version) {
             return true;
         }
         converter->Convert(Version, FileName, *this);
+        PartiallyRead = false;
         converter->ShowWriting();
         FullRewrite = 1;
         SaveBase(FileName);

@@ -336,9 +336,8 @@ bool TFilmClass::SaveBase(const QString& FileName) {
     if (PartiallyRead && sameFile) {
         m_prompts->MessageDlg(
             QStringLiteral("База ") + QFileInfo(FileName).fileName() +
-                QStringLiteral(" прочитана не полностью: фильмы после повреждённой записи не "
-                               "загружены. Чтобы не потерять их, сохраните базу под другим "
-                               "именем."),
+                QStringLiteral(" прочитана не полностью. Чтобы не потерять фильмы, которые не "
+                               "удалось прочитать, сохраните базу под другим именем."),
             TMsgDlgType::Error, mbOK);
         return false;
     }

@@ -65,9 +65,9 @@ public:
     int32_t SettingsOffset = 0;
     int32_t LastFilmId = -1;
 
-    // Reading stopped at a damaged record: the records behind it were never
-    // read, so the file is never written in place again (only a save under
-    // another name is allowed).
+    // The file was not read to its end (reading stopped at a damaged record,
+    // or an older version was not converted): it is never written in place
+    // (only a save under another name is allowed).
     bool PartiallyRead = false;
 
     // Events; each is fired only when set.
