@@ -6,17 +6,17 @@
 #include "base/FilmClass.h"
 #include "base/PlatformUtils.h"
 #include "ui/BaseCommands.h"
-#include "ui/BaseFrame.h"
+#include "ui/BaseWindow.h"
 #include "ui/Registry.h"
 #include "ui/StatusParts.h"
 #include "ui/Unit1.h"
+#include "ui/controls/DockPanel.h"
 #include "ui/controls/MyPBar.h"
 
 #include <QAction>
 #include <QFile>
 #include <QLabel>
 #include <QSettings>
-#include <QSplitter>
 #include <QStandardPaths>
 #include <QSystemTrayIcon>
 #include <QTemporaryDir>
@@ -196,7 +196,7 @@ private slots:
         QCOMPARE(HeaderCount(saved), 0);
         QVERIFY(!base->GetModified());
         QVERIFY(!Enabled("SaveBaseButton"));
-        QCOMPARE(Form().BaseWindow(base)->Caption(), saved);
+        QCOMPARE(Form().BaseWindow(base)->windowTitle(), saved);
         QCOMPARE(LoadDialogDir(QString::fromLatin1(kvdMVKBases)), m_dir->path() + "/");
         // The main caption shows the new name from the next activation.
         QCOMPARE(Form().windowTitle(), QStringLiteral("Kinolent - Новая база"));
@@ -382,6 +382,42 @@ private slots:
         QCOMPARE(ActiveBase, nullptr);
         // The caption keeps the last base's name.
         QCOMPARE(Form().windowTitle(), QStringLiteral("Kinolent - ") + Path("a.mvk"));
+    }
+
+    void baseWindowsDockSideBySideAndCloseThroughTheirWindow() {
+        MakeBaseFile(Path("a.mvk"));
+        MakeBaseFile(Path("b.mvk"), 3);
+        TFilmClass* a = Form().OpenBase(Path("a.mvk"));
+        TFilmClass* b = Form().OpenBase(Path("b.mvk"));
+        Form().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&Form()));
+        TBaseWindow* wa = Form().BaseWindow(a);
+        TBaseWindow* wb = Form().BaseWindow(b);
+        QCOMPARE(Form().DockArea()->DockedWindows(), (QList<QWidget*>{wa, wb}));
+        const TDockNode* root = Form().DockArea()->Tree().Root();
+        QCOMPARE(root->kind, TDockNode::Kind::Split);
+        QVERIFY(root->sideBySide);
+        QVERIFY(wa->isVisible() && wb->isVisible());
+        QVERIFY(wa->objectName() != wb->objectName());
+        QVERIFY(wa->objectName().startsWith("Moravik"));
+        QCOMPARE(wb->property("Tag").toInt(), 2);
+        QCOMPARE(wa->property("Tag").toInt(), 1);
+
+        // A click in a base window makes its base the active one.
+        QTest::mouseClick(wa->findChild<QLabel*>(), Qt::LeftButton);
+        QCOMPARE(ActiveBase, a);
+        QCOMPARE(Form().windowTitle(), QStringLiteral("Kinolent - ") + Path("a.mvk"));
+        QCOMPARE(wa->property("Tag").toInt(), 2);
+        QCOMPARE(wb->property("Tag").toInt(), 1);
+
+        // Closing the window asks its question; the base leaves the area.
+        AddFilm(a);
+        m_prompts.Answers = {TModalResult::No};
+        QVERIFY(wa->close());
+        QCOMPARE(m_prompts.Texts.size(), 1);
+        QCOMPARE(Form().OpenBases(), std::vector<TFilmClass*>{b});
+        QCOMPARE(ActiveBase, b);
+        QTRY_COMPARE(Form().DockArea()->DockedWindows(), QList<QWidget*>{wb});
     }
 
     // The settings block in the file is the file's own until the base saves:

@@ -1,8 +1,9 @@
 #pragma once
-// The questions and file dialogs of the main window. The core's prompts plus
-// the open dialog; the main window asks through this interface only, so tests
-// answer from a script.
+// The questions and file dialogs of the main window: the core's prompts plus
+// the open dialog. The main window asks through this interface only, so
+// tests answer from a script.
 #include "base/Host.h"
+#include "base/gui/WidgetPrompts.h"
 
 class QWidget;
 
@@ -13,15 +14,20 @@ public:
                                    const QString& filter) = 0;
 };
 
-// The prompts as the user sees them: message boxes with their Russian texts
-// and file dialogs, parented to the main window.
+// The prompts as the user sees them: the core's message boxes and read-error
+// dialog, and file dialogs, all over the main window. File filters come in
+// the "Name|*.ext|..." form of the design.
 class TQtPrompts : public TWindowPrompts {
 public:
-    explicit TQtPrompts(QWidget* parent = nullptr) : m_parent(parent) {}
-    void SetParent(QWidget* parent) { m_parent = parent; }
+    explicit TQtPrompts(QWidget* parent = nullptr) : m_parent(parent), m_widgets(parent) {}
 
-    TModalResult MessageDlg(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons) override;
-    TReadErrorChoice ReadError(const TReadErrorReport& report) override;
+    TModalResult MessageDlg(const QString& text, TMsgDlgType type,
+                            TMsgDlgButtons buttons) override {
+        return m_widgets.MessageDlg(text, type, buttons);
+    }
+    TReadErrorChoice ReadError(const TReadErrorReport& report) override {
+        return m_widgets.ReadError(report);
+    }
     QString ChooseSaveFile(const QString& caption, const QString& folder,
                            const QString& filter) override;
     QString ChooseOpenFile(const QString& caption, const QString& folder,
@@ -29,8 +35,8 @@ public:
 
 private:
     QWidget* m_parent;
+    TWidgetPrompts m_widgets;
 };
 
-// The filters of the base file dialogs in the form "Name|*.ext|..." turned
-// into the file dialog's "Name (*.ext);;..." form.
+// "Name|*.ext|..." as the file dialog's "Name (*.ext);;...".
 QString DialogFilter(const QString& pipeFilter);

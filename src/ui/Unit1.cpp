@@ -7,9 +7,11 @@
 #include "base/GenresWork.h"
 #include "base/PlatformUtils.h"
 #include "ui/BaseCommands.h"
-#include "ui/BaseFrame.h"
+#include "ui/BaseWindow.h"
 #include "ui/Registry.h"
 #include "ui/StatusParts.h"
+#include "ui/controls/DockHandler.h"
+#include "ui/controls/DockPanel.h"
 #include "ui/controls/MyPBar.h"
 
 #include <QAction>
@@ -21,7 +23,6 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QSettings>
-#include <QSplitter>
 #include <QStatusBar>
 #include <QSystemTrayIcon>
 #include <QTimer>
@@ -68,11 +69,13 @@ TForm1::TForm1(TWindowPrompts* prompts, QWidget* parent)
     CtrlHeld = [] { return QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier; };
     TrayAvailable = QSystemTrayIcon::isSystemTrayAvailable();
 
-    // The docking area takes the base windows side by side.
-    m_dockArea = new QSplitter(Qt::Horizontal, this);
-    m_dockArea->setObjectName(QStringLiteral("DockArea"));
-    m_dockArea->setChildrenCollapsible(false);
+    // The docking area makes the docking manager, owned by this window.
+    m_dockArea = new TDockPanel(this);
     setCentralWidget(m_dockArea);
+    TDockHandler* docking = DockHandler(this);
+    docking->SetDecoration(true);
+    docking->SetTabStyle(0);
+    docking->RegisterOtherHost(m_dockArea);
 
     CreateActions();
     CreateMenus();
@@ -491,14 +494,14 @@ void TForm1::FocusBase(TFilmClass* base) {
 }
 
 void TForm1::BaseCaptionChanged(TFilmClass* base) {
-    if (TBaseFrame* window = BaseWindow(base))
+    if (TBaseWindow* window = BaseWindow(base))
         window->SetCaption(base->Caption);
 }
 
 void TForm1::ShowBaseWindow(TFilmClass* base) {
     // The reader asks for the window while the base is built; the window
     // comes right after, when the main window takes the base.
-    if (TBaseFrame* window = BaseWindow(base))
+    if (TBaseWindow* window = BaseWindow(base))
         window->show();
 }
 
@@ -513,7 +516,7 @@ int TForm1::IndexOfActiveBase() const {
     return ActiveBase && it != m_openBases.end() ? int(it - m_openBases.begin()) : -1;
 }
 
-TBaseFrame* TForm1::BaseWindow(TFilmClass* base) const {
+TBaseWindow* TForm1::BaseWindow(TFilmClass* base) const {
     const auto it = m_owned.find(base);
     return it == m_owned.end() ? nullptr : it->second.Window;
 }
@@ -549,22 +552,19 @@ TFilmClass* TForm1::AddBase(std::unique_ptr<TFilmClass> base, bool ownsFileSetti
     SetBaseEvents(raw);
     m_openBases.push_back(raw);
 
-    auto* window = new TBaseFrame(m_dockArea);
-    window->setObjectName(QStringLiteral("BaseWindow%1").arg(m_owned.size()));
+    auto* window = new TBaseWindow(this);
+    window->setObjectName(UniqueBaseWindowName(this));
     window->SetCaption(raw->Caption);
-    auto* body = new QLabel(window);
-    body->setAlignment(Qt::AlignCenter);
-    body->setText(QStringLiteral("Фильмов в базе: %1").arg(raw->Films.size()));
-    window->SetContent(body);
-    m_dockArea->addWidget(window);
-    connect(window, &TBaseFrame::Activated, this, [this, raw] {
+    window->SetFilmCount(int(raw->Films.size()));
+    window->SetActiveTag(false, true);
+    window->hide();
+    window->OnActivated = [this, raw] {
         if (ActiveBase != raw && m_owned.count(raw))
             ActivateBaseWindow(raw);
-    });
-    connect(window, &TBaseFrame::CloseRequested, this, [this, raw] {
-        if (m_owned.count(raw))
-            CloseBaseWindow(raw);
-    });
+    };
+    window->OnClose = [this, raw] { return m_owned.count(raw) ? CloseBaseWindow(raw) : true; };
+    // A new base window joins the area at its right.
+    m_dockArea->DockWindow(window, nullptr, TDockZone::Right);
 
     TOpenBase entry;
     entry.Base = std::move(base);
@@ -577,7 +577,7 @@ TFilmClass* TForm1::AddBase(std::unique_ptr<TFilmClass> base, bool ownsFileSetti
 void TForm1::ActivateBaseWindow(TFilmClass* base) {
     for (auto& [b, entry] : m_owned)
         if (entry.Window)
-            entry.Window->SetActiveLook(b == base);
+            entry.Window->SetActiveTag(b == base, true);
     if (base->OnActivate)
         base->OnActivate(base);
     if (base->OnRepaintHost)
@@ -585,7 +585,7 @@ void TForm1::ActivateBaseWindow(TFilmClass* base) {
 }
 
 void TForm1::ShowBase(TFilmClass* base) {
-    TBaseFrame* window = BaseWindow(base);
+    TBaseWindow* window = BaseWindow(base);
     if (!window)
         return;
     window->show();
@@ -704,7 +704,7 @@ void TForm1::SaveAsBaseMenuItemClick() {
     if (!saved)
         return;
     base->FileName = fileName;
-    if (TBaseFrame* window = BaseWindow(base))
+    if (TBaseWindow* window = BaseWindow(base))
         window->SetCaption(fileName);
 }
 
@@ -807,7 +807,7 @@ void TForm1::EndBase(TFilmClass* base) {
 
 void TForm1::BaseActivated(TFilmClass* base) {
     ActiveBase = base;
-    if (TBaseFrame* window = BaseWindow(base))
+    if (TBaseWindow* window = BaseWindow(base))
         window->SetCaption(base->Caption);
     setWindowTitle(QStringLiteral("Kinolent - ") + base->Caption);
     // The transfer mode: no base has a partner until the mode arrives.
@@ -883,12 +883,9 @@ void TForm1::closeEvent(QCloseEvent* event) {
     for (size_t n = m_openBases.size(); n > 0 && !m_openBases.empty(); --n)
         CloseBaseWindow(m_openBases.front());
     SavePlacement();
-    if (m_trayIcon->isVisible()) {
-        // Closed from the tray menu while hidden: nothing else ends the loop.
-        m_trayIcon->hide();
-        QCoreApplication::quit();
-    }
+    m_trayIcon->hide();
     m_closing = false;
+    emit Closed();
 }
 
 void TForm1::changeEvent(QEvent* event) {

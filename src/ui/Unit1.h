@@ -18,11 +18,11 @@
 class QAction;
 class QLabel;
 class QMenu;
-class QSplitter;
 class QSystemTrayIcon;
 class QTimer;
-class TBaseFrame;
+class TBaseWindow;
 class TBusyAnimation;
+class TDockPanel;
 class TFilmClass;
 class TLayoutIndicator;
 class TNProgressBar;
@@ -69,10 +69,10 @@ public:
     // The index of ActiveBase in OpenBases, -1 when none.
     int IndexOfActiveBase() const;
     // The window of an open base (null for one not open).
-    TBaseFrame* BaseWindow(TFilmClass* base) const;
+    TBaseWindow* BaseWindow(TFilmClass* base) const;
     // A command by the objectName of its button or menu item.
     QAction* Command(const QString& name) const;
-    QSplitter* DockArea() const { return m_dockArea; }
+    TDockPanel* DockArea() const { return m_dockArea; }
     TNProgressBar* PBar() const { return m_pbar; }
     TBusyAnimation* Animated() const { return m_animated; }
     TLayoutIndicator* LayoutIndicator() const { return m_layoutIndicator; }
@@ -119,6 +119,10 @@ public:
     void AppMinimize();
     void RxTrayIcon1DblClick();
 
+signals:
+    // The window closed and its bases are closed: the program may end.
+    void Closed();
+
 protected:
     bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -127,7 +131,7 @@ protected:
 private:
     struct TOpenBase {
         std::unique_ptr<TFilmClass> Base;
-        TBaseFrame* Window = nullptr;
+        TBaseWindow* Window = nullptr;
         // The settings in the file are the base's own: read at opening or
         // written by a save. Only then does closing write them back.
         bool OwnsFileSettings = false;
@@ -172,7 +176,7 @@ private:
 
     QHash<QString, QAction*> m_commands;
     QSet<QString> m_built;
-    QSplitter* m_dockArea = nullptr;
+    TDockPanel* m_dockArea = nullptr;
     QLabel* m_statusLabels[3] = {};
     TLayoutIndicator* m_layoutIndicator = nullptr;
     TNProgressBar* m_pbar = nullptr;
