@@ -259,7 +259,7 @@ private slots:
             QVERIFY(target[i].BefText.isEmpty() && target[i].AftText.isEmpty());
             QCOMPARE(target[i].CharLen, uint16_t(0));
             // Colours read before the bad column stay; the others are kept.
-            const TViewPole& colours = i <= 4 ? modes[i] : NewBaseViewModes()[i];
+            const TViewPole colours = i <= 4 ? modes[i] : NewBaseViewModes()[i];
             QCOMPARE(target[i].SelFore, colours.SelFore);
             QCOMPARE(target[i].SelFName, colours.SelFName);
         }
@@ -414,6 +414,38 @@ private slots:
         QCOMPARE(DecodeWindowPlace(bytes), p);
         QCOMPARE(DecodeWindowPlace(QByteArray()), TWindowPlace{});
         QCOMPARE(DecodeWindowPlace(bytes.left(20)), TWindowPlace{});
+    }
+
+    void placementsKeptOnAScreen_data() {
+        QTest::addColumn<QRect>("stored");
+        QTest::addColumn<QRect>("kept");
+        // Two screens side by side: 1920 x 1080 and 1280 x 1024 to its right.
+        QTest::newRow("on the first screen")
+            << QRect(100, 100, 800, 600) << QRect(100, 100, 800, 600);
+        QTest::newRow("on the second screen")
+            << QRect(2000, 50, 600, 400) << QRect(2000, 50, 600, 400);
+        QTest::newRow("grip across both screens")
+            << QRect(1850, 10, 400, 300) << QRect(1850, 10, 400, 300);
+        QTest::newRow("partly off the right edge, grip visible")
+            << QRect(3000, 100, 800, 600) << QRect(3000, 100, 800, 600);
+        QTest::newRow("screen that is gone")
+            << QRect(5000, 200, 800, 600) << QRect(1120, 200, 800, 600);
+        QTest::newRow("above the screens") << QRect(300, -500, 400, 300) << QRect(300, 0, 400, 300);
+        QTest::newRow("caption just above the top")
+            << QRect(300, -20, 400, 300) << QRect(300, 0, 400, 300);
+        QTest::newRow("larger than the first screen")
+            << QRect(-4000, -4000, 3000, 2000) << QRect(0, 0, 1920, 1080);
+        QTest::newRow("no size stays") << QRect(-9000, 0, 0, 0) << QRect(-9000, 0, 0, 0);
+    }
+    void placementsKeptOnAScreen() {
+        QFETCH(QRect, stored);
+        QFETCH(QRect, kept);
+        const std::vector<QRect> screens{QRect(0, 0, 1920, 1080), QRect(1920, 0, 1280, 1024)};
+        TWindowPlace p{1, 0, 0, stored.x(), stored.y(), stored.width(), stored.height()};
+        const TWindowPlace k = KeepOnScreen(p, screens);
+        QCOMPARE(QRect(k.Left, k.Top, k.Width, k.Height), kept);
+        QCOMPARE(k.Visible, uint8_t(1));
+        QCOMPARE(KeepOnScreen(p, {}), p);
     }
 };
 

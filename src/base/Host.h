@@ -79,7 +79,7 @@ public:
     // Bounds from a stored record, and the dock orientation when it was
     // docked; neither shows nor docks the window. The record comes from a
     // file, maybe from another screen: the GUI keeps the window on a visible
-    // screen (KeepOnScreen).
+    // screen (KeepOnScreen of WindowPlace.h).
     virtual void SetWindowPlacement(TSettingsWindow window, TFilmClass* base,
                                     const TWindowPlace& place) {
         (void)window;

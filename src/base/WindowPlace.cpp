@@ -1,6 +1,7 @@
 #include "base/WindowPlace.h"
 
 #include <QtEndian>
+#include <algorithm>
 
 QByteArray EncodeWindowPlace(const TWindowPlace& place) {
     QByteArray out(WindowPlaceSize, '\0');
@@ -28,4 +29,25 @@ TWindowPlace DecodeWindowPlace(const QByteArray& bytes) {
     place.Width = qFromLittleEndian<int32_t>(p + 16);
     place.Height = qFromLittleEndian<int32_t>(p + 20);
     return place;
+}
+
+TWindowPlace KeepOnScreen(const TWindowPlace& place, const std::vector<QRect>& screens) {
+    if (place.Width <= 0 || place.Height <= 0 || screens.empty())
+        return place;
+    const int gripWidth = std::min(place.Width, 100);
+    const int gripHeight = std::min(place.Height, 30);
+    const QRect grip(place.Left, place.Top, place.Width, gripHeight);
+    for (const QRect& screen : screens) {
+        const QRect shared = grip.intersected(screen);
+        if (shared.width() >= gripWidth && shared.height() >= gripHeight)
+            return place;
+    }
+    const QRect& screen = screens.front();
+    TWindowPlace moved = place;
+    moved.Width = std::min(place.Width, screen.width());
+    moved.Height = std::min(place.Height, screen.height());
+    moved.Left =
+        std::clamp(place.Left, screen.left(), screen.left() + screen.width() - moved.Width);
+    moved.Top = std::clamp(place.Top, screen.top(), screen.top() + screen.height() - moved.Height);
+    return moved;
 }
