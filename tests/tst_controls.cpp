@@ -206,6 +206,24 @@ private slots:
         QCOMPARE(box.currentText(), QString("Эсперанто"));
     }
 
+    void flatBoxTakesParentColourWhileDisabled() {
+        QWidget parent;
+        QPalette pal = parent.palette();
+        pal.setColor(QPalette::Window, QColor(5, 6, 7));
+        pal.setColor(QPalette::Base, QColor(250, 250, 240));
+        parent.setPalette(pal);
+        auto* box = new TLookUpComboBox(&parent);
+        box->SetFlat(true);
+        box->setEnabled(false);
+        QCOMPARE(box->palette().color(QPalette::Base), QColor(5, 6, 7));
+        box->setEnabled(true);
+        QCOMPARE(box->palette().color(QPalette::Base), QColor(250, 250, 240));
+        // A box that is not flat keeps its colour.
+        box->SetFlat(false);
+        box->setEnabled(false);
+        QCOMPARE(box->palette().color(QPalette::Base), QColor(250, 250, 240));
+    }
+
     // ------------------------------------------------------- list box
     void listExtent() {
         TNewListBox list;

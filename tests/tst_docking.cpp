@@ -5,6 +5,7 @@
 #include "ui/controls/DockPanel.h"
 #include "ui/controls/PageControlHost.h"
 
+#include <QLabel>
 #include <QSplitter>
 #include <QtTest>
 #include <memory>
@@ -418,6 +419,27 @@ private slots:
         QCOMPARE(area.panel->DockedWindows(), (QList<QWidget*>{a, b}));
         b->show();
         QVERIFY(area.handler->FrameOf(b)->isVisible());
+    }
+
+    // A base window with a caption of its own drags through that caption.
+    void ownCaptionIsTheHandle() {
+        Area area;
+        QWidget* a = area.Window("A");
+        QWidget* b = area.Window("B");
+        b->setProperty("DockOwnCaption", true);
+        auto* caption = new QLabel("B", b);
+        caption->setGeometry(0, 0, 150, 20);
+        caption->show();
+        MakeDockHandle(caption, b);
+        area.panel->DockWindow(a);
+        area.panel->DockWindow(b, a, TDockZone::Right);
+        QVERIFY(!area.Grabber(b)->isVisible());
+        QVERIFY(area.Grabber(a)->isVisible());
+        Area::Drag(caption, QPoint(5, 5), area.Global(10, 150));
+        QCOMPARE(area.Tree(), QString("h(B,A)"));
+        Area::Drag(caption, QPoint(5, 5), area.Global(450, 100));
+        QVERIFY(area.handler->IsFloating(b));
+        QCOMPARE(area.Tree(), QString("A"));
     }
 
     void hiddenWindowDocksHidden() {

@@ -58,38 +58,98 @@ void TDockGrabber::paintEvent(QPaintEvent*) {
 void TDockGrabber::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton)
         return;
-    m_pressed = true;
-    m_pressPos = event->position().toPoint();
-    m_onClose = CloseRect().contains(m_pressPos);
+    const QPoint local = event->position().toPoint();
+    m_onClose = CloseRect().contains(local);
+    if (!m_onClose)
+        m_tracker.Press(local);
 }
 
 void TDockGrabber::mouseMoveEvent(QMouseEvent* event) {
-    if (!m_pressed || m_onClose)
-        return;
-    TDockHandler* handler = m_frame->Handler();
-    if (!handler || !m_frame->Window())
-        return;
-    const QPoint global = event->globalPosition().toPoint();
-    if (!handler->Dragging()) {
-        if ((event->position().toPoint() - m_pressPos).manhattanLength() <
-            QApplication::startDragDistance())
-            return;
-        handler->StartDrag(m_frame->Window(), mapToGlobal(m_pressPos), mapTo(m_frame, m_pressPos));
-    }
-    handler->DragMove(global);
+    m_tracker.Move(this, m_frame->Window(), event->position().toPoint(),
+                   event->globalPosition().toPoint());
 }
 
 void TDockGrabber::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton || !m_pressed)
+    if (event->button() != Qt::LeftButton)
         return;
-    m_pressed = false;
-    TDockHandler* handler = m_frame->Handler();
-    if (handler && handler->Dragging()) {
-        handler->Drop(event->globalPosition().toPoint());
+    if (m_tracker.Release(event->globalPosition().toPoint()))
         return;
-    }
     if (m_onClose && CloseRect().contains(event->position().toPoint()) && m_frame->Window())
         m_frame->Window()->close();
+    m_onClose = false;
+}
+
+// ---------------------------------------------------------------- drag handles
+
+bool TDockDragTracker::Move(QWidget* handle, QWidget* window, const QPoint& local,
+                            const QPoint& global) {
+    TDockHandler* handler = TDockHandler::Instance();
+    if (!m_pressed || !handler || !window)
+        return false;
+    if (!handler->Dragging()) {
+        if ((local - m_pressPos).manhattanLength() < QApplication::startDragDistance())
+            return false;
+        const QWidget* frame = handler->FrameOf(window);
+        const QPoint pressGlobal = handle->mapToGlobal(m_pressPos);
+        handler->StartDrag(window, pressGlobal,
+                           pressGlobal - (frame ? frame : window)->mapToGlobal(QPoint(0, 0)));
+    }
+    handler->DragMove(global);
+    return true;
+}
+
+bool TDockDragTracker::Release(const QPoint& global) {
+    const bool wasPressed = m_pressed;
+    m_pressed = false;
+    TDockHandler* handler = TDockHandler::Instance();
+    if (!wasPressed || !handler || !handler->Dragging())
+        return false;
+    handler->Drop(global);
+    return true;
+}
+
+namespace {
+
+class TDockHandleFilter : public QObject {
+public:
+    TDockHandleFilter(QWidget* handle, QWidget* window) : QObject(handle), m_window(window) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* handle = qobject_cast<QWidget*>(watched);
+        if (!handle)
+            return false;
+        switch (event->type()) {
+        case QEvent::MouseButtonPress: {
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            if (mouse->button() == Qt::LeftButton)
+                m_tracker.Press(mouse->position().toPoint());
+            return false;
+        }
+        case QEvent::MouseMove: {
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            return m_tracker.Move(handle, m_window, mouse->position().toPoint(),
+                                  mouse->globalPosition().toPoint());
+        }
+        case QEvent::MouseButtonRelease: {
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            return mouse->button() == Qt::LeftButton &&
+                   m_tracker.Release(mouse->globalPosition().toPoint());
+        }
+        default:
+            return false;
+        }
+    }
+
+private:
+    QPointer<QWidget> m_window;
+    TDockDragTracker m_tracker;
+};
+
+} // namespace
+
+void MakeDockHandle(QWidget* handle, QWidget* window) {
+    handle->installEventFilter(new TDockHandleFilter(handle, window)); // owned by the handle
 }
 
 // ---------------------------------------------------------------- frame
@@ -113,5 +173,5 @@ TDockFrame::~TDockFrame() {
 }
 
 void TDockFrame::SetGrabberVisible(bool visible) {
-    m_grabber->setVisible(visible);
+    m_grabber->setVisible(visible && !(m_window && m_window->property("DockOwnCaption").toBool()));
 }

@@ -8,6 +8,10 @@
 // inactive and 4 active with a plain one. Windows with Tag 1 or 2 never
 // become pages of a tabbed host. The component name written into the layout
 // record is the window's objectName.
+//
+// A window that draws its own caption sets the property "DockOwnCaption"
+// to true: its frame then shows no caption strip, and the window makes its
+// caption a drag handle with MakeDockHandle.
 #include <QPointer>
 #include <QWidget>
 
@@ -15,6 +19,29 @@ class TDockHandler;
 class TDockFrame;
 
 int DockTag(const QWidget* window);
+
+// Follows one press, move and release on a drag handle and runs the
+// docking manager's drag for the window once the pointer has moved far
+// enough.
+class TDockDragTracker {
+public:
+    void Press(const QPoint& local) {
+        m_pressed = true;
+        m_pressPos = local;
+    }
+    // True when the move belongs to a drag.
+    bool Move(QWidget* handle, QWidget* window, const QPoint& local, const QPoint& global);
+    // True when a drag ended here.
+    bool Release(const QPoint& global);
+
+private:
+    bool m_pressed = false;
+    QPoint m_pressPos;
+};
+
+// Makes handle (a window's own caption) drag the window in and out of the
+// docking area; presses and clicks still reach the handle.
+void MakeDockHandle(QWidget* handle, QWidget* window);
 
 class TDockGrabber : public QWidget {
     Q_OBJECT
@@ -32,8 +59,7 @@ protected:
 
 private:
     TDockFrame* m_frame;
-    QPoint m_pressPos;
-    bool m_pressed = false;
+    TDockDragTracker m_tracker;
     bool m_onClose = false;
 };
 
