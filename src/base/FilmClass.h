@@ -4,7 +4,9 @@
 // base's window lives in the GUI; this class knows it only through the host.
 #include "base/BaseSettings.h"
 #include "base/DiskIndex.h"
+#include "base/FilmTree.h"
 #include "base/FilmTypes.h"
+#include "base/Finder.h"
 #include "base/Host.h"
 
 #include <QString>
@@ -26,6 +28,9 @@ public:
     virtual void ShowWriting() {}
     virtual void ShowWritten() {}
 };
+
+// The filter engine of a base, its keyword handlers reading the base's lists.
+std::unique_ptr<TFinder> MakeBaseFinder(TFilmClass& base);
 
 class TFilmClass : public TBaseSettings {
 public:
@@ -97,6 +102,37 @@ public:
     void LoadSettings();
     TReadErrorChoice ReportReadError(uint32_t Tag, TFilmType* Film, const QString& FileName,
                                      int32_t HeaderCount, int32_t PrevRecord, int32_t RecordEnd);
+
+    // ---- The base window's side (FilmTreeBase.cpp): the film tree, its
+    // filter, the recycle bin and copying into the partner base.
+    std::unique_ptr<TFinder> Finder = MakeBaseFinder(*this);
+    std::unique_ptr<TFilmTree> Tree = std::make_unique<TFilmTree>(&ViewModes);
+    // The partner bases of the film transfer mode (not owned).
+    TFilmClass* SendTo = nullptr;
+    TFilmClass* SendFrom = nullptr;
+    // Told before a film record of the base is freed: nothing may keep it.
+    std::function<void(const TFilmType*)> OnFreeFilm;
+    // Films went into the recycle bin (its window and badge refresh).
+    std::function<void()> OnRecycleBinChanged;
+
+    // The expression of filter box item Item ("" for every film).
+    QString FilterExpression(int Item) const;
+    void FilterComboChange();
+    // Refills the tree with the films that match; raises EConvertError for a
+    // mask value that does not convert, leaving the tree as it was.
+    void ApplyFilter(const QString& Expression);
+    bool MatchesFilter(const TFilmType& Film);
+    void AddFilmNode(TFilmType* Film);
+    void UpdateSelectionStatus();
+    void ForEachSelected(void (*Action)(TFilmType&));
+    void CopyFilmsFrom();
+    void DeleteSelected();
+    void RecycleFilm(int Node);
+    void RecycleFilm(TFilmType* Film);
+    // Takes the film out of every list and frees it.
+    void FreeFilmRecord(TFilmType* Film);
+    void CloseBase();
+    void FreeAll();
 
 private:
     bool OtherCopiesAllowSave(const QString& fileName);

@@ -12,6 +12,8 @@ TFilmTree::TFilmTree(const TViewModes* viewModes)
       m_selection(std::make_unique<QItemSelectionModel>(m_model.get())) {}
 
 TFilmTree::~TFilmTree() {
+    if (View)
+        View->TreeDestroyed();
     // The selection model refers to the model; it goes first.
     m_selection.reset();
 }

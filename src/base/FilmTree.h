@@ -16,12 +16,30 @@
 #include <memory>
 #include <vector>
 
+// The widget that shows a film tree, as the core sees it.
+class TFilmTreeView {
+public:
+    virtual ~TFilmTreeView() = default;
+    // Mass changes hold back repainting until the matching EndUpdate.
+    virtual void BeginUpdate() = 0;
+    virtual void EndUpdate() = 0;
+    // The tree takes the keyboard focus when its window is visible.
+    virtual void TakeFocus() = 0;
+    virtual void ScrollToFocused() = 0;
+    virtual void Repaint() = 0;
+    // The tree is being destroyed: the widget lets go of its model.
+    virtual void TreeDestroyed() = 0;
+};
+
 class TFilmTree {
 public:
     explicit TFilmTree(const TViewModes* viewModes);
     ~TFilmTree();
     TFilmTree(const TFilmTree&) = delete;
     TFilmTree& operator=(const TFilmTree&) = delete;
+
+    // The widget, not owned; null while the tree has none.
+    TFilmTreeView* View = nullptr;
 
     TFilmTreeModel& Model() { return *m_model; }
     const TFilmTreeModel& Model() const { return *m_model; }

@@ -1,0 +1,317 @@
+// The base's side of its window: filling the film tree through the filter,
+// the selection status, the hot-key toggles, moving films to the recycle bin
+// and copying films into the partner base.
+#include "base/DateTime.h"
+#include "base/Errors.h"
+#include "base/FilmClass.h"
+#include "base/FilmTexts.h"
+#include "base/MyUtils.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+namespace {
+
+// Holds back the tree's repainting for a scope.
+class TTreeUpdate {
+public:
+    explicit TTreeUpdate(TFilmTree& tree) : m_view(tree.View) {
+        if (m_view)
+            m_view->BeginUpdate();
+    }
+    ~TTreeUpdate() {
+        if (m_view)
+            m_view->EndUpdate();
+    }
+    TTreeUpdate(const TTreeUpdate&) = delete;
+    TTreeUpdate& operator=(const TTreeUpdate&) = delete;
+
+private:
+    TFilmTreeView* m_view;
+};
+
+} // namespace
+
+std::unique_ptr<TFinder> MakeBaseFinder(TFilmClass& base) {
+    auto lists = std::make_shared<TFinderBase>();
+    TFilmClass* b = &base;
+    lists->Films = [b] { return &b->Films; };
+    lists->QualityNames = [b] { return b->Qualities; };
+    lists->TranslationNames = [b] { return b->Translations; };
+    lists->FriendId = [b](const QString& name) -> int32_t {
+        for (const TOneFriend& f : b->Friends)
+            if (f.Name == name)
+                return f.Id;
+        return 0;
+    };
+    return std::make_unique<TFinder>(StandardFindHandlers(lists));
+}
+
+QString TFilmClass::FilterExpression(int Item) const {
+    const std::vector<TFilterItem>& items = ViewState.FilterItems;
+    if (Item < 0 || Item >= int(items.size()))
+        return {};
+    const TFilterItem& item = items[size_t(Item)];
+    if (Item == int(items.size()) - 1 && item.Text == QStringLiteral("Поиск"))
+        return item.Search ? item.Search->Text : QString();
+    // An index outside the saved masks shows every film.
+    if (item.MaskIndex < 0 || item.MaskIndex >= SearchMasks.Exprs.size())
+        return {};
+    return SearchMasks.Exprs[item.MaskIndex];
+}
+
+void TFilmClass::FilterComboChange() {
+    const int item = ViewState.FilterIndex;
+    if (item < 0 || item >= int(ViewState.FilterItems.size()))
+        return;
+    ApplyFilter(FilterExpression(item));
+}
+
+void TFilmClass::ApplyFilter(const QString& Expression) {
+    if (Films.empty())
+        return;
+    THost& host = Host();
+    host.SetStatusText(1, QStringLiteral("Поиск в базе"));
+    host.SetBusy(true);
+    host.SetProgressMax(int(Films.size()));
+    host.SetProgressPosition(0);
+    host.SetProgressVisible(true);
+    // Animation and progress bar go away however the pass ends; a mask whose
+    // value does not convert raises out of here and the tree keeps what it
+    // showed.
+    struct TDone {
+        THost& host;
+        ~TDone() {
+            host.SetBusy(false);
+            host.SetProgressVisible(false);
+            host.SetStatusText(1, QStringLiteral("Работа с базой"));
+        }
+    } done{host};
+
+    std::vector<TFilmType*> shown;
+    int32_t marked = 0;
+    int64_t total = 0;
+    const bool withDeleted = ShowDeleted != 0;
+    for (size_t i = 0; i < Films.size(); ++i) {
+        TFilmType* film = Films[i].get();
+        if ((film->Status == FilmStatusNormal || withDeleted) && Finder->Match(*film, Expression)) {
+            shown.push_back(film);
+            if (film->Marked)
+                ++marked;
+            total += FilmDuration(film);
+        }
+        if ((i & 15) == 15)
+            host.SetProgressPosition(int(i + 1));
+    }
+    {
+        TTreeUpdate update(*Tree);
+        Tree->ShownCount = int32_t(shown.size());
+        Tree->MarkedCount = marked;
+        Tree->TotalLength = total;
+        Tree->SearchMatch = Tree->PrevMatch = -1;
+        Tree->ClearAnchor();
+        Tree->Model().SetFilms(std::move(shown));
+    }
+    host.SetStatusText(
+        2, QString::number(Tree->ShownCount) + "/" + QString::number(Tree->MarkedCount) + "/" +
+               QString::number(Tree->SelectedCount()) + " = " + SecondsToTimeStr(total));
+    if (Tree->View)
+        Tree->View->TakeFocus();
+}
+
+bool TFilmClass::MatchesFilter(const TFilmType& Film) {
+    const int item = ViewState.FilterIndex;
+    if (item < 0 || item >= int(ViewState.FilterItems.size()))
+        return false;
+    return Finder->Match(Film, FilterExpression(item));
+}
+
+void TFilmClass::AddFilmNode(TFilmType* Film) {
+    if (!Film || Tree->Model().RowOf(Film) >= 0)
+        return;
+    // Sorted insertion keeps the focused film focused; the counters of the
+    // status text follow the new node.
+    Tree->Model().AddFilm(Film);
+    ++Tree->ShownCount;
+    if (Film->Marked)
+        ++Tree->MarkedCount;
+    Tree->TotalLength += FilmDuration(Film);
+}
+
+void TFilmClass::UpdateSelectionStatus() {
+    TFilmType* film = Tree->FocusedFilm();
+    if (!film || Tree->NodeCount() == 0)
+        return;
+    if (OnShowFilm)
+        OnShowFilm(film, FileName);
+    Host().SetStatusText(2, Tree->SelectionStatusText());
+}
+
+void TFilmClass::ForEachSelected(void (*Action)(TFilmType&)) {
+    const bool marking = Action == &ToggleMarked;
+    const bool done = Tree->ForEachSelected([&](TFilmType& film) {
+        Action(film);
+        if (marking)
+            Tree->MarkedCount += film.Marked ? 1 : -1;
+        SetModified(true);
+    });
+    if (done && Tree->View)
+        Tree->View->Repaint();
+}
+
+void TFilmClass::FreeFilmRecord(TFilmType* Film) {
+    if (!Film)
+        return;
+    // Everything that shows the film lets go of it first.
+    if (OnFreeFilm)
+        OnFreeFilm(Film);
+    Tree->ForgetFilm(Film);
+    std::erase(RecycleBin, Film);
+    auto it = std::find_if(Films.begin(), Films.end(),
+                           [Film](const std::unique_ptr<TFilmType>& f) { return f.get() == Film; });
+    if (it != Films.end()) {
+        DisposeFilm(*it);
+        Films.erase(it);
+    }
+}
+
+void TFilmClass::RecycleFilm(TFilmType* Film) {
+    if (!Film)
+        return;
+    RemoveFilmFromDiskIndex(&DiskIndex, Film);
+    if (!Film->IsStored()) {
+        FreeFilmRecord(Film);
+        return;
+    }
+    // A film shown from the recycle bin is not put into it a second time.
+    if (std::find(RecycleBin.begin(), RecycleBin.end(), Film) != RecycleBin.end())
+        return;
+    Film->Status = FilmStatusRecycled;
+    Film->Modified = Clock::Now();
+    RecycleBin.push_back(Film);
+    ++DeletedCount;
+    if (!Film->RecordDirty)
+        Film->FixedDirty = 1;
+    SetModified(true);
+}
+
+void TFilmClass::RecycleFilm(int Node) {
+    RecycleFilm(Tree->FilmAt(Node));
+}
+
+void TFilmClass::DeleteSelected() {
+    if (Tree->NodeCount() == 0)
+        return;
+    const std::vector<int> rows = Tree->SelectedRows();
+    const QString question =
+        rows.size() == 1
+            ? QStringLiteral("Вы действительно хотите удалить фильм\n\r\n\r")
+            : QStringLiteral(
+                  "Вы действительно хотите удалить выделенные фильмы\r\r\t\t(выделено - ") +
+                  QString::number(rows.size()) + QStringLiteral(")");
+    if (Prompts().MessageDlg(question, TMsgDlgType::Warning, mbYesNo) == TModalResult::No)
+        return;
+
+    const int focusRow = TFilmTree::FocusAfterDelete(rows, Tree->NodeCount());
+    TFilmType* focus = Tree->FilmAt(focusRow);
+    std::vector<TFilmType*> films;
+    for (int row : rows)
+        films.push_back(Tree->FilmAt(row));
+
+    TTreeUpdate update(*Tree);
+    std::vector<const TFilmType*> kept; // recycled records whose nodes go
+    for (TFilmType* film : films) {
+        Tree->ShownCount -= 1;
+        if (film->Marked)
+            Tree->MarkedCount -= 1;
+        Tree->TotalLength -= FilmDuration(film);
+        const bool stored = film->IsStored();
+        RecycleFilm(film); // a film never stored is freed here, node and all
+        if (stored)
+            kept.push_back(film);
+    }
+    Tree->Model().RemoveFilms(kept);
+    Tree->ClearAnchor();
+    if (Tree->View)
+        Tree->View->Repaint();
+    if (OnRecycleBinChanged)
+        OnRecycleBinChanged();
+    if (focus) {
+        Tree->ClearSelection();
+        Tree->FocusRow(Tree->Model().RowOf(focus), true);
+        if (Tree->View)
+            Tree->View->TakeFocus();
+    }
+}
+
+void TFilmClass::CopyFilmsFrom() {
+    TFilmClass* target = SendTo;
+    if (!target)
+        return;
+    QStringList failures;
+    {
+        TTreeUpdate update(*Tree);
+        for (int row : Tree->SelectedRows()) {
+            const TFilmType* source = Tree->FilmAt(row);
+            if (!source)
+                continue;
+            auto copy = NewFilm();
+            try {
+                CopyFilmInto(*source, *copy, FileName);
+            } catch (const Exception& e) {
+                // The copy is complete but for its description.
+                failures << source->TranslatedTitles.Get(0) + ": " + e.Message();
+            }
+            copy->RecordOffset = -1;
+            copy->RecordEnd = -1;
+            copy->RecordDirty = 1;
+            copy->FixedDirty = 0;
+            copy->FilmId = ++target->LastFilmId;
+            TFilmType* film = copy.get();
+            target->Films.push_back(std::move(copy));
+            AddFilmToDiskIndex(&target->DiskIndex, film, true);
+            if (target->MatchesFilter(*film))
+                target->AddFilmNode(film);
+        }
+        if (Tree->NodeCount() > 1)
+            FilterComboChange();
+        if (target->Tree->View)
+            target->Tree->View->ScrollToFocused();
+    }
+    target->SetModified(true);
+    if (Tree->View)
+        Tree->View->TakeFocus();
+    if (!failures.isEmpty())
+        Prompts().MessageDlg(QStringLiteral("Описания этих фильмов не удалось прочитать, "
+                                            "фильмы скопированы без них:\n") +
+                                 failures.join('\n'),
+                             TMsgDlgType::Warning, mbOK);
+}
+
+void TFilmClass::FreeAll() {
+    if (OnFreeFilm)
+        for (const auto& film : Films)
+            OnFreeFilm(film.get());
+    Tree->ClearAnchor();
+    Tree->SearchMatch = Tree->PrevMatch = -1;
+    Tree->Model().Clear();
+    Tree->ShownCount = Tree->MarkedCount = 0;
+    Tree->TotalLength = 0;
+    RecycleBin.clear();
+    DeletedCount = 0;
+    for (auto& film : Films)
+        DisposeFilm(film);
+    Films.clear();
+    Caption = QStringLiteral("Kinolent");
+    FileName.clear();
+    Genres.clear();
+    Boxes.clear();
+    SearchMasks.Names.clear();
+    SearchMasks.Exprs.clear();
+}
+
+void TFilmClass::CloseBase() {
+    if (!FileName.isEmpty())
+        SaveSettingsOnly();
+    FreeAll();
+}

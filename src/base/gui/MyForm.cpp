@@ -1,0 +1,424 @@
+#include "base/gui/MyForm.h"
+
+#include "base/Errors.h"
+#include "base/FilmClass.h"
+#include "base/gui/FilmView.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateTime>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace {
+
+QList<TMyForm*>& Forms() {
+    static QList<TMyForm*> forms;
+    return forms;
+}
+
+// "Moravik" and eight hexadecimal digits of a tick count, never repeated.
+QString UniqueWindowName() {
+    static quint32 last = 0;
+    quint32 tick = quint32(QDateTime::currentMSecsSinceEpoch());
+    if (tick <= last)
+        tick = last + 1;
+    last = tick;
+    return QStringLiteral("Moravik") +
+           QStringLiteral("%1").arg(tick, 8, 16, QLatin1Char('0')).toUpper();
+}
+
+// A panel with a lowered inner and raised outer bevel.
+QFrame* Panel(QWidget* parent, int height) {
+    auto* panel = new QFrame(parent);
+    panel->setFrameShape(QFrame::Panel);
+    panel->setFrameShadow(QFrame::Raised);
+    panel->setLineWidth(1);
+    panel->setFixedHeight(height);
+    return panel;
+}
+
+// Keeps a child's width at its panel's width minus a margin.
+class TWidthFollower : public QObject {
+public:
+    TWidthFollower(QWidget* panel, QWidget* child, int rightMargin)
+        : QObject(panel), m_child(child), m_margin(rightMargin) {
+        panel->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Resize) {
+            auto* panel = static_cast<QWidget*>(watched);
+            m_child->resize(std::max(panel->width() - m_child->x() - m_margin, 10),
+                            m_child->height());
+        }
+        return false;
+    }
+
+private:
+    QWidget* m_child;
+    int m_margin;
+};
+
+bool IsSearchKey(int key) {
+    switch (key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_End:
+    case Qt::Key_Home:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Insert:
+    case Qt::Key_Delete:
+        return true;
+    default:
+        return key >= Qt::Key_F1 && key <= Qt::Key_F12;
+    }
+}
+
+} // namespace
+
+TMyForm::TMyForm(TFilmClass& base, QWidget* mainForm)
+    : QWidget(nullptr, Qt::Window), m_mainForm(mainForm) {
+    Forms().append(this);
+    setObjectName(UniqueWindowName());
+    setGeometry(424, 101, 280, 356);
+    setToolTip(QStringLiteral("Выбор фильма"));
+    setWindowTitle(base.Caption);
+    QFont f = font();
+    f.setPixelSize(11);
+    setFont(f);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    m_topPanel = Panel(this, 26);
+    m_topPanel->setObjectName(QStringLiteral("TopPanel"));
+    m_topLabel = new QLabel(QStringLiteral("Показывать"), m_topPanel);
+    m_topLabel->move(8, 8);
+    m_topLabel->adjustSize();
+    m_filterCombo = new QComboBox(m_topPanel);
+    m_filterCombo->setObjectName(QStringLiteral("FilterCombo"));
+    m_filterCombo->setGeometry(80, 4, 180, 21);
+    m_filterCombo->setMaxVisibleItems(25);
+    new TWidthFollower(m_topPanel, m_filterCombo, 8);
+    layout->addWidget(m_topPanel);
+
+    m_tree = new TFilmView(base, this);
+    layout->addWidget(m_tree, 1);
+
+    m_searchPanel = Panel(this, 29);
+    m_searchPanel->setObjectName(QStringLiteral("SearchPanel"));
+    m_searchEdit = new QLineEdit(m_searchPanel);
+    m_searchEdit->setObjectName(QStringLiteral("SearchEdit"));
+    m_searchEdit->setGeometry(4, 4, 200, 21);
+    new TWidthFollower(m_searchPanel, m_searchEdit, 4);
+    m_searchEdit->installEventFilter(this);
+    m_searchPanel->hide();
+    layout->addWidget(m_searchPanel);
+
+    connect(m_filterCombo, &QComboBox::currentIndexChanged, this, &TMyForm::FilterChanged);
+    m_tree->OnQuickSearch = [this](const QString& text) { OpenQuickSearch(text); };
+    FillFilterCombo();
+}
+
+TMyForm::~TMyForm() {
+    Forms().removeAll(this);
+}
+
+TFilmClass* TMyForm::Base() const {
+    return m_tree->Base();
+}
+
+TMyForm* TMyForm::FormOf(const TFilmClass* base) {
+    if (!base)
+        return nullptr;
+    for (TMyForm* form : Forms())
+        if (form->Base() == base)
+            return form;
+    return nullptr;
+}
+
+void TMyForm::SetTag(int tag) {
+    m_tag = tag;
+    setProperty("Tag", tag);
+}
+
+void TMyForm::FormActivate() {
+    TFilmClass* b = Base();
+    if (!b)
+        return;
+    if (b->OnActivate)
+        b->OnActivate(b);
+    SetTag(b->UseGradient ? 2 : 4);
+    if (b->OnRepaintHost)
+        b->OnRepaintHost();
+}
+
+void TMyForm::FormDeactivate() {
+    TFilmClass* b = Base();
+    if (!b)
+        return;
+    SetTag(b->UseGradient ? 1 : 3);
+}
+
+void TMyForm::ShowBase() {
+    show();
+    FormActivate();
+}
+
+void TMyForm::FormEndDock() {
+    m_tree->TakeFocus();
+}
+
+void TMyForm::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::ActivationChange) {
+        if (isActiveWindow())
+            FormActivate();
+        else
+            FormDeactivate();
+    }
+    QWidget::changeEvent(event);
+}
+
+void TMyForm::closeEvent(QCloseEvent* event) {
+    TFilmClass* b = Base();
+    if (!b || m_closing) {
+        event->accept();
+        return;
+    }
+    const bool canClose = b->OnCloseQuery ? b->OnCloseQuery(b) : true;
+    if (!canClose) {
+        event->ignore();
+        return;
+    }
+    m_tree->setEnabled(false);
+    try {
+        b->CloseBase();
+    } catch (const Exception& e) {
+        // The settings could not be written: the base stays open.
+        m_tree->setEnabled(true);
+        b->Prompts().MessageDlg(e.Message(), TMsgDlgType::Error, mbOK);
+        event->ignore();
+        return;
+    }
+    setWindowTitle(b->Caption);
+    event->accept();
+    // The base goes; the window stays, hidden, and lets go of it.
+    m_closing = true;
+    b->Host().FreeBase(b);
+    m_closing = false;
+}
+
+void TMyForm::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    if (!m_snapping)
+        Snap();
+}
+
+void TMyForm::Snap() {
+    TFilmClass* b = Base();
+    if (!b)
+        return;
+    QPoint pos = frameGeometry().topLeft();
+    const QSize size = frameGeometry().size();
+    bool snapped =
+        m_mainForm && m_mainForm->isVisible() && SnapRect(pos, m_mainForm->frameGeometry(), size);
+    if (!snapped) {
+        for (TFilmClass* other : b->Host().OpenBases()) {
+            TMyForm* form = other == b ? nullptr : FormOf(other);
+            if (form && form->isVisible() && SnapRect(pos, form->frameGeometry(), size)) {
+                snapped = true;
+                break;
+            }
+        }
+    }
+    if (snapped && pos != frameGeometry().topLeft()) {
+        m_snapping = true;
+        move(pos);
+        m_snapping = false;
+    }
+}
+
+// ------------------------------------------------------------- filter box
+
+void TMyForm::FillFilterCombo() {
+    TFilmClass* b = Base();
+    if (!b)
+        return;
+    m_filling = true;
+    m_filterCombo->clear();
+    for (const TFilterItem& item : b->ViewState.FilterItems)
+        m_filterCombo->addItem(item.Text);
+    m_filterCombo->setCurrentIndex(b->ViewState.FilterIndex);
+    m_filling = false;
+}
+
+void TMyForm::FilterChanged(int index) {
+    TFilmClass* b = Base();
+    if (!b || m_filling)
+        return;
+    b->ViewState.FilterIndex = index;
+    try {
+        b->FilterComboChange();
+    } catch (const Exception& e) {
+        // A mask value that does not convert: say so, the tree stays as it was.
+        b->Prompts().MessageDlg(e.Message(), TMsgDlgType::Error, mbOK);
+    }
+}
+
+// ----------------------------------------------------------- quick search
+
+void TMyForm::OpenQuickSearch(const QString& text) {
+    TFilmClass* b = Base();
+    if (!b)
+        return;
+    TFilmTree& tree = *b->Tree;
+    m_searchEdit->clear();
+    m_searchPanel->show();
+    const int focused = tree.FocusedRow();
+    tree.SearchMatch = focused;
+    tree.PrevMatch = focused;
+    tree.PrevMatchSelected = tree.IsSelected(focused);
+    m_searchEdit->setFocus(Qt::OtherFocusReason);
+    SearchEditKeyPress(text);
+}
+
+void TMyForm::SelectMatch(int row) {
+    TFilmClass* b = Base();
+    TFilmTree& tree = *b->Tree;
+    if (tree.PrevMatch >= 0 && tree.PrevMatch != row && tree.PrevMatch < tree.NodeCount())
+        tree.Selection().select(tree.Model().index(int(tree.PrevMatch), 0),
+                                QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
+    tree.SearchMatch = row;
+    tree.PrevMatchSelected = tree.IsSelected(row);
+    tree.PrevMatch = row;
+    tree.FocusRow(row, false);
+    tree.Selection().select(tree.Model().index(row, 0),
+                            QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    m_tree->ScrollToFocused();
+    m_tree->Repaint();
+    b->UpdateSelectionStatus();
+}
+
+bool TMyForm::SearchEditKeyPress(const QString& typed) {
+    TFilmClass* b = Base();
+    if (!b)
+        return true;
+    TFilmTree& tree = *b->Tree;
+    QString text = m_searchEdit->text();
+    int cursor = m_searchEdit->cursorPosition();
+    if (m_searchEdit->hasSelectedText()) {
+        cursor = m_searchEdit->selectionStart();
+        text.remove(cursor, m_searchEdit->selectedText().size());
+    }
+    text.insert(cursor, typed);
+    // With no current match the search starts at the first film.
+    const int from = tree.SearchMatch >= 0 ? int(tree.SearchMatch) - 1 : -1;
+    const int found = tree.QuickSearchFind(from, text, true);
+    if (found < 0)
+        return true; // refused: the text stays as it was
+    SelectMatch(found);
+    m_searchEdit->setText(text);
+    m_searchEdit->setCursorPosition(cursor + int(typed.size()));
+    return true;
+}
+
+void TMyForm::SearchBackspace() {
+    TFilmClass* b = Base();
+    if (!b)
+        return;
+    TFilmTree& tree = *b->Tree;
+    QString text = m_searchEdit->text();
+    int cursor = m_searchEdit->cursorPosition();
+    if (m_searchEdit->hasSelectedText()) {
+        cursor = m_searchEdit->selectionStart();
+        text.remove(cursor, m_searchEdit->selectedText().size());
+    } else if (cursor > 0) {
+        text.remove(--cursor, 1);
+    }
+    const int from = tree.SearchMatch >= 0 ? int(tree.SearchMatch) - 1 : -1;
+    const int found = tree.QuickSearchFind(from, text, true);
+    if (found >= 0) {
+        SelectMatch(found);
+    } else {
+        text.truncate(cursor);
+        tree.FocusRow(0, false);
+        m_tree->ScrollToFocused();
+        m_tree->Repaint();
+    }
+    m_searchEdit->setText(text);
+    m_searchEdit->setCursorPosition(std::min(cursor, int(text.size())));
+}
+
+void TMyForm::CloseSearch(bool edit) {
+    m_searchPanel->hide();
+    m_tree->setFocus(Qt::OtherFocusReason);
+    TFilmClass* b = Base();
+    if (edit && b && b->OnEditFilm)
+        b->OnEditFilm(b, b->Caption);
+}
+
+bool TMyForm::SearchEditKeyDown(QKeyEvent* event) {
+    TFilmClass* b = Base();
+    if (!b)
+        return false;
+    TFilmTree& tree = *b->Tree;
+    const int key = event->key();
+    const Qt::KeyboardModifiers mods = event->modifiers();
+    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+    if (enter && (mods & Qt::ControlModifier)) {
+        if (tree.NodeCount() == 0)
+            return true;
+        const int found = tree.QuickSearchFind(int(tree.SearchMatch), m_searchEdit->text(), true);
+        if (found >= 0)
+            SelectMatch(found);
+        else
+            tree.SearchMatch = 0;
+        return true;
+    }
+    if ((key == Qt::Key_Up || key == Qt::Key_Down) && !(mods & Qt::ShiftModifier)) {
+        if (tree.NodeCount() == 0)
+            return true;
+        const int row = tree.FocusedRow();
+        const int target =
+            key == Qt::Key_Up ? std::max(row - 1, 0) : std::min(row + 1, tree.NodeCount() - 1);
+        tree.FocusRow(target, true);
+        m_tree->ScrollToFocused();
+        m_tree->Repaint();
+        b->UpdateSelectionStatus();
+        return true;
+    }
+    CloseSearch(enter);
+    return true;
+}
+
+bool TMyForm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_searchEdit) {
+        if (event->type() == QEvent::KeyPress) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (IsSearchKey(key->key()))
+                return SearchEditKeyDown(key);
+            if (key->key() == Qt::Key_Backspace) {
+                SearchBackspace();
+                return true;
+            }
+            const QString text = key->text();
+            if (!text.isEmpty() && text.at(0).isPrint() &&
+                !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+                return SearchEditKeyPress(text);
+        } else if (event->type() == QEvent::FocusIn) {
+            m_searchEdit->end(false);
+        } else if (event->type() == QEvent::FocusOut) {
+            m_searchPanel->hide();
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}

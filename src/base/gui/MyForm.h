@@ -1,0 +1,78 @@
+#pragma once
+// The window of one open base: the filter box at the top, the film tree in
+// the middle and the quick-search panel at the bottom. It outlives its base
+// object: when the base is freed the window lets go of it and stays hidden.
+#include <QFrame>
+#include <QPointer>
+#include <QWidget>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class TFilmClass;
+class TFilmView;
+
+class TMyForm : public QWidget {
+    Q_OBJECT
+public:
+    // MainForm is the main window (not owned; may be null); base windows
+    // snap to it and to each other.
+    TMyForm(TFilmClass& base, QWidget* mainForm = nullptr);
+    ~TMyForm() override;
+
+    // The base, null once it was freed.
+    TFilmClass* Base() const;
+    TFilmView* Tree() const { return m_tree; }
+    QComboBox* FilterCombo() const { return m_filterCombo; }
+    QFrame* SearchPanel() const { return m_searchPanel; }
+    QLineEdit* SearchEdit() const { return m_searchEdit; }
+
+    // The window of a base, null when it has none.
+    static TMyForm* FormOf(const TFilmClass* base);
+
+    // Activation Tags the docking manager reads: 2 active with gradient
+    // captions, 4 active plain, 1 inactive with gradient, 3 inactive plain.
+    int Tag() const { return m_tag; }
+
+    // Shows the window and runs its activation.
+    void ShowBase();
+    // Fills the filter box from the base's filter items and selects its item.
+    void FillFilterCombo();
+    // Docking ended: the tree takes the focus.
+    void FormEndDock();
+
+    void FormActivate();
+    void FormDeactivate();
+
+    // The quick search: opening with the first character, and the handling
+    // of keys typed into the search edit.
+    void OpenQuickSearch(const QString& text);
+
+protected:
+    void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void SetTag(int tag);
+    void FilterChanged(int index);
+    bool SearchEditKeyDown(QKeyEvent* event);
+    bool SearchEditKeyPress(const QString& text);
+    void SearchBackspace();
+    void SelectMatch(int row);
+    void CloseSearch(bool edit);
+    void Snap();
+
+    QPointer<QWidget> m_mainForm;
+    TFilmView* m_tree;
+    QFrame* m_topPanel;
+    QLabel* m_topLabel;
+    QComboBox* m_filterCombo;
+    QFrame* m_searchPanel;
+    QLineEdit* m_searchEdit;
+    int m_tag = 0;
+    bool m_snapping = false;
+    bool m_filling = false;
+    bool m_closing = false;
+};
