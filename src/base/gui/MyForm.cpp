@@ -308,21 +308,30 @@ void TMyForm::SelectMatch(int row) {
     b->UpdateSelectionStatus();
 }
 
-bool TMyForm::SearchEditKeyPress(const QString& typed) {
-    TFilmClass* b = Base();
-    if (!b)
-        return true;
-    TFilmTree& tree = *b->Tree;
+QString TMyForm::EditTextWithoutSelection(int& cursor) const {
     QString text = m_searchEdit->text();
-    int cursor = m_searchEdit->cursorPosition();
+    cursor = m_searchEdit->cursorPosition();
     if (m_searchEdit->hasSelectedText()) {
         cursor = m_searchEdit->selectionStart();
         text.remove(cursor, m_searchEdit->selectedText().size());
     }
-    text.insert(cursor, typed);
-    // With no current match the search starts at the first film.
+    return text;
+}
+
+int TMyForm::FindFromMatch(const TFilmTree& tree, const QString& text) {
+    // From the current match on; with none, from the first film.
     const int from = tree.SearchMatch >= 0 ? int(tree.SearchMatch) - 1 : -1;
-    const int found = tree.QuickSearchFind(from, text, true);
+    return tree.QuickSearchFind(from, text, true);
+}
+
+bool TMyForm::SearchEditKeyPress(const QString& typed) {
+    TFilmClass* b = Base();
+    if (!b)
+        return true;
+    int cursor = 0;
+    QString text = EditTextWithoutSelection(cursor);
+    text.insert(cursor, typed);
+    const int found = FindFromMatch(*b->Tree, text);
     if (found < 0)
         return true; // refused: the text stays as it was
     SelectMatch(found);
@@ -336,16 +345,12 @@ void TMyForm::SearchBackspace() {
     if (!b)
         return;
     TFilmTree& tree = *b->Tree;
-    QString text = m_searchEdit->text();
-    int cursor = m_searchEdit->cursorPosition();
-    if (m_searchEdit->hasSelectedText()) {
-        cursor = m_searchEdit->selectionStart();
-        text.remove(cursor, m_searchEdit->selectedText().size());
-    } else if (cursor > 0) {
+    const bool selected = m_searchEdit->hasSelectedText();
+    int cursor = 0;
+    QString text = EditTextWithoutSelection(cursor);
+    if (!selected && cursor > 0)
         text.remove(--cursor, 1);
-    }
-    const int from = tree.SearchMatch >= 0 ? int(tree.SearchMatch) - 1 : -1;
-    const int found = tree.QuickSearchFind(from, text, true);
+    const int found = FindFromMatch(tree, text);
     if (found >= 0) {
         SelectMatch(found);
     } else {

@@ -10,6 +10,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class TFilmClass;
+class TFilmTree;
 class TFilmView;
 
 class TMyForm : public QWidget {
@@ -60,6 +61,9 @@ private:
     bool SearchEditKeyDown(QKeyEvent* event);
     bool SearchEditKeyPress(const QString& text);
     void SearchBackspace();
+    // The search text with its selected characters removed, and where they were.
+    QString EditTextWithoutSelection(int& cursor) const;
+    static int FindFromMatch(const TFilmTree& tree, const QString& text);
     void SelectMatch(int row);
     void CloseSearch(bool edit);
     void Snap();
