@@ -381,6 +381,7 @@ void TFilmClass::LoadBase(bool ReadSettings) {
                                                      "базы."),
                                   TMsgDlgType::Information, mbOK);
     }
+    ValidateRemarkOrder(RemarkOrder);
     ShowState(QStringLiteral("Работа с базой"));
 }
 

@@ -73,6 +73,35 @@ void WriteRecordBody(TStream& s, const TFilmType& film, int32_t prev, int32_t en
     film.Details.SaveToStream(s);
 }
 
+// A block that will stand at Origin of a file, collected in memory so that
+// it reaches the file in one write; positions are those of the file.
+class TBlockAt : public TStream {
+public:
+    explicit TBlockAt(qint64 origin) : m_origin(origin) {}
+    qint64 Read(void* buffer, qint64 count) override { return m_block.Read(buffer, count); }
+    qint64 Write(const void* buffer, qint64 count) override { return m_block.Write(buffer, count); }
+    qint64 Seek(qint64 offset, TSeekOrigin origin) override {
+        if (origin == TSeekOrigin::Beginning)
+            offset -= m_origin;
+        return m_origin + m_block.Seek(offset, origin);
+    }
+    qint64 Size() const override { return m_origin + m_block.Size(); }
+    void SetSize(qint64 size) override { m_block.SetSize(size - m_origin); }
+    const QByteArray& Bytes() const { return m_block.Data(); }
+
+private:
+    qint64 m_origin;
+    TMemoryStream m_block;
+};
+
+// Writes the settings block of the base at Position of Out.
+void WriteSettingsBlock(TFilmClass& base, TStream& out, int32_t position) {
+    TBlockAt block(position);
+    WriteBaseSettings(base, block);
+    out.SetPosition(position);
+    out.WriteBytes(block.Bytes());
+}
+
 // Where a film stands after the save; applied only when the save completed,
 // so a failed save leaves every film as it was.
 struct TNewPlace {
@@ -198,8 +227,7 @@ void TBaseWriter::WriteFull() {
             source.reset();
             m_settingsOffset = pos;
             m_host.SetStatusText(1, QStringLiteral("Запись настроек"));
-            out.SetPosition(pos);
-            WriteBaseSettings(m_base, out);
+            WriteSettingsBlock(m_base, out, pos);
             out.SetPosition(4);
             out.WriteInt32(pos);
             out.Flush();
@@ -276,8 +304,7 @@ void TBaseWriter::WriteInPlace() {
     }
     m_settingsOffset = settings;
     m_host.SetStatusText(1, QStringLiteral("Запись настроек"));
-    out.SetPosition(settings);
-    WriteBaseSettings(m_base, out);
+    WriteSettingsBlock(m_base, out, settings);
     out.Flush();
     WriteHeader(out, settings);
     out.Flush();
@@ -412,8 +439,7 @@ bool TFilmClass::SaveSettingsOnly() {
         return m_prompts->MessageDlg(QStringLiteral("Для сохранения настроек Вам необходимо "
                                                     "записать базу. Выйти из программы?"),
                                      TMsgDlgType::Warning, mbYesNo) == TModalResult::Yes;
-    file.SetPosition(SettingsOffset);
-    WriteBaseSettings(*this, file);
+    WriteSettingsBlock(*this, file, SettingsOffset);
     file.Flush();
     file.SetPosition(4);
     TMemoryStream tail;
