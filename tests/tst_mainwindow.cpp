@@ -7,6 +7,7 @@
 #include "base/PlatformUtils.h"
 #include "ui/BaseCommands.h"
 #include "ui/BaseWindow.h"
+#include "ui/HotKeys.h"
 #include "ui/Registry.h"
 #include "ui/StatusParts.h"
 #include "ui/Unit1.h"
@@ -180,12 +181,12 @@ private slots:
         QVERIFY(Enabled("SaveAsBaseMenuItem"));
         QVERIFY(Enabled("CloseBaseMenu"));
         QVERIFY(!Enabled("SaveBaseButton"));
-        QVERIFY(!Enabled("SaveBaseMenuItem"));
+        QVERIFY(!Enabled("SaveMenuItem"));
         QVERIFY(!Enabled("CreateFilmButton")); // arrives with the film commands
 
         AddFilm(base);
         QVERIFY(Enabled("SaveBaseButton"));
-        QVERIFY(Enabled("SaveBaseMenuItem"));
+        QVERIFY(Enabled("SaveMenuItem"));
 
         // A name typed without an extension gets ".mvk"; an unnamed base has
         // no file to copy first.
@@ -482,8 +483,8 @@ private slots:
             "CopyFilmButton",      "FindButton1",         "FindButton2",
             "ExportButton",        "ImportButton",        "SetupButton",
             "ManageFriendButton",  "SaveAsBaseMenuItem",  "SaveIniMenuItem",
-            "CloseBaseMenu",       "CreateFilmMenuItem",  "EditFilmMenuItem",
-            "DeleteFilmMenuItem",  "CopyFilmMenuItem",    "FindTextMenuItem",
+            "CloseBaseMenu",       "CreateMenuItem",      "EditFilmMenuItem",
+            "DeleteMenuItem",      "CopyFilmMenuItem",    "BaseFindTextMenuItem",
             "BaseFindMenuItem",    "StatisticMenu",       "LinksMenuItem",
             "FragmentMenuItem",    "DiskNumbersMenuItem", "ExportMenuItem",
             "ImportMenuItem",      "ExpertMenu",          "ShowDeletedMenuItem",
@@ -491,7 +492,7 @@ private slots:
             "ShowViewedMenuItem",  "ShowNewMenuItem",     "ContentsMenuItem",
             "SendFilmsMenuItem",   "DetailsMenuItem",     "RecycledMenuItem",
             "OpenTrashMenuItem",   "DiskSwapMenuItem"};
-        const QStringList save = {"SaveBaseButton", "SaveBaseMenuItem"};
+        const QStringList save = {"SaveBaseButton", "SaveMenuItem"};
         const QStringList compare = {"CompareButton", "CompareMenuItem"};
         QTest::newRow("no base") << false << false << 0 << false << false << QStringList{};
         QTest::newRow("one base") << true << false << 1 << false << false
@@ -505,7 +506,7 @@ private slots:
         QTest::newRow("sends to a partner")
             << true << false << 2 << true << false
             << always + compare +
-                   QStringList{"DisableSwapButton", "SendFilmButton", "SendFilmsCopyMenuItem"};
+                   QStringList{"DisableSwapButton", "SendFilmButton", "CopyFilmsMenuItem"};
         QTest::newRow("receives from a partner")
             << true << false << 2 << false << true
             << always + compare + QStringList{"DisableSwapButton"};
@@ -536,7 +537,7 @@ private slots:
         Form().ShowBase(one);
         QCOMPARE(ActiveBase, one);
         for (const char* name :
-             {"SaveBaseButton", "SaveBaseMenuItem", "SaveAsBaseMenuItem", "CloseBaseMenu"})
+             {"SaveBaseButton", "SaveMenuItem", "SaveAsBaseMenuItem", "CloseBaseMenu"})
             QVERIFY2(Enabled(name), name);
         for (const char* name : {"CompareButton", "CreateFilmButton", "DiskSwapButton",
                                  "SetupMenuItem", "SaveIniMenuItem"})
@@ -698,6 +699,61 @@ private slots:
         QFETCH(QString, locale);
         QFETCH(int, picture);
         QCOMPARE(LayoutPictureIndex(QLocale(locale)), picture);
+    }
+
+    void hotKeyWords_data() {
+        QTest::addColumn<int>("word");
+        QTest::addColumn<QString>("keys");
+        QTest::newRow("Ctrl+O") << 0x404F << "Ctrl+O";
+        QTest::newRow("Ctrl+Alt+F") << 0xC046 << "Ctrl+Alt+F";
+        QTest::newRow("Del") << 0x002E << "Del";
+        QTest::newRow("Ins") << 0x002D << "Ins";
+        QTest::newRow("Ctrl+F6") << 0x4075 << "Ctrl+F6";
+        QTest::newRow("Alt+V") << 0x8056 << "Alt+V";
+        QTest::newRow("Shift+Space") << 0x2020 << "Shift+Space";
+        QTest::newRow("keypad 5") << 0x0065 << "Num+5";
+        QTest::newRow("none") << 0 << "";
+        QTest::newRow("a code without a key") << 0x40FF << "";
+    }
+    void hotKeyWords() {
+        QFETCH(int, word);
+        QFETCH(QString, keys);
+        QCOMPARE(HotKeyToKeySequence(uint16_t(word)).toString(QKeySequence::PortableText), keys);
+    }
+
+    // Reading a base's settings puts its hot keys on the menu, and the first
+    // base opened places the main window.
+    void openingABaseAppliesItsSettingsToTheWindow() {
+        const QString file = Path("keys.mvk");
+        Form().CreateBaseMenuItemClick();
+        TFilmClass* base = ActiveBase;
+        base->HotKeys[hkMenuOpenBase] = 0x404B; // Ctrl+K
+        base->HotKeys[hkFilmFormDel] = 0x002E;
+        base->HotKeys[hkFilmSendCopy] = 0xC050; // Ctrl+Alt+P
+        base->View = 1;
+        base->New = 0;
+        Form().setGeometry(20, 30, 610, 340);
+        m_prompts.Files = {file};
+        Form().SpeedButton2Click();
+        Form().CloseBaseMenuClick();
+        QVERIFY(Form().OpenBases().empty());
+
+        Form().setGeometry(50, 60, 500, 300);
+        QCOMPARE(Form().Command("OpenBaseMenu")->shortcut(), QKeySequence());
+        TFilmClass* opened = Form().OpenBase(file);
+        QVERIFY(opened);
+        QCOMPARE(Form().Command("OpenBaseMenu")->shortcut(), QKeySequence("Ctrl+K"));
+        QCOMPARE(Form().Command("DeleteMenuItem")->shortcut(), QKeySequence(Qt::Key_Delete));
+        QCOMPARE(Form().Command("CopyFilmsMenuItem")->shortcut(), QKeySequence("Ctrl+Alt+P"));
+        QCOMPARE(Form().geometry(), QRect(20, 30, 610, 340));
+        QVERIFY(Form().Command("ShowViewedMenuItem")->isChecked());
+        QVERIFY(!Form().Command("ShowNewMenuItem")->isChecked());
+
+        // A second base, even one with a placement of its own, leaves the
+        // window where it is.
+        Form().setGeometry(50, 60, 500, 300);
+        Form().OpenBase(file);
+        QCOMPARE(Form().geometry(), QRect(50, 60, 500, 300));
     }
 
     void minimizingGoesToTheTrayWhereThereIsOne() {

@@ -2,9 +2,9 @@
 
 const QStringList& TransferCommandNames() {
     static const QStringList names = {
-        QStringLiteral("DiskSwapButton"),        QStringLiteral("SendFilmButton"),
-        QStringLiteral("DisableSwapButton"),     QStringLiteral("DiskSwapMenuItem"),
-        QStringLiteral("SendFilmsCopyMenuItem"),
+        QStringLiteral("DiskSwapButton"),    QStringLiteral("SendFilmButton"),
+        QStringLiteral("DisableSwapButton"), QStringLiteral("DiskSwapMenuItem"),
+        QStringLiteral("CopyFilmsMenuItem"),
     };
     return names;
 }
@@ -26,15 +26,15 @@ const QStringList& BaseCommandNames() {
             QStringLiteral("ManageFriendButton"),
             QStringLiteral("CompareButton"),
             // Menu items.
-            QStringLiteral("SaveBaseMenuItem"),
+            QStringLiteral("SaveMenuItem"),
             QStringLiteral("SaveAsBaseMenuItem"),
             QStringLiteral("SaveIniMenuItem"),
             QStringLiteral("CloseBaseMenu"),
-            QStringLiteral("CreateFilmMenuItem"),
+            QStringLiteral("CreateMenuItem"),
             QStringLiteral("EditFilmMenuItem"),
-            QStringLiteral("DeleteFilmMenuItem"),
+            QStringLiteral("DeleteMenuItem"),
             QStringLiteral("CopyFilmMenuItem"),
-            QStringLiteral("FindTextMenuItem"),
+            QStringLiteral("BaseFindTextMenuItem"),
             QStringLiteral("BaseFindMenuItem"),
             QStringLiteral("StatisticMenu"),
             QStringLiteral("LinksMenuItem"),
@@ -69,7 +69,7 @@ QHash<QString, bool> BaseCommandStates(const TBaseCommandInput& input) {
     if (!input.HasBase)
         return states;
     states[QStringLiteral("SaveBaseButton")] = input.Modified;
-    states[QStringLiteral("SaveBaseMenuItem")] = input.Modified;
+    states[QStringLiteral("SaveMenuItem")] = input.Modified;
     const bool compare = input.OpenCount == 2;
     states[QStringLiteral("CompareButton")] = compare;
     states[QStringLiteral("CompareMenuItem")] = compare;
@@ -78,7 +78,7 @@ QHash<QString, bool> BaseCommandStates(const TBaseCommandInput& input) {
     states[QStringLiteral("DiskSwapButton")] = !inMode;
     states[QStringLiteral("DisableSwapButton")] = inMode;
     states[QStringLiteral("SendFilmButton")] = input.SendsToPartner;
-    states[QStringLiteral("SendFilmsCopyMenuItem")] = input.SendsToPartner;
+    states[QStringLiteral("CopyFilmsMenuItem")] = input.SendsToPartner;
     states[QStringLiteral("DiskSwapMenuItem")] = true;
     return states;
 }

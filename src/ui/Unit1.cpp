@@ -4,10 +4,12 @@
 #include "base/Errors.h"
 #include "base/FileLayer.h"
 #include "base/FilmClass.h"
+#include "base/FilmTexts.h"
 #include "base/GenresWork.h"
 #include "base/PlatformUtils.h"
 #include "ui/BaseCommands.h"
 #include "ui/BaseWindow.h"
+#include "ui/HotKeys.h"
 #include "ui/Registry.h"
 #include "ui/StatusParts.h"
 #include "ui/controls/DockHandler.h"
@@ -21,6 +23,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenuBar>
+#include <QRect>
 #include <QScreen>
 #include <QSettings>
 #include <QStatusBar>
@@ -55,6 +58,27 @@ void RememberBaseFolder(const QString& fileName) {
         SaveDialogDir(QString::fromLatin1(kvdMVKBases), FolderOf(fileName));
     } catch (const Exception&) {
     }
+}
+
+// Bounds stored in a base may come from another screen: the rectangle is
+// moved (and if need be shrunk) onto the screen it overlaps most.
+QRect KeepOnScreen(const QRect& bounds) {
+    const QScreen* best = QGuiApplication::primaryScreen();
+    int bestArea = 0;
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        const QRect common = screen->availableGeometry().intersected(bounds);
+        if (common.width() * common.height() > bestArea) {
+            bestArea = common.width() * common.height();
+            best = screen;
+        }
+    }
+    if (!best)
+        return bounds;
+    const QRect area = best->availableGeometry();
+    QRect r(bounds.topLeft(), bounds.size().boundedTo(area.size()));
+    r.moveLeft(std::clamp(r.left(), area.left(), area.right() - r.width() + 1));
+    r.moveTop(std::clamp(r.top(), area.top(), area.bottom() - r.height() + 1));
+    return r;
 }
 
 } // namespace
@@ -171,16 +195,16 @@ void TForm1::CreateActions() {
         {"CreateBaseMenuItem", "Создать", "", &TForm1::CreateBaseMenuItemClick, false},
         {"OpenBaseMenu", "Открыть...", "OPEN", &TForm1::OpenBaseMenuClick, false},
         {"OpenBaseMenu1", "Открыть без настроек...", "", &TForm1::OpenBaseMenu1Click, false},
-        {"SaveBaseMenuItem", "Сохранить", "SAVE", &TForm1::SpeedButton2Click, false},
+        {"SaveMenuItem", "Сохранить", "SAVE", &TForm1::SpeedButton2Click, false},
         {"SaveAsBaseMenuItem", "Сохранить как...", "", &TForm1::SaveAsBaseMenuItemClick, false},
         {"SaveIniMenuItem", "Сохранить настройки в INI файл...", "", nullptr, false},
         {"CloseBaseMenu", "Закрыть базу", "", &TForm1::CloseBaseMenuClick, false},
         {"ExitMenuItem", "Выход", "", &TForm1::ExitMenuItemClick, false},
-        {"CreateFilmMenuItem", "Создать описание нового фильма", "NEWFILM", nullptr, false},
+        {"CreateMenuItem", "Создать описание нового фильма", "NEWFILM", nullptr, false},
         {"EditFilmMenuItem", "Редактировать описание фильма", "EDITFILM", nullptr, false},
         {"CopyFilmMenuItem", "Копировать описание фильма", "COPYFILM", nullptr, false},
-        {"DeleteFilmMenuItem", "Удалить описание фильма", "DELFILM", nullptr, false},
-        {"FindTextMenuItem", "Поиск текста в базе (без учета регистра)...", "FINDTEXT", nullptr,
+        {"DeleteMenuItem", "Удалить описание фильма", "DELFILM", nullptr, false},
+        {"BaseFindTextMenuItem", "Поиск текста в базе (без учета регистра)...", "FINDTEXT", nullptr,
          false},
         {"BaseFindMenuItem", "Поиск в базе...", "FIND", nullptr, false},
         {"LinksMenuItem", "Информация о других фильмах на диске с этим фильмом", "", nullptr,
@@ -191,7 +215,7 @@ void TForm1::CreateActions() {
         {"ExportMenuItem", "Экспортировать данные", "EXPORT", nullptr, false},
         {"ImportMenuItem", "Импортировать данные", "IMPORT", nullptr, false},
         {"DiskSwapMenuItem", "Режим передачи фильмов", "DISKSWAP", nullptr, false},
-        {"SendFilmsCopyMenuItem", "Передать фильмы", "", nullptr, false},
+        {"CopyFilmsMenuItem", "Передать фильмы", "", nullptr, false},
         {"TimeCalcMenuItem", "Калькулятор времени...", "", nullptr, false},
         {"CompareMenuItem", "Сравнение коллекций фильмов...", "COMPARE", nullptr, false},
         {"ShowDeletedMenuItem", "Показывать удаленные элементы базы", "", nullptr, false},
@@ -253,11 +277,11 @@ void TForm1::CreateMenus() {
     };
     QMenu* file = menuBar()->addMenu(QStringLiteral("&Файл"));
     add(file,
-        {"CreateBaseMenuItem", "OpenBaseMenu", "OpenBaseMenu1", "SaveBaseMenuItem",
+        {"CreateBaseMenuItem", "OpenBaseMenu", "OpenBaseMenu1", "SaveMenuItem",
          "SaveAsBaseMenuItem", "", "SaveIniMenuItem", "", "CloseBaseMenu", "", "ExitMenuItem"});
     QMenu* edit = menuBar()->addMenu(QStringLiteral("&Редактирование"));
-    add(edit, {"CreateFilmMenuItem", "EditFilmMenuItem", "CopyFilmMenuItem", "DeleteFilmMenuItem",
-               "", "FindTextMenuItem", "BaseFindMenuItem"});
+    add(edit, {"CreateMenuItem", "EditFilmMenuItem", "CopyFilmMenuItem", "DeleteMenuItem", "",
+               "BaseFindTextMenuItem", "BaseFindMenuItem"});
     QMenu* statistic = menuBar()->addMenu(QStringLiteral("&Статистика"));
     add(statistic, {"LinksMenuItem", "", "FragmentMenuItem", "DiskNumbersMenuItem"});
     statistic->menuAction()->setObjectName(QStringLiteral("StatisticMenu"));
@@ -265,7 +289,7 @@ void TForm1::CreateMenus() {
     QMenu* service = menuBar()->addMenu(QStringLiteral("С&ервис"));
     add(service,
         {"ScriptEditorMenuItem", "", "ExportMenuItem", "ImportMenuItem", "", "DiskSwapMenuItem",
-         "SendFilmsCopyMenuItem", "", "TimeCalcMenuItem", "CompareMenuItem", ""});
+         "CopyFilmsMenuItem", "", "TimeCalcMenuItem", "CompareMenuItem", ""});
     QMenu* expert = service->addMenu(QStringLiteral("Экспертные функции"));
     add(expert, {"ShowDeletedMenuItem", "RestoreFilmMenuItem", "", "ReindexBaseMenuItem"});
     expert->menuAction()->setObjectName(QStringLiteral("ExpertMenu"));
@@ -417,8 +441,8 @@ void TForm1::BaseModifiedChanged(bool value) {
     // change of another base does not move the buttons.
     (void)value;
     const bool modified = ActiveBase && ActiveBase->GetModified();
-    ApplyCommandStates({{QStringLiteral("SaveBaseButton"), modified},
-                        {QStringLiteral("SaveBaseMenuItem"), modified}});
+    ApplyCommandStates(
+        {{QStringLiteral("SaveBaseButton"), modified}, {QStringLiteral("SaveMenuItem"), modified}});
 }
 
 void TForm1::BaseHighlightChanged(int kind, bool checked) {
@@ -505,6 +529,91 @@ void TForm1::ShowBaseWindow(TFilmClass* base) {
         window->show();
 }
 
+TWindowPlace TForm1::GetWindowPlacement(TSettingsWindow window, TFilmClass* base) {
+    TWindowPlace place;
+    QWidget* widget = nullptr;
+    if (window == swMain)
+        widget = this;
+    else if (window == swBase)
+        widget = BaseWindow(base);
+    if (!widget)
+        return place;
+    place.Visible = widget->isVisible() ? 1 : 0;
+    if (widget != this && m_dockArea->IsDocked(widget)) {
+        place.Docked = 1;
+        const TDockNode* node = m_dockArea->Tree().Find(widget);
+        const bool sideBySide = node && node->parent && node->parent->sideBySide;
+        place.DockOrientation = sideBySide ? 2 : 1;
+    }
+    const QRect bounds = widget == this ? geometry() : widget->geometry();
+    place.Left = bounds.left();
+    place.Top = bounds.top();
+    place.Width = bounds.width();
+    place.Height = bounds.height();
+    return place;
+}
+
+void TForm1::SetWindowPlacement(TSettingsWindow window, TFilmClass* base,
+                                const TWindowPlace& place) {
+    (void)base;
+    // An absent record is all zeros: a window of no size is no placement.
+    if (window != swMain || place.Width <= 0 || place.Height <= 0)
+        return;
+    setGeometry(KeepOnScreen(QRect(place.Left, place.Top, place.Width, place.Height)));
+}
+
+void TForm1::ShowSettingsWindow(TSettingsWindow window, TFilmClass* base) {
+    (void)base;
+    // A base window is shown when the main window takes the base.
+    if (window == swMain && !m_closing)
+        show();
+}
+
+void TForm1::DockSettingsWindow(TSettingsWindow window, TFilmClass* base) {
+    // Base windows are docked when they are made, the panes when they arrive.
+    (void)window;
+    (void)base;
+}
+
+void TForm1::SetWindowMenuChecked(TSettingsWindow window, bool checked) {
+    const char* item = nullptr;
+    switch (window) {
+    case swComment:
+        item = "ContentsMenuItem";
+        break;
+    case swTrash:
+        item = "OpenTrashMenuItem";
+        break;
+    case swRecycled:
+        item = "RecycledMenuItem";
+        break;
+    case swDetails:
+        item = "DetailsMenuItem";
+        break;
+    case swSendFilms:
+        item = "SendFilmsMenuItem";
+        break;
+    default:
+        return;
+    }
+    Command(QString::fromLatin1(item))->setChecked(checked);
+}
+
+void TForm1::ApplyShortcuts(const THotKeys& hotKeys) {
+    for (int i = 0; i < int(hotKeys.size()); ++i)
+        if (const char* item = HotKeyMenuItem(i))
+            Command(QString::fromLatin1(item))
+                ->setShortcut(HotKeyToKeySequence(hotKeys[size_t(i)]));
+}
+
+void TForm1::WriteDockLayout(TStream& stream) {
+    m_dockArea->WriteLayout(stream);
+}
+
+void TForm1::ResetDockBounds() {
+    m_dockArea->ResetBounds();
+}
+
 void TForm1::ShowError(const QString& text) {
     m_prompts->MessageDlg(text, TMsgDlgType::Error, mbOK);
 }
@@ -556,7 +665,7 @@ TFilmClass* TForm1::AddBase(std::unique_ptr<TFilmClass> base, bool ownsFileSetti
     window->setObjectName(UniqueBaseWindowName(this));
     window->SetCaption(raw->Caption);
     window->SetFilmCount(int(raw->Films.size()));
-    window->SetActiveTag(false, true);
+    window->SetActiveTag(false, raw->UseGradient != 0);
     window->hide();
     window->OnActivated = [this, raw] {
         if (ActiveBase != raw && m_owned.count(raw))
@@ -577,7 +686,7 @@ TFilmClass* TForm1::AddBase(std::unique_ptr<TFilmClass> base, bool ownsFileSetti
 void TForm1::ActivateBaseWindow(TFilmClass* base) {
     for (auto& [b, entry] : m_owned)
         if (entry.Window)
-            entry.Window->SetActiveTag(b == base, true);
+            entry.Window->SetActiveTag(b == base, b->UseGradient != 0);
     if (base->OnActivate)
         base->OnActivate(base);
     if (base->OnRepaintHost)
@@ -638,6 +747,7 @@ void TForm1::CreateBaseMenuItemClick() {
     base->FullRewrite = 1;
     SetDefaultSettings(*base);
     ActiveBase = base.get();
+    ValidateRemarkOrder(base->RemarkOrder);
     ShowBase(AddBase(std::move(base), false));
 }
 
@@ -814,6 +924,12 @@ void TForm1::BaseActivated(TFilmClass* base) {
     QAction* diskSwap = Command(QStringLiteral("DiskSwapMenuItem"));
     diskSwap->setText(QStringLiteral("Режим передачи фильмов"));
     diskSwap->setIcon(QIcon(QStringLiteral(":/ui/DISKSWAP")));
+    diskSwap->setShortcut(HotKeyToKeySequence(base->HotKeys[hkFilmSendBegin]));
+    Command(QStringLiteral("CopyFilmsMenuItem"))
+        ->setShortcut(HotKeyToKeySequence(base->HotKeys[hkFilmSendCopy]));
+    Command(QStringLiteral("ShowViewedMenuItem"))->setChecked(base->View != 0);
+    Command(QStringLiteral("ShowNewMenuItem"))->setChecked(base->New != 0);
+    Command(QStringLiteral("ShowDeletedMenuItem"))->setChecked(base->ShowDeleted != 0);
     QHash<QString, bool> states =
         BaseCommandStates({true, base->GetModified(), int(m_openBases.size()), false, false});
     QHash<QString, bool> transfer;

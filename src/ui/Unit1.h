@@ -51,6 +51,16 @@ public:
     void FocusBase(TFilmClass* base) override;
     void BaseCaptionChanged(TFilmClass* base) override;
     void ShowBaseWindow(TFilmClass* base) override;
+    TWindowPlace GetWindowPlacement(TSettingsWindow window, TFilmClass* base) override;
+    void SetWindowPlacement(TSettingsWindow window, TFilmClass* base,
+                            const TWindowPlace& place) override;
+    void ShowSettingsWindow(TSettingsWindow window, TFilmClass* base) override;
+    void DockSettingsWindow(TSettingsWindow window, TFilmClass* base) override;
+    void SetWindowMenuChecked(TSettingsWindow window, bool checked) override;
+    int MainWindowHeight() override { return height(); }
+    void ApplyShortcuts(const THotKeys& hotKeys) override;
+    void WriteDockLayout(TStream& stream) override;
+    void ResetDockBounds() override;
 
     TWindowPrompts& Prompts() const { return *m_prompts; }
 
