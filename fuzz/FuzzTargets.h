@@ -100,8 +100,8 @@ inline int Config(const uint8_t* data, size_t size) {
 }
 
 // The user of a damaged base: agrees to convert, skips every damaged record
-// and has the diagnostic extract of each written, as the read-error
-// dialog's button does.
+// and has the diagnostic extract of the first ones written, as the
+// read-error dialog's button does.
 class TSkipPrompts : public TPrompts {
 public:
     int ReadErrors = 0;
@@ -111,7 +111,10 @@ public:
         return (buttons & mbYes) ? TModalResult::Yes : TModalResult::OK;
     }
     TReadErrorChoice ReadError(const TReadErrorReport& report) override {
-        ++ReadErrors;
+        // A damaged file may call for hundreds of choices; the first few
+        // extracts cover the extract writer.
+        if (++ReadErrors > 3)
+            return TReadErrorChoice::Skip;
         try {
             WriteReadErrorExtract(report.Info, TempFile("extract.bin"));
         } catch (const EStreamError&) {
