@@ -148,6 +148,7 @@ private slots:
     void activationTags();
     void closing();
     void copyIntoPartner();
+    void viewStateRoundTrip();
     void screenshot();
 };
 
@@ -639,6 +640,47 @@ void TestBaseWindow::copyIntoPartner() {
     QVERIFY(to.base.GetModified());
     QVERIFY(!from.base.GetModified());
     QCOMPARE(from.base.Films.size(), size_t(4));
+    // A base that goes leaves no partner pointing at it.
+    {
+        TFilmClass gone(QString(), false, "gone");
+        gone.SendTo = &to.base;
+        to.base.SendFrom = &gone;
+        gone.SendFrom = &from.base;
+        from.base.SendTo = &gone;
+    }
+    QVERIFY(!to.base.SendFrom && !to.base.SendTo);
+    QVERIFY(!from.base.SendTo);
+}
+
+void TestBaseWindow::viewStateRoundTrip() {
+    Window w(40);
+    w.form->resize(500, 200);
+    w.base.Tree->Model().SetSortColumn(ckDiskNumbers, Qt::DescendingOrder);
+    w.view->scrollTo(w.view->model()->index(30, 0), QAbstractItemView::PositionAtTop);
+    w.tree().FocusRow(31, true);
+    w.tree().SelectRange(33, 34);
+    w.tree().SetFocusedColumn(ckDiskNumbers);
+    w.form->CaptureView();
+    const TBaseViewState saved = w.base.ViewState;
+    // Disk numbers descending: row r holds film 39 - r.
+    QCOMPARE(saved.FocusNode, 8);
+    QCOMPARE(saved.Selected, (std::vector<int32_t>{8, 6, 5}));
+    QCOMPARE(saved.SortCol, int(ckDiskNumbers));
+    QCOMPARE(saved.SortDirection, 1);
+    QCOMPARE(saved.FocusColumn, int(ckDiskNumbers));
+    QVERIFY(saved.TopNode > 0);
+
+    Window other(40);
+    other.form->resize(500, 200);
+    other.base.ViewState = saved;
+    other.form->ApplyColumns(false);
+    other.form->ApplyPosition();
+    QCOMPARE(other.tree().Model().SortColumn(), int(ckDiskNumbers));
+    QCOMPARE(other.tree().FocusedFilm()->FilmId, 8);
+    QCOMPARE(other.tree().FocusedColumn(), int(ckDiskNumbers));
+    QCOMPARE(other.tree().SelectedRows(), (std::vector<int>{31, 33, 34}));
+    other.form->CaptureView();
+    QCOMPARE(other.base.ViewState.TopNode, saved.TopNode);
 }
 
 void TestBaseWindow::screenshot() {

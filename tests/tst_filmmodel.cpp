@@ -88,6 +88,8 @@ private slots:
     void snapRect();
     void togglesFlipFlagAndDirtyFixedPart();
     void selectionStatus();
+    void stringsContain_data();
+    void stringsContain();
     void cellPlanColoursAndCursor_data();
     void cellPlanColoursAndCursor();
     void cellPlanIcons_data();
@@ -358,6 +360,28 @@ void TestFilmModel::selectionStatus() {
     QCOMPARE(f.tree.SelectionStatusText(), QString("3/1/1 = 0:20:00"));
     f.tree.SelectRange(0, 2);
     QCOMPARE(f.tree.SelectionStatusText(), QString("3/1/3 = 1:00:00"));
+}
+
+void TestFilmModel::stringsContain_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("ignoreCase");
+    QTest::addColumn<bool>("found");
+    // Lines: "Иван Петров", "Ёжик в тумане"
+    QTest::newRow("exact part") << "Петров" << false << true;
+    QTest::newRow("case differs") << "петров" << false << false;
+    QTest::newRow("case ignored") << "петров" << true << true;
+    QTest::newRow("yo ignored") << "ЁЖИК" << true << true;
+    QTest::newRow("second line") << "в тум" << false << true;
+    QTest::newRow("across lines") << "Петров Ёжик" << true << false;
+    QTest::newRow("empty text") << "" << false << true;
+}
+
+void TestFilmModel::stringsContain() {
+    QFETCH(QString, text);
+    QFETCH(bool, ignoreCase);
+    QFETCH(bool, found);
+    QCOMPARE(StringsContain({"Иван Петров", "Ёжик в тумане"}, text, ignoreCase), found);
+    QVERIFY(!StringsContain({}, text, ignoreCase));
 }
 
 void TestFilmModel::cellPlanColoursAndCursor_data() {

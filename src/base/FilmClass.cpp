@@ -28,7 +28,9 @@ TFilmClass::TFilmClass(const QString& FileName, bool ReadSettings, const QString
         LoadBase(ReadSettings);
 }
 
-TFilmClass::~TFilmClass() = default;
+TFilmClass::~TFilmClass() {
+    DetachPartners();
+}
 
 void TFilmClass::SetModified(bool Value) {
     m_modified = Value;

@@ -133,6 +133,8 @@ public:
     void FreeFilmRecord(TFilmType* Film);
     void CloseBase();
     void FreeAll();
+    // The transfer partners forget this base (it is going).
+    void DetachPartners();
 
 private:
     bool OtherCopiesAllowSave(const QString& fileName);

@@ -3,6 +3,7 @@
 #include "base/DateTime.h"
 #include "base/FilmTexts.h"
 #include "base/MyUtils.h"
+#include "base/Win1251.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -203,6 +204,14 @@ bool SnapRect(QPoint& position, const QRect& other, const QSize& size) {
     if (snapped)
         position = QPoint(left, top);
     return snapped;
+}
+
+bool StringsContain(const QStringList& list, const QString& text, bool ignoreCase) {
+    const QString wanted = ignoreCase ? Win1251::UpCase(text) : text;
+    for (const QString& line : list)
+        if ((ignoreCase ? Win1251::UpCase(line) : line).contains(wanted))
+            return true;
+    return false;
 }
 
 namespace {

@@ -12,6 +12,7 @@
 #include <QRect>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -126,6 +127,10 @@ private:
 // bottom near Other's top, its left near Other's right, its right near
 // Other's left), Position moves onto that edge and the result is true.
 bool SnapRect(QPoint& position, const QRect& other, const QSize& size);
+
+// True when some line of List contains Text; with IgnoreCase both are
+// upper-cased first (the stored names' upper-casing).
+bool StringsContain(const QStringList& list, const QString& text, bool ignoreCase);
 
 // Toggles of the tree's hot keys: the flag flips between 0 and 255, the
 // film's modification date becomes now and its fixed part is marked dirty

@@ -310,6 +310,16 @@ void TFilmClass::FreeAll() {
     SearchMasks.Exprs.clear();
 }
 
+void TFilmClass::DetachPartners() {
+    if (SendFrom && SendFrom->SendTo == this)
+        SendFrom->SendTo = nullptr;
+    if (SendTo) {
+        SendTo->SendTo = nullptr;
+        SendTo->SendFrom = nullptr;
+    }
+    SendFrom = SendTo = nullptr;
+}
+
 void TFilmClass::CloseBase() {
     if (!FileName.isEmpty())
         SaveSettingsOnly();

@@ -274,6 +274,75 @@ void TMyForm::FilterChanged(int index) {
     }
 }
 
+// ------------------------------------------------------ stored tree state
+
+namespace {
+int RowOfFilmId(const TFilmTree& tree, int32_t id) {
+    for (int row = 0; row < tree.NodeCount(); ++row)
+        if (tree.FilmAt(row)->FilmId == id)
+            return row;
+    return -1;
+}
+} // namespace
+
+void TMyForm::CaptureView() {
+    TFilmClass* b = Base();
+    if (!b)
+        return;
+    TFilmTree& tree = *b->Tree;
+    TBaseViewState& v = b->ViewState;
+    v.FilterIndex = m_filterCombo->currentIndex();
+    const TFilmType* top = tree.FilmAt(m_tree->indexAt(QPoint(1, 1)).row());
+    v.TopNode = top ? top->FilmId : 0;
+    v.FocusNode = tree.FocusedFilm() ? tree.FocusedFilm()->FilmId : 0;
+    v.FocusColumn = std::max(tree.FocusedColumn(), 0);
+    v.Selected.clear();
+    for (int row : tree.SelectedRows())
+        v.Selected.push_back(tree.FilmAt(row)->FilmId);
+    v.SortCol = std::max(tree.Model().SortColumn(), 0);
+    v.SortDirection = tree.Model().SortDirection() == Qt::AscendingOrder ? 0 : 1;
+}
+
+void TMyForm::ApplyColumns(bool defaults) {
+    TFilmClass* b = Base();
+    if (!b)
+        return;
+    m_tree->ApplyViewModes();
+    TFilmTree& tree = *b->Tree;
+    if (defaults) {
+        tree.SetFocusedColumn(ckTitle);
+        tree.Model().SetSortColumn(ckTitle, Qt::AscendingOrder);
+        return;
+    }
+    tree.Model().SetSortColumn(b->ViewState.SortCol, b->ViewState.SortDirection
+                                                         ? Qt::DescendingOrder
+                                                         : Qt::AscendingOrder);
+}
+
+void TMyForm::ApplyPosition() {
+    TFilmClass* b = Base();
+    if (!b)
+        return;
+    TFilmTree& tree = *b->Tree;
+    const TBaseViewState& v = b->ViewState;
+    tree.ClearSelection();
+    for (int32_t id : v.Selected) {
+        const int row = RowOfFilmId(tree, id);
+        if (row >= 0)
+            tree.SelectRange(row, row);
+    }
+    tree.SetFocusedColumn(v.FocusColumn);
+    const int top = RowOfFilmId(tree, v.TopNode);
+    if (top >= 0)
+        m_tree->scrollTo(tree.Model().index(top, 0), QAbstractItemView::PositionAtTop);
+    const int focus = RowOfFilmId(tree, v.FocusNode);
+    if (focus >= 0) {
+        tree.FocusRow(focus, false);
+        tree.SelectRange(focus, focus);
+    }
+    m_tree->Repaint();
+}
+
 // ----------------------------------------------------------- quick search
 
 void TMyForm::OpenQuickSearch(const QString& text) {

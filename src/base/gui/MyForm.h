@@ -39,6 +39,15 @@ public:
     void ShowBase();
     // Fills the filter box from the base's filter items and selects its item.
     void FillFilterCombo();
+    // The window's part of the settings block: CaptureView fills the base's
+    // ViewState (filter item, top, focused and selected films by film id,
+    // focused and sort column as column kinds); ApplyColumns sets the columns
+    // from ViewModes and the sort from ViewState (for a new base: the title
+    // column focused and sorted ascending); ApplyPosition selects, scrolls
+    // and focuses as ViewState says.
+    void CaptureView();
+    void ApplyColumns(bool defaults);
+    void ApplyPosition();
     // Docking ended: the tree takes the focus.
     void FormEndDock();
 
