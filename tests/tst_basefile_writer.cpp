@@ -6,6 +6,7 @@
 #include "base/FileLayer.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -156,6 +157,33 @@ private slots:
         QCOMPARE(uint8_t(after[film.RecordOffset + 12 + 2]), uint8_t(255));
         QVERIFY(!base->GetModified());
         QCOMPARE(film.FixedDirty, uint8_t(0));
+    }
+
+    // The cost of a flag change does not grow with the base: the same file
+    // operations for 3 films as for 3000.
+    void flagChangeCostDoesNotGrowWithTheBase() {
+        int operations[2] = {};
+        qint64 sizes[2] = {};
+        const int counts[2] = {3, 3000};
+        for (int k = 0; k < 2; ++k) {
+            const QString file = Path(QStringLiteral("large%1.mvk").arg(k));
+            {
+                TFilmClass base(QString(), false, QString(), &m_host, &m_prompts);
+                base.FullRewrite = 1;
+                for (int i = 0; i < counts[k]; ++i)
+                    AddFilm(base, MakeFilm(QStringLiteral("Фильм"), 1, 1, QStringLiteral("d")));
+                QVERIFY(base.SaveBase(file));
+            }
+            TFilmClass base(file, true, file, &m_host, &m_prompts);
+            base.Films[1]->Viewed = 255;
+            base.Films[1]->FixedDirty = 1;
+            sizes[k] = QFileInfo(file).size();
+            FileLayer::FailAt(0);
+            QVERIFY(base.SaveBase(file));
+            operations[k] = FileLayer::Operations();
+            QCOMPARE(QFileInfo(file).size(), sizes[k]);
+        }
+        QCOMPARE(operations[1], operations[0]);
     }
 
     void newFilmIsAppendedAtTheSettingsOffset() {
