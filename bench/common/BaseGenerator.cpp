@@ -135,7 +135,23 @@ QString WebAddress(TBenchRandom& random) {
         .arg(random.Below(1000000));
 }
 
-void CompleteFilm(TBenchRandom& random, TFilmType& film) {
+// Disk numbers as automatic numbering hands them out: every numbered disk
+// takes the next free number, except a disk shared with the film before it
+// (a few films on one disk).
+class TDiskNumbers {
+public:
+    int32_t Next(TBenchRandom& random) {
+        if (m_last > 0 && random.Chance(15))
+            return m_last;
+        return m_last = ++m_counter;
+    }
+
+private:
+    int32_t m_counter = 0;
+    int32_t m_last = 0;
+};
+
+void CompleteFilm(TBenchRandom& random, TDiskNumbers& numbers, TFilmType& film) {
     film.Details.SetCount(FilmDetailCount);
     film.Details.Put(dlActors, People(random, 6));
     film.Details.Put(dlDirector, Person(random));
@@ -148,6 +164,10 @@ void CompleteFilm(TBenchRandom& random, TFilmType& film) {
         film.Details.Put(dlBook, Pick(random, Authors()) + QStringLiteral(", роман"));
     film.Details.Put(dlProducer, People(random, 3));
     for (auto& disk : film.Disks) {
+        if (disk->Number != -1) {
+            disk->Number = numbers.Next(random);
+            disk->VolumeLabel = QStringLiteral("DISK%1").arg(disk->Number);
+        }
         disk->FileSystem = random.Chance(70) ? QStringLiteral("CDFS") : QStringLiteral("UDF");
         disk->Serial = int32_t(random.Next());
     }
@@ -179,8 +199,9 @@ TFilmList GenerateBase(int count, uint64_t seed) {
     TFilmList films = GenerateFilms(count, seed);
     // A second stream, so the films of GenerateFilms stay as they are.
     TBenchRandom random(seed ^ 0x6B696E6F6C656E74ull);
+    TDiskNumbers numbers;
     for (auto& film : films)
-        CompleteFilm(random, *film);
+        CompleteFilm(random, numbers, *film);
     for (size_t i = 0; i + 1 < films.size(); ++i)
         if (films[i]->Status == FilmStatusSuperseded)
             MakeOlderVersion(random, films, i);
@@ -219,13 +240,6 @@ QString CachedBase(int count, uint64_t seed) {
     if (!QFileInfo::exists(name))
         WriteGeneratedBase(GenerateBase(count, seed), name);
     return name;
-}
-
-QString CopyOfBase(const QString& base, const QString& name) {
-    const QString copy = BenchDataDir() + QLatin1Char('/') + name;
-    FileLayer::Remove(copy);
-    FileLayer::Copy(base, copy);
-    return copy;
 }
 
 int64_t FilmTextBytes(const TFilmList& films) {

@@ -21,11 +21,8 @@ void WriteGeneratedBase(TFilmList films, const QString& fileName);
 QString BenchDataDir();
 
 // The file of a base of Count films made with Seed, generated the first time
-// it is asked for and reused afterwards. Benchmarks that change a base work
-// on a copy (CopyOfBase).
+// it is asked for and reused afterwards; benchmarks only read it.
 QString CachedBase(int count, uint64_t seed = 2004);
-// A fresh copy of a cached base under Name in the data folder.
-QString CopyOfBase(const QString& base, const QString& name);
 
 // The bytes of text a base file holds outside its descriptions: titles,
 // detail lines, disk labels and file systems, codec names and file names.
