@@ -31,8 +31,7 @@ QByteArray ReadAll(const QString& fileName) {
 
 // Runs a benchmark body and turns an exception of the core into the
 // benchmark's error.
-template <class Body>
-void Guarded(benchmark::State& state, Body&& body) {
+template <class Body> void Guarded(benchmark::State& state, Body&& body) {
     try {
         body();
     } catch (const Exception& e) {

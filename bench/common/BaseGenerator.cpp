@@ -61,17 +61,17 @@ const QStringList& Surnames() {
 // The vocabulary of descriptions: plot words and their endings, so the
 // compressor finds about as much repetition as in a real plot summary.
 const QStringList& PlotWords() {
-    static const QStringList w = Words(
-        "герой героиня город ночь дорога тайна прошлое будущее семья друг враг война любовь "
-        "судьба письмо поезд корабль остров деревня столица полиция банда детектив учёный "
-        "солдат капитан генерал мальчик девочка мать отец брат сестра старик незнакомец "
-        "находит теряет встречает скрывает узнаёт спасает предаёт возвращается убегает "
-        "решает понимает начинает заканчивает вспоминает ищет ждёт боится верит "
-        "старый молодой странный опасный последний первый тёмный светлый холодный долгий "
-        "неожиданно вдруг снова однажды наконец вместе навсегда никогда всегда почти "
-        "после перед через против вокруг среди между который чтобы когда пока если "
-        "история приключение расследование преступление погоня загадка испытание выбор "
-        "надежда страх предательство дружба месть прощение правда ложь свобода");
+    static const QStringList w =
+        Words("герой героиня город ночь дорога тайна прошлое будущее семья друг враг война любовь "
+              "судьба письмо поезд корабль остров деревня столица полиция банда детектив учёный "
+              "солдат капитан генерал мальчик девочка мать отец брат сестра старик незнакомец "
+              "находит теряет встречает скрывает узнаёт спасает предаёт возвращается убегает "
+              "решает понимает начинает заканчивает вспоминает ищет ждёт боится верит "
+              "старый молодой странный опасный последний первый тёмный светлый холодный долгий "
+              "неожиданно вдруг снова однажды наконец вместе навсегда никогда всегда почти "
+              "после перед через против вокруг среди между который чтобы когда пока если "
+              "история приключение расследование преступление погоня загадка испытание выбор "
+              "надежда страх предательство дружба месть прощение правда ложь свобода");
     return w;
 }
 
@@ -179,7 +179,8 @@ void CompleteFilm(TBenchRandom& random, TDiskNumbers& numbers, TFilmType& film) 
 // repeats the titles and details of a newer record behind it.
 void MakeOlderVersion(TBenchRandom& random, TFilmList& films, size_t i) {
     for (int tries = 0; tries < 8; ++tries) {
-        const size_t j = i + 1 + random.Below(uint32_t(std::min<size_t>(films.size() - i - 1, 5000)));
+        const size_t j =
+            i + 1 + random.Below(uint32_t(std::min<size_t>(films.size() - i - 1, 5000)));
         if (j >= films.size() || films[j]->Status != FilmStatusNormal)
             continue;
         films[i]->OriginalTitles = films[j]->OriginalTitles;
@@ -228,8 +229,9 @@ void WriteGeneratedBase(TFilmList films, const QString& fileName) {
 QString BenchDataDir() {
     QString dir = qEnvironmentVariable("KINO_BENCH_DATA");
     if (dir.isEmpty())
-        dir = QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget()).absolutePath() +
-              QStringLiteral("/bench-data");
+        dir =
+            QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget()).absolutePath() +
+            QStringLiteral("/bench-data");
     QDir().mkpath(dir);
     return dir;
 }

@@ -13,8 +13,7 @@
 #include <utility>
 
 // Seconds that Work takes.
-template <class Work>
-double Seconds(Work&& work) {
+template <class Work> double Seconds(Work&& work) {
     using Clock = std::chrono::steady_clock;
     const auto t0 = Clock::now();
     std::forward<Work>(work)();
