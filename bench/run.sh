@@ -11,11 +11,13 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${KINO_BENCH_BUILD:-$root/build-release}
 
 echo "Building the benchmarks in $build ..."
+mkdir -p "$build"
+log=$build/run-build.log
 if ! cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKINO_TESTS=OFF \
-    -DKINO_BENCH=ON >"$build.log" 2>&1 ||
-   ! cmake --build "$build" -j"$(nproc)" >>"$build.log" 2>&1; then
-    tail -n 30 "$build.log" >&2
-    echo "run.sh: the build failed; the whole log is in $build.log" >&2
+    -DKINO_BENCH=ON >"$log" 2>&1 ||
+   ! cmake --build "$build" -j"$(nproc)" >>"$log" 2>&1; then
+    tail -n 30 "$log" >&2
+    echo "run.sh: the build failed; the whole log is in $log" >&2
     exit 1
 fi
 
