@@ -2,10 +2,10 @@
 // in the same run: opening against reading the file's bytes, saving one
 // toggled flag against rewriting the whole base, and the rewrite of a purge
 // against copying the file.
-#include "base/DateTime.h"
 #include "base/Errors.h"
 #include "base/FileLayer.h"
 #include "base/FilmClass.h"
+#include "base/FilmTree.h"
 #include "common/BaseGenerator.h"
 #include "common/Paired.h"
 
@@ -78,14 +78,6 @@ std::unique_ptr<TFilmClass> StoredBase(const QString& name) {
     return base;
 }
 
-// What the tree's hot key does to a film.
-void ToggleViewed(TFilmType& film) {
-    film.Viewed = film.Viewed ? 0 : 255;
-    film.Modified = Now();
-    if (!film.RecordDirty)
-        film.FixedDirty = 1;
-}
-
 void BM_SaveOneFlag(benchmark::State& state) {
     Guarded(state, [&] {
         const auto stored = StoredBase(QStringLiteral("save-one-flag.mvk"));
@@ -98,7 +90,7 @@ void BM_SaveOneFlag(benchmark::State& state) {
             state, 0.01,
             [&] {
                 next = (next + 7919) % uint32_t(base.Films.size());
-                ToggleViewed(*base.Films[next]);
+                ToggleViewed(*base.Films[next]); // the tree's hot key
                 base.SetModified(true);
                 const int64_t before = BytesWritten();
                 const double s = Seconds([&] { base.SaveBase(file); });

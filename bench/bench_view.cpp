@@ -1,0 +1,135 @@
+// The film list of a base window over 100,000 films: the filter pass of the
+// base (ApplyFilter) against a hand-written predicate that picks the same
+// films, and sorting the list by a text and by a date column against
+// std::sort of the same precomputed keys with a plain comparison.
+#include "base/Config.h"
+#include "base/Errors.h"
+#include "base/FilmClass.h"
+#include "base/FilmTexts.h"
+#include "base/Win1251.h"
+#include "common/BaseGenerator.h"
+#include "common/Paired.h"
+
+#include <algorithm>
+#include <array>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int FilmCount = 100000;
+
+// A base as its window shows it after opening: default settings, every film
+// in the list.
+TFilmClass& Base() {
+    static const std::unique_ptr<TFilmClass> base = [] {
+        auto b = std::make_unique<TFilmClass>(QString(), false, QStringLiteral("bench"));
+        SetDefaultSettings(*b);
+        b->Films = GenerateBase(FilmCount);
+        b->LastFilmId = FilmCount - 1;
+        b->ApplyFilter(QString());
+        return b;
+    }();
+    return *base;
+}
+
+// Case-insensitive search as one would write it by hand: the core's
+// upper-casing table and std::search over the stored bytes.
+bool ContainsUpper(const QByteArray& text, const QByteArray& upperNeedle) {
+    static const std::array<unsigned char, 256> up = [] {
+        std::array<unsigned char, 256> table{};
+        for (int i = 0; i < 256; ++i)
+            table[size_t(i)] = Win1251::UpCaseByte(static_cast<unsigned char>(i));
+        return table;
+    }();
+    return std::search(text.begin(), text.end(), upperNeedle.begin(), upperNeedle.end(),
+                       [](char a, char b) {
+                           return up[static_cast<unsigned char>(a)] ==
+                                  static_cast<unsigned char>(b);
+                       }) != text.end();
+}
+
+void BM_ApplyFilter(benchmark::State& state) {
+    TFilmClass& base = Base();
+    // "and" and "or" group from left to right.
+    const QString mask = QStringLiteral("ЖАНР=[драма] and not ПРОСМОТРЕННЫЙ=[просмотрен] or "
+                                        "ОТМЕТКА=[отмечен] and ГОД_ВЫПУСКА=>[1990]");
+    const QByteArray drama = Win1251::UpCase(Win1251::Encode(QStringLiteral("драма")));
+    size_t handShown = 0;
+    try {
+        RunPaired(
+            state, 3.0, [&] { return Seconds([&] { base.ApplyFilter(mask); }); },
+            [&] {
+                std::vector<TFilmType*> shown;
+                const double s = Seconds([&] {
+                    for (const auto& f : base.Films)
+                        if (f->Status == FilmStatusNormal &&
+                            ((ContainsUpper(f->Details.GetBytes(dlGenre), drama) &&
+                              f->Viewed == 0) ||
+                             f->Marked != 0) &&
+                            f->Year >= 1990)
+                            shown.push_back(f.get());
+                });
+                handShown = shown.size();
+                return s;
+            });
+    } catch (const Exception& e) {
+        state.SkipWithError(e.what());
+        return;
+    }
+    if (size_t(base.Tree->NodeCount()) != handShown)
+        state.SkipWithError("the filter and the predicate disagree");
+    state.counters["shown"] = double(handShown);
+}
+
+// Sorts the list by Column, first by Other so that every sort moves rows;
+// Reference sorts its own copy of precomputed keys.
+template <class Reference>
+void RunSort(benchmark::State& state, int column, int other, Reference&& reference) {
+    TFilmTreeModel& model = Base().Tree->Model();
+    model.SetSortColumn(column, Qt::AscendingOrder); // keys and texts made once
+    RunPaired(
+        state, 3.0,
+        [&] {
+            model.SetSortColumn(other, Qt::AscendingOrder);
+            return Seconds([&] { model.SetSortColumn(column, Qt::AscendingOrder); });
+        },
+        reference);
+    state.counters["rows"] = double(model.NodeCount());
+}
+
+// The whole base in the list, as its window shows it after opening.
+TFilmTreeModel& AllFilms() {
+    Base().ApplyFilter(QString());
+    return Base().Tree->Model();
+}
+
+void BM_SortByTitle(benchmark::State& state) {
+    TFilmTreeModel& model = AllFilms();
+    std::vector<QString> texts;
+    for (int row = 0; row < model.NodeCount(); ++row)
+        texts.push_back(model.CellText(row, ckTitle));
+    RunSort(state, ckTitle, ckCreated, [&] {
+        std::vector<QString> keys = texts;
+        return Seconds([&] { std::sort(keys.begin(), keys.end()); });
+    });
+}
+
+void BM_SortByDate(benchmark::State& state) {
+    TFilmTreeModel& model = AllFilms();
+    std::vector<TDateTime> dates;
+    for (int row = 0; row < model.NodeCount(); ++row)
+        dates.push_back(model.FilmAt(row)->Created);
+    RunSort(state, ckCreated, ckTitle, [&] {
+        std::vector<TDateTime> keys = dates;
+        return Seconds([&] { std::sort(keys.begin(), keys.end()); });
+    });
+}
+
+} // namespace
+
+BENCHMARK(BM_ApplyFilter)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SortByTitle)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SortByDate)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();
