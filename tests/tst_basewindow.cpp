@@ -149,6 +149,8 @@ private slots:
     void closing();
     void copyIntoPartner();
     void viewStateRoundTrip();
+    void texture_data();
+    void texture();
     void screenshot();
 };
 
@@ -681,6 +683,52 @@ void TestBaseWindow::viewStateRoundTrip() {
     QCOMPARE(other.tree().SelectedRows(), (std::vector<int>{31, 33, 34}));
     other.form->CaptureView();
     QCOMPARE(other.base.ViewState.TopNode, saved.TopNode);
+}
+
+void TestBaseWindow::texture_data() {
+    QTest::addColumn<int>("height");
+    QTest::addColumn<int>("bpp");
+    QTest::addColumn<int>("pixBytes");
+    QTest::addColumn<bool>("shown");
+    // 3 x 2 pixels; rows of 24-bit pixels are padded to 12 bytes.
+    QTest::newRow("24 bit, bottom-up") << 2 << 24 << 24 << true;
+    QTest::newRow("24 bit, top-down") << -2 << 24 << 24 << true;
+    QTest::newRow("32 bit") << 2 << 32 << 24 << true;
+    QTest::newRow("short pixel buffer") << 2 << 24 << 23 << false;
+    QTest::newRow("palette bitmap") << 2 << 8 << 8 << false;
+    QTest::newRow("no rows") << 0 << 24 << 24 << false;
+    QTest::newRow("least height") << int(INT32_MIN) << 24 << 24 << false;
+}
+
+void TestBaseWindow::texture() {
+    QFETCH(int, height);
+    QFETCH(int, bpp);
+    QFETCH(int, pixBytes);
+    QFETCH(bool, shown);
+    Window w(1);
+    TTexture t;
+    t.Width = 3;
+    t.Height = height;
+    t.Bpp = bpp;
+    t.Pix = QByteArray(pixBytes, '\0');
+    // First stored row: a blue-green-red pixel of pure red, then two of blue.
+    const int step = bpp / 8;
+    t.Pix[2] = char(0xFF);
+    if (pixBytes > step)
+        t.Pix[step] = char(0xFF);
+    w.base.Texture = t;
+    const QImage image = TextureToImage(w.base);
+    QCOMPARE(!image.isNull(), shown);
+    if (!shown)
+        return;
+    QCOMPARE(image.size(), QSize(3, 2));
+    const int storedFirst = height > 0 ? 1 : 0; // bottom-up rows are stored last first
+    QCOMPARE(QColor(image.pixel(0, storedFirst)), QColor(255, 0, 0));
+    QCOMPARE(QColor(image.pixel(1, storedFirst)), QColor(0, 0, 255));
+    QCOMPARE(QColor(image.pixel(0, 1 - storedFirst)), QColor(0, 0, 0));
+    // The tree paints it under the cells.
+    w.view->ApplyViewModes();
+    QVERIFY(w.view->Look().HasTexture);
 }
 
 void TestBaseWindow::screenshot() {

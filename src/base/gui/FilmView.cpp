@@ -18,11 +18,13 @@ QImage TextureToImage(const TFilmClass& base) {
     if (!base.Texture)
         return {};
     const TTexture& t = *base.Texture;
+    // Only true-colour textures are shown; the sizes come from a file.
     const qint64 rowBytes = t.RowBytes();
-    const int height = std::abs(t.Height);
-    if (rowBytes < 0 || t.Width <= 0 || height == 0 || (t.Bpp != 24 && t.Bpp != 32) ||
-        t.Pix.size() < rowBytes * height)
+    const qint64 bytes = t.BufferBytes();
+    if (rowBytes < 0 || bytes < 0 || t.Width <= 0 || (t.Bpp != 24 && t.Bpp != 32) ||
+        t.Pix.size() < bytes)
         return {};
+    const int height = int(bytes / rowBytes);
     QImage image(t.Width, height, QImage::Format_RGB32);
     const bool bottomUp = t.Height > 0;
     const int step = t.Bpp / 8;
