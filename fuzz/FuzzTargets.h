@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 namespace fuzz {
 
@@ -145,20 +146,30 @@ inline int Base(const uint8_t* data, size_t size) {
     if (prompts.ReadErrors > 0 || base.Films.empty() || base.FileName != file)
         return 0;
 
-    const QString first = TempFile("first.mvk");
-    QFile::remove(first);
-    base.SaveBase(first);
-    TSkipPrompts firstPrompts;
-    TFilmClass reread(first, true, first, &host, &firstPrompts);
-    if (firstPrompts.ReadErrors > 0 || firstPrompts.SettingsLost())
-        Fail("a saved base does not read back whole");
-    if (reread.Films.size() != base.Films.size())
-        Fail("a saved base reads back with another number of films");
-    const QString second = TempFile("second.mvk");
-    QFile::remove(second);
-    reread.SaveBase(second);
-    if (ReadFile(first) != ReadFile(second))
-        Fail("a saved base saves to other bytes after reading it back");
+    // Each save is read back whole. Reading settings expires the new-film
+    // marks, which a base read without its settings kept; from the second
+    // save on, saving what was read gives the same bytes.
+    std::unique_ptr<TFilmClass> current;
+    QByteArray previous;
+    for (int round = 1; round <= 3; ++round) {
+        TFilmClass& from = current ? *current : base;
+        const size_t films = from.Films.size();
+        const QString saved = TempFile(round == 1   ? "first.mvk"
+                                       : round == 2 ? "second.mvk"
+                                                    : "third.mvk");
+        QFile::remove(saved);
+        from.SaveBase(saved);
+        TSkipPrompts readBack;
+        current = std::make_unique<TFilmClass>(saved, true, saved, &host, &readBack);
+        if (readBack.ReadErrors > 0 || readBack.SettingsLost())
+            Fail("a saved base does not read back whole");
+        if (current->Films.size() != films)
+            Fail("a saved base reads back with another number of films");
+        const QByteArray bytes = ReadFile(saved);
+        if (round == 3 && bytes != previous)
+            Fail("a saved base saves to other bytes after reading it back");
+        previous = bytes;
+    }
     return 0;
 }
 
