@@ -137,6 +137,7 @@ private slots:
     void quickSearchTyping();
     void quickSearchKeys();
     void quickSearchOnEmptyTree();
+    void quickSearchWithoutFocusStartsAtFirstFilm();
     void deleteFocus_data();
     void deleteFocus();
     void deleteAnswerNoKeepsAll();
@@ -400,6 +401,17 @@ void TestBaseWindow::quickSearchOnEmptyTree() {
     QTest::keyClick(edit, Qt::Key_Up);
     QCOMPARE(w.tree().SearchMatch, int64_t(-1));
     QCOMPARE(w.tree().NodeCount(), 0);
+}
+
+void TestBaseWindow::quickSearchWithoutFocusStartsAtFirstFilm() {
+    Window w(6); // Вий, Бриллиантовая рука, Асса, ...
+    w.tree().Selection().clearCurrentIndex();
+    w.tree().ClearSelection();
+    w.tree().SetFocusedColumn(ckTitle);
+    Type(w.view, "в");
+    QCOMPARE(w.tree().FocusedRow(), 0);
+    QCOMPARE(w.tree().SearchMatch, int64_t(0));
+    QCOMPARE(w.form->SearchEdit()->text(), QString("в"));
 }
 
 void TestBaseWindow::deleteFocus_data() {

@@ -10,7 +10,13 @@
 
 TFilmTree::TFilmTree(const TViewModes* viewModes)
     : m_model(std::make_unique<TFilmTreeModel>(viewModes)),
-      m_selection(std::make_unique<QItemSelectionModel>(m_model.get())) {}
+      m_selection(std::make_unique<QItemSelectionModel>(m_model.get())) {
+    QObject::connect(m_selection.get(), &QItemSelectionModel::currentChanged, m_selection.get(),
+                     [this](const QModelIndex& current) {
+                         if (current.isValid())
+                             m_defaultColumn = current.column();
+                     });
+}
 
 TFilmTree::~TFilmTree() {
     if (View)
@@ -25,8 +31,9 @@ int TFilmTree::FocusedRow() const {
 }
 
 int TFilmTree::FocusedColumn() const {
+    // The cell cursor keeps its column while no node is focused.
     const QModelIndex current = m_selection->currentIndex();
-    return current.isValid() ? current.column() : -1;
+    return current.isValid() ? current.column() : m_defaultColumn;
 }
 
 void TFilmTree::FocusRow(int row, bool select) {

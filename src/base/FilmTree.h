@@ -50,7 +50,8 @@ public:
     int NodeCount() const { return m_model->NodeCount(); }
     TFilmType* FilmAt(int row) const { return m_model->FilmAt(row); }
 
-    // Focus: the current row and column (a column kind), -1 when none.
+    // Focus: the current row (-1 when none) and the column of the cell
+    // cursor (a column kind), which stays while no row is focused.
     int FocusedRow() const;
     int FocusedColumn() const;
     TFilmType* FocusedFilm() const { return FilmAt(FocusedRow()); }
