@@ -5,8 +5,9 @@
 #include "base/FileLayer.h"
 #include "base/FilmClass.h"
 #include "base/PlatformUtils.h"
+#include "base/gui/FilmView.h"
+#include "base/gui/MyForm.h"
 #include "ui/BaseCommands.h"
-#include "ui/BaseWindow.h"
 #include "ui/HotKeys.h"
 #include "ui/Registry.h"
 #include "ui/StatusParts.h"
@@ -392,8 +393,8 @@ private slots:
         TFilmClass* b = Form().OpenBase(Path("b.mvk"));
         Form().show();
         QVERIFY(QTest::qWaitForWindowExposed(&Form()));
-        TBaseWindow* wa = Form().BaseWindow(a);
-        TBaseWindow* wb = Form().BaseWindow(b);
+        TMyForm* wa = Form().BaseWindow(a);
+        TMyForm* wb = Form().BaseWindow(b);
         QCOMPARE(Form().DockArea()->DockedWindows(), (QList<QWidget*>{wa, wb}));
         const TDockNode* root = Form().DockArea()->Tree().Root();
         QCOMPARE(root->kind, TDockNode::Kind::Split);
@@ -404,8 +405,10 @@ private slots:
         QCOMPARE(wb->property("Tag").toInt(), 2);
         QCOMPARE(wa->property("Tag").toInt(), 1);
 
-        // A click in a base window makes its base the active one.
-        QTest::mouseClick(wa->findChild<QLabel*>(), Qt::LeftButton);
+        // The focus in a base window makes its base the active one.
+        QApplication::setActiveWindow(&Form());
+        QVERIFY(QTest::qWaitForWindowActive(&Form()));
+        wa->Tree()->setFocus();
         QCOMPARE(ActiveBase, a);
         QCOMPARE(Form().windowTitle(), QStringLiteral("Kinolent - ") + Path("a.mvk"));
         QCOMPARE(wa->property("Tag").toInt(), 2);
@@ -801,15 +804,34 @@ private slots:
         const QString target = qEnvironmentVariable("KINO_SCREENSHOT");
         if (target.isEmpty())
             QSKIP("KINO_SCREENSHOT not set");
-        MakeBaseFile(Path("Фильмы дома.mvk"), 124);
-        MakeBaseFile(Path("Сериалы.mvk"), 37);
-        Form().OpenBase(Path("Фильмы дома.mvk"));
-        Form().OpenBase(Path("Сериалы.mvk"));
+        const QStringList titles[2] = {
+            {"Сталкер", "Солярис", "Зеркало", "Андрей Рублёв", "Иваново детство",
+             "Летят журавли", "Баллада о солдате", "Белое солнце пустыни", "Кин-дза-дза!",
+             "Москва слезам не верит", "Ирония судьбы", "Служебный роман"},
+            {"Семнадцать мгновений весны", "Место встречи изменить нельзя",
+             "Шерлок Холмс и доктор Ватсон", "Гостья из будущего", "Приключения Электроника"},
+        };
+        const char* names[2] = {"Фильмы дома", "Сериалы"};
+        for (int b = 0; b < 2; ++b) {
+            Form().CreateBaseMenuItemClick();
+            TFilmClass* base = ActiveBase;
+            for (int i = 0; i < titles[b].size(); ++i) {
+                AddFilm(base);
+                TFilmType& film = *base->Films.back();
+                film.TranslatedTitles.Add(titles[b][i]);
+                film.Year = uint16_t(1957 + 2 * i);
+                film.Marked = i % 3 == 0 ? 255 : 0;
+            }
+            m_prompts.Files = {Path(QString::fromUtf8(names[b]))};
+            Form().SpeedButton2Click();
+            Form().CloseBaseMenuClick();
+        }
+        // As at start: the window is up before the bases open.
         Form().resize(900, 480);
         Form().show();
         QVERIFY(QTest::qWaitForWindowExposed(&Form()));
-        Form().SetStatusPanel1(QStringLiteral("Работа с базой"));
-        Form().SetStatusPanel2(QStringLiteral("37/0/1 = 0:00:00"));
+        Form().OpenBase(Path("Фильмы дома.mvk"));
+        Form().OpenBase(Path("Сериалы.mvk"));
         QTest::qWait(50);
         QVERIFY(Form().grab().save(target));
         Form().close();

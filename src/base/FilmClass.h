@@ -135,6 +135,9 @@ public:
     void FreeAll();
     // The transfer partners forget this base (it is going).
     void DetachPartners();
+    // Opened without its settings and not saved since: the settings block in
+    // the file is not this base's, so closing leaves it alone.
+    bool KeepFileSettings = false;
 
 private:
     bool OtherCopiesAllowSave(const QString& fileName);

@@ -321,7 +321,7 @@ void TFilmClass::DetachPartners() {
 }
 
 void TFilmClass::CloseBase() {
-    if (!FileName.isEmpty())
+    if (!FileName.isEmpty() && !KeepFileSettings)
         SaveSettingsOnly();
     FreeAll();
 }

@@ -7,8 +7,9 @@
 #include "base/FilmTexts.h"
 #include "base/GenresWork.h"
 #include "base/PlatformUtils.h"
+#include "base/gui/FilmView.h"
+#include "base/gui/MyForm.h"
 #include "ui/BaseCommands.h"
-#include "ui/BaseWindow.h"
 #include "ui/HotKeys.h"
 #include "ui/Registry.h"
 #include "ui/StatusParts.h"
@@ -100,6 +101,8 @@ TForm1::TForm1(TWindowPrompts* prompts, QWidget* parent)
     docking->SetDecoration(true);
     docking->SetTabStyle(0);
     docking->RegisterOtherHost(m_dockArea);
+    connect(qApp, &QApplication::focusChanged, this,
+            [this](QWidget*, QWidget* now) { FocusChanged(now); });
 
     CreateActions();
     CreateMenus();
@@ -131,6 +134,8 @@ TForm1::TForm1(TWindowPrompts* prompts, QWidget* parent)
 }
 
 TForm1::~TForm1() {
+    // Focus moves while the widgets go; nothing of this window may hear it.
+    disconnect(qApp, nullptr, this, nullptr);
     // Bases still open (the window was destroyed without closing) end
     // without questions; their window widgets go with the docking area.
     m_openBases.clear();
@@ -500,16 +505,26 @@ void TForm1::AddLookupText(TLookupList list, const QString& text) {
 }
 
 void TForm1::FreeBase(TFilmClass* base) {
-    if (!m_owned.count(base))
+    auto it = m_owned.find(base);
+    if (it == m_owned.end())
         return;
-    RemoveFromOpenBases(base);
-    if (ActiveBase == base) {
-        ActiveBase = nullptr;
-        if (!m_openBases.empty())
-            ShowBase(m_openBases.back());
+    if (!it->second.WindowClosing) {
+        // Freed without its window's close (another copy of a file being
+        // saved): no question, but the base still ends as a closed one.
+        RemoveFromOpenBases(base);
+        if (ActiveBase == base) {
+            ActiveBase = nullptr;
+            if (!m_openBases.empty())
+                ShowBase(m_openBases.back());
+        }
+        if (m_openBases.empty())
+            DisableBaseCommands();
+        try {
+            base->CloseBase();
+        } catch (const Exception& e) {
+            ShowError(e.Message());
+        }
     }
-    if (m_openBases.empty())
-        DisableBaseCommands();
     EndBase(base);
 }
 
@@ -518,15 +533,38 @@ void TForm1::FocusBase(TFilmClass* base) {
 }
 
 void TForm1::BaseCaptionChanged(TFilmClass* base) {
-    if (TBaseWindow* window = BaseWindow(base))
-        window->SetCaption(base->Caption);
+    if (TMyForm* window = BaseWindow(base))
+        window->setWindowTitle(base->Caption);
 }
 
 void TForm1::ShowBaseWindow(TFilmClass* base) {
     // The reader asks for the window while the base is built; the window
     // comes right after, when the main window takes the base.
-    if (TBaseWindow* window = BaseWindow(base))
+    if (TMyForm* window = BaseWindow(base))
         window->show();
+}
+
+void TForm1::ApplyFilterBox(TFilmClass& base) {
+    if (TMyForm* window = BaseWindow(&base))
+        window->FillFilterCombo();
+    base.FilterComboChange();
+}
+
+void TForm1::ApplyTreeColumns(TFilmClass& base, bool defaults) {
+    (void)defaults;
+    // A window made later takes the columns when it is built.
+    if (TMyForm* window = BaseWindow(&base))
+        window->Tree()->ApplyViewModes();
+}
+
+void TForm1::BeginTreeUpdate(TFilmClass& base) {
+    if (TMyForm* window = BaseWindow(&base))
+        window->Tree()->BeginUpdate();
+}
+
+void TForm1::EndTreeUpdate(TFilmClass& base) {
+    if (TMyForm* window = BaseWindow(&base))
+        window->Tree()->EndUpdate();
 }
 
 TWindowPlace TForm1::GetWindowPlacement(TSettingsWindow window, TFilmClass* base) {
@@ -625,7 +663,7 @@ int TForm1::IndexOfActiveBase() const {
     return ActiveBase && it != m_openBases.end() ? int(it - m_openBases.begin()) : -1;
 }
 
-TBaseWindow* TForm1::BaseWindow(TFilmClass* base) const {
+TMyForm* TForm1::BaseWindow(TFilmClass* base) const {
     const auto it = m_owned.find(base);
     return it == m_owned.end() ? nullptr : it->second.Window;
 }
@@ -656,49 +694,64 @@ void TForm1::SetBaseEvents(TFilmClass* base) {
     // edit dialog when they arrive.
 }
 
-TFilmClass* TForm1::AddBase(std::unique_ptr<TFilmClass> base, bool ownsFileSettings) {
+TFilmClass* TForm1::AddBase(std::unique_ptr<TFilmClass> base) {
     TFilmClass* raw = base.get();
     SetBaseEvents(raw);
     m_openBases.push_back(raw);
 
-    auto* window = new TBaseWindow(this);
-    window->setObjectName(UniqueBaseWindowName(this));
-    window->SetCaption(raw->Caption);
-    window->SetFilmCount(int(raw->Films.size()));
-    window->SetActiveTag(false, raw->UseGradient != 0);
+    auto* window = new TMyForm(*raw, this);
     window->hide();
-    window->OnActivated = [this, raw] {
-        if (ActiveBase != raw && m_owned.count(raw))
-            ActivateBaseWindow(raw);
-    };
-    window->OnClose = [this, raw] { return m_owned.count(raw) ? CloseBaseWindow(raw) : true; };
+    window->installEventFilter(this);
     // A new base window joins the area at its right.
     m_dockArea->DockWindow(window, nullptr, TDockZone::Right);
 
     TOpenBase entry;
     entry.Base = std::move(base);
     entry.Window = window;
-    entry.OwnsFileSettings = ownsFileSettings;
     m_owned.emplace(raw, std::move(entry));
     return raw;
 }
 
 void TForm1::ActivateBaseWindow(TFilmClass* base) {
     for (auto& [b, entry] : m_owned)
-        if (entry.Window)
-            entry.Window->SetActiveTag(b == base, b->UseGradient != 0);
-    if (base->OnActivate)
-        base->OnActivate(base);
-    if (base->OnRepaintHost)
-        base->OnRepaintHost();
+        if (entry.Window && b != base)
+            entry.Window->FormDeactivate();
+    if (TMyForm* window = BaseWindow(base))
+        window->FormActivate();
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    // A docked base window is no window of its own: it hears of every
+    // activation of the main window. Which base is active follows the focus.
+    if (event->type() == QEvent::ActivationChange) {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (widget && !widget->isWindow())
+            return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TForm1::FocusChanged(QWidget* now) {
+    for (QWidget* w = now; w; w = w->parentWidget()) {
+        if (auto* form = qobject_cast<TMyForm*>(w)) {
+            TFilmClass* base = form->Base();
+            if (base && base != ActiveBase && m_owned.count(base))
+                ActivateBaseWindow(base);
+            return;
+        }
+    }
 }
 
 void TForm1::ShowBase(TFilmClass* base) {
-    TBaseWindow* window = BaseWindow(base);
+    TMyForm* window = BaseWindow(base);
     if (!window)
         return;
-    window->show();
-    ActivateBaseWindow(base);
+    for (auto& [b, entry] : m_owned)
+        if (entry.Window && b != base)
+            entry.Window->FormDeactivate();
+    window->ShowBase();
+    // The active base's tree has the focus, so the focus keeps it active.
+    window->Tree()->setFocus();
 }
 
 TFilmClass* TForm1::OpenBase(const QString& fileName) {
@@ -706,7 +759,7 @@ TFilmClass* TForm1::OpenBase(const QString& fileName) {
     if (!base)
         return nullptr;
     ActiveBase = base.get();
-    TFilmClass* raw = AddBase(std::move(base), true);
+    TFilmClass* raw = AddBase(std::move(base));
     ShowBase(raw);
     return raw;
 }
@@ -737,7 +790,8 @@ void TForm1::OpenBaseMenu1Click() {
         return;
     // The file keeps the settings it has: this base runs on the defaults
     // and writes them back only with a save.
-    ShowBase(AddBase(std::move(base), false));
+    base->KeepFileSettings = true;
+    ShowBase(AddBase(std::move(base)));
 }
 
 void TForm1::CreateBaseMenuItemClick() {
@@ -748,7 +802,7 @@ void TForm1::CreateBaseMenuItemClick() {
     SetDefaultSettings(*base);
     ActiveBase = base.get();
     ValidateRemarkOrder(base->RemarkOrder);
-    ShowBase(AddBase(std::move(base), false));
+    ShowBase(AddBase(std::move(base)));
 }
 
 bool TForm1::SaveBaseAs(TFilmClass* base, const QString& fileName) {
@@ -761,8 +815,8 @@ bool TForm1::SaveBaseAs(TFilmClass* base, const QString& fileName) {
         ShowError(QStringLiteral("База не записана: ") + e.Message());
         return false;
     }
-    if (auto it = m_owned.find(base); it != m_owned.end())
-        it->second.OwnsFileSettings = true;
+    // The file now holds this base's own settings.
+    base->KeepFileSettings = false;
     return true;
 }
 
@@ -814,8 +868,8 @@ void TForm1::SaveAsBaseMenuItemClick() {
     if (!saved)
         return;
     base->FileName = fileName;
-    if (TBaseWindow* window = BaseWindow(base))
-        window->SetCaption(fileName);
+    if (TMyForm* window = BaseWindow(base))
+        window->setWindowTitle(fileName);
 }
 
 void TForm1::CloseBaseMenuClick() {
@@ -827,8 +881,7 @@ void TForm1::CloseBaseMenuClick() {
                                                  "хотите закрыть базу?"),
                                   TMsgDlgType::Information, mbYesNo) != TModalResult::Yes)
             return;
-        auto it = m_owned.find(base);
-        if (it != m_owned.end() && it->second.OwnsFileSettings) {
+        if (!base->KeepFileSettings) {
             try {
                 base->SaveSettingsOnly();
             } catch (const Exception& e) {
@@ -845,6 +898,8 @@ void TForm1::CloseBaseMenuClick() {
 }
 
 bool TForm1::BaseClosing(TFilmClass* base) {
+    if (auto it = m_owned.find(base); it != m_owned.end())
+        it->second.WindowClosing = true;
     // An unsaved base is never dropped without the user's No: a cancelled
     // save dialog or a failed save asks again.
     while (base->GetModified()) {
@@ -879,13 +934,20 @@ bool TForm1::BaseClosing(TFilmClass* base) {
 }
 
 bool TForm1::CloseBaseWindow(TFilmClass* base) {
-    bool allow = true;
-    if (base->OnCloseQuery)
-        allow = base->OnCloseQuery(base);
-    if (!allow)
+    TMyForm* window = BaseWindow(base);
+    if (!window)
         return false;
-    EndBase(base);
-    return true;
+    // The window asks the close question, ends the base and has it freed.
+    window->close();
+    if (!m_owned.count(base))
+        return true;
+    // The base could not end (its settings could not be written): it stays
+    // open and listed.
+    m_owned[base].WindowClosing = false;
+    if (std::find(m_openBases.begin(), m_openBases.end(), base) == m_openBases.end())
+        m_openBases.push_back(base);
+    ShowBase(base);
+    return false;
 }
 
 void TForm1::RemoveFromOpenBases(TFilmClass* base) {
@@ -901,24 +963,17 @@ void TForm1::EndBase(TFilmClass* base) {
         ActiveBase = nullptr;
     TOpenBase entry = std::move(it->second);
     m_owned.erase(it);
-    if (!base->FileName.isEmpty() && entry.OwnsFileSettings) {
-        try {
-            base->SaveSettingsOnly();
-        } catch (const Exception& e) {
-            ShowError(QStringLiteral("Настройки базы ") + base->FileName +
-                      QStringLiteral(" не записаны: ") + e.Message());
-        }
-    }
     if (entry.Window) {
         entry.Window->hide();
         entry.Window->deleteLater();
     }
+    // The base object goes now; its window has let go of it.
 }
 
 void TForm1::BaseActivated(TFilmClass* base) {
     ActiveBase = base;
-    if (TBaseWindow* window = BaseWindow(base))
-        window->SetCaption(base->Caption);
+    if (TMyForm* window = BaseWindow(base))
+        window->setWindowTitle(base->Caption);
     setWindowTitle(QStringLiteral("Kinolent - ") + base->Caption);
     // The transfer mode: no base has a partner until the mode arrives.
     QAction* diskSwap = Command(QStringLiteral("DiskSwapMenuItem"));

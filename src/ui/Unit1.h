@@ -8,6 +8,7 @@
 
 #include <QHash>
 #include <QMainWindow>
+#include <QPointer>
 #include <QSet>
 #include <QStringList>
 #include <functional>
@@ -20,7 +21,7 @@ class QLabel;
 class QMenu;
 class QSystemTrayIcon;
 class QTimer;
-class TBaseWindow;
+class TMyForm;
 class TBusyAnimation;
 class TDockPanel;
 class TFilmClass;
@@ -61,6 +62,10 @@ public:
     void ApplyShortcuts(const THotKeys& hotKeys) override;
     void WriteDockLayout(TStream& stream) override;
     void ResetDockBounds() override;
+    void ApplyFilterBox(TFilmClass& base) override;
+    void ApplyTreeColumns(TFilmClass& base, bool defaults) override;
+    void BeginTreeUpdate(TFilmClass& base) override;
+    void EndTreeUpdate(TFilmClass& base) override;
 
     TWindowPrompts& Prompts() const { return *m_prompts; }
 
@@ -79,7 +84,7 @@ public:
     // The index of ActiveBase in OpenBases, -1 when none.
     int IndexOfActiveBase() const;
     // The window of an open base (null for one not open).
-    TBaseWindow* BaseWindow(TFilmClass* base) const;
+    TMyForm* BaseWindow(TFilmClass* base) const;
     // A command by the objectName of its button or menu item.
     QAction* Command(const QString& name) const;
     TDockPanel* DockArea() const { return m_dockArea; }
@@ -104,8 +109,8 @@ public:
 
     // Shows a base's window and runs its activation.
     void ShowBase(TFilmClass* base);
-    // The close box of a base window: the close question, then the end of
-    // the base. False when the close was refused.
+    // Closes a base's window: the close question, then the end of the
+    // base. False when the base is still open.
     bool CloseBaseWindow(TFilmClass* base);
 
     // Events of the bases.
@@ -135,16 +140,16 @@ signals:
 
 protected:
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
     struct TOpenBase {
         std::unique_ptr<TFilmClass> Base;
-        TBaseWindow* Window = nullptr;
-        // The settings in the file are the base's own: read at opening or
-        // written by a save. Only then does closing write them back.
-        bool OwnsFileSettings = false;
+        QPointer<TMyForm> Window;
+        // Its window is closing: the base's own close runs from there.
+        bool WindowClosing = false;
     };
 
     void CreateActions();
@@ -158,7 +163,7 @@ private:
     void SavePlacement();
 
     // Takes a new base: events set, appended to OpenBases, window made.
-    TFilmClass* AddBase(std::unique_ptr<TFilmClass> base, bool ownsFileSettings);
+    TFilmClass* AddBase(std::unique_ptr<TFilmClass> base);
     void SetBaseEvents(TFilmClass* base);
     std::unique_ptr<TFilmClass> CreateBase(const QString& fileName, bool readSettings,
                                            const QString& caption);
@@ -172,6 +177,7 @@ private:
     void ShowError(const QString& text);
     void ApplyCommandStates(const QHash<QString, bool>& states);
     void ActivateBaseWindow(TFilmClass* base);
+    void FocusChanged(QWidget* now);
     void ResetProgress();
 
     TQtPrompts m_ownPrompts;
