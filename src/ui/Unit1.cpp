@@ -7,6 +7,7 @@
 #include "base/FilmTexts.h"
 #include "base/GenresWork.h"
 #include "base/PlatformUtils.h"
+#include "base/WindowPlace.h"
 #include "base/gui/FilmView.h"
 #include "base/gui/MyForm.h"
 #include "ui/BaseCommands.h"
@@ -59,27 +60,6 @@ void RememberBaseFolder(const QString& fileName) {
         SaveDialogDir(QString::fromLatin1(kvdMVKBases), FolderOf(fileName));
     } catch (const Exception&) {
     }
-}
-
-// Bounds stored in a base may come from another screen: the rectangle is
-// moved (and if need be shrunk) onto the screen it overlaps most.
-QRect KeepOnScreen(const QRect& bounds) {
-    const QScreen* best = QGuiApplication::primaryScreen();
-    int bestArea = 0;
-    for (const QScreen* screen : QGuiApplication::screens()) {
-        const QRect common = screen->availableGeometry().intersected(bounds);
-        if (common.width() * common.height() > bestArea) {
-            bestArea = common.width() * common.height();
-            best = screen;
-        }
-    }
-    if (!best)
-        return bounds;
-    const QRect area = best->availableGeometry();
-    QRect r(bounds.topLeft(), bounds.size().boundedTo(area.size()));
-    r.moveLeft(std::clamp(r.left(), area.left(), area.right() - r.width() + 1));
-    r.moveTop(std::clamp(r.top(), area.top(), area.bottom() - r.height() + 1));
-    return r;
 }
 
 } // namespace
@@ -597,7 +577,11 @@ void TForm1::SetWindowPlacement(TSettingsWindow window, TFilmClass* base,
     // An absent record is all zeros: a window of no size is no placement.
     if (window != swMain || place.Width <= 0 || place.Height <= 0)
         return;
-    setGeometry(KeepOnScreen(QRect(place.Left, place.Top, place.Width, place.Height)));
+    std::vector<QRect> screens;
+    for (const QScreen* screen : QGuiApplication::screens())
+        screens.push_back(screen->availableGeometry());
+    const TWindowPlace kept = KeepOnScreen(place, screens);
+    setGeometry(kept.Left, kept.Top, kept.Width, kept.Height);
 }
 
 void TForm1::ShowSettingsWindow(TSettingsWindow window, TFilmClass* base) {
