@@ -4,6 +4,8 @@
 #include "base/DateTime.h"
 #include "base/FileLayer.h"
 #include "base/FilmClass.h"
+#include "base/FilmTexts.h"
+#include "base/FilmTree.h"
 #include "base/PlatformUtils.h"
 #include "base/gui/FilmView.h"
 #include "base/gui/MyForm.h"
@@ -759,6 +761,34 @@ private slots:
         QCOMPARE(Form().geometry(), QRect(50, 60, 500, 300));
     }
 
+    void reopenedBaseKeepsItsSortAndFocusedFilm() {
+        const QString file = Path("sorted.mvk");
+        Form().CreateBaseMenuItemClick();
+        TFilmClass* base = ActiveBase;
+        for (const char* title : {"Бег", "Асса", "Вий", "Гараж"}) {
+            AddFilm(base);
+            base->Films.back()->TranslatedTitles.Add(QString::fromUtf8(title));
+        }
+        base->FilterComboChange();
+        TFilmTree& tree = *base->Tree;
+        tree.Model().SetSortColumn(ckTitle, Qt::DescendingOrder);
+        tree.FocusRow(tree.Model().RowOf(base->Films[1].get()), true);
+        m_prompts.Files = {file};
+        Form().SpeedButton2Click();
+        Form().CloseBaseMenuClick();
+
+        // The base is read before its window exists; the window still takes
+        // the sort and the focused film the file keeps.
+        TFilmClass* opened = Form().OpenBase(file);
+        QVERIFY(opened);
+        TFilmTree& back = *opened->Tree;
+        QCOMPARE(back.Model().SortColumn(), int(ckTitle));
+        QCOMPARE(back.Model().SortDirection(), Qt::DescendingOrder);
+        QVERIFY(back.FocusedFilm());
+        QCOMPARE(back.FocusedFilm()->TranslatedTitles.Get(0), QStringLiteral("Асса"));
+        QCOMPARE(back.FilmAt(0)->TranslatedTitles.Get(0), QStringLiteral("Гараж"));
+    }
+
     void minimizingGoesToTheTrayWhereThereIsOne() {
         Form().show();
         QVERIFY(QTest::qWaitForWindowExposed(&Form()));
@@ -805,9 +835,9 @@ private slots:
         if (target.isEmpty())
             QSKIP("KINO_SCREENSHOT not set");
         const QStringList titles[2] = {
-            {"Сталкер", "Солярис", "Зеркало", "Андрей Рублёв", "Иваново детство",
-             "Летят журавли", "Баллада о солдате", "Белое солнце пустыни", "Кин-дза-дза!",
-             "Москва слезам не верит", "Ирония судьбы", "Служебный роман"},
+            {"Сталкер", "Солярис", "Зеркало", "Андрей Рублёв", "Иваново детство", "Летят журавли",
+             "Баллада о солдате", "Белое солнце пустыни", "Кин-дза-дза!", "Москва слезам не верит",
+             "Ирония судьбы", "Служебный роман"},
             {"Семнадцать мгновений весны", "Место встречи изменить нельзя",
              "Шерлок Холмс и доктор Ватсон", "Гостья из будущего", "Приключения Электроника"},
         };

@@ -531,10 +531,25 @@ void TForm1::ApplyFilterBox(TFilmClass& base) {
 }
 
 void TForm1::ApplyTreeColumns(TFilmClass& base, bool defaults) {
-    (void)defaults;
-    // A window made later takes the columns when it is built.
+    if (TMyForm* window = BaseWindow(&base)) {
+        window->ApplyColumns(defaults);
+        return;
+    }
+    TPendingView& pending = m_pendingViews[&base];
+    pending.Columns = true;
+    pending.Defaults = defaults;
+}
+
+void TForm1::ApplyTreePosition(TFilmClass& base) {
     if (TMyForm* window = BaseWindow(&base))
-        window->Tree()->ApplyViewModes();
+        window->ApplyPosition();
+    else
+        m_pendingViews[&base].Position = true;
+}
+
+void TForm1::CaptureBaseView(TFilmClass& base) {
+    if (TMyForm* window = BaseWindow(&base))
+        window->CaptureView();
 }
 
 void TForm1::BeginTreeUpdate(TFilmClass& base) {
@@ -654,6 +669,8 @@ TMyForm* TForm1::BaseWindow(TFilmClass* base) const {
 
 std::unique_ptr<TFilmClass> TForm1::CreateBase(const QString& fileName, bool readSettings,
                                                const QString& caption) {
+    // Bases are made one at a time; nothing pending belongs to a base that failed.
+    m_pendingViews.clear();
     try {
         return std::make_unique<TFilmClass>(fileName, readSettings, caption, this, m_prompts);
     } catch (const Exception& e) {
@@ -693,6 +710,15 @@ TFilmClass* TForm1::AddBase(std::unique_ptr<TFilmClass> base) {
     entry.Base = std::move(base);
     entry.Window = window;
     m_owned.emplace(raw, std::move(entry));
+
+    if (const auto it = m_pendingViews.find(raw); it != m_pendingViews.end()) {
+        const TPendingView pending = it->second;
+        m_pendingViews.erase(it);
+        if (pending.Columns)
+            window->ApplyColumns(pending.Defaults);
+        if (pending.Position)
+            window->ApplyPosition();
+    }
     return raw;
 }
 

@@ -64,6 +64,8 @@ public:
     void ResetDockBounds() override;
     void ApplyFilterBox(TFilmClass& base) override;
     void ApplyTreeColumns(TFilmClass& base, bool defaults) override;
+    void ApplyTreePosition(TFilmClass& base) override;
+    void CaptureBaseView(TFilmClass& base) override;
     void BeginTreeUpdate(TFilmClass& base) override;
     void EndTreeUpdate(TFilmClass& base) override;
 
@@ -184,6 +186,14 @@ private:
     TWindowPrompts* m_prompts;
     std::vector<TFilmClass*> m_openBases;
     std::map<TFilmClass*, TOpenBase> m_owned;
+    // A base is read before its window exists: the column and position
+    // calls of its settings are kept here and applied when the window comes.
+    struct TPendingView {
+        bool Columns = false;
+        bool Defaults = false;
+        bool Position = false;
+    };
+    std::map<const TFilmClass*, TPendingView> m_pendingViews;
     QStringList m_lookup[3];
     QString m_statusTexts[3];
     QStringList m_startFiles;
