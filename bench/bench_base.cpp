@@ -141,7 +141,7 @@ void BM_Purge(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_Open)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Open)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveOneFlag)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Purge)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 

@@ -132,6 +132,7 @@ void BM_OpenMemory(benchmark::State& state) {
     state.counters["bytes_per_film"] = perFilm;
     state.counters["ratio"] = perFilm / GoalBytesPerFilm;
     state.counters["goal"] = 1.0;
+    state.counters["budget_per_film"] = GoalBytesPerFilm;
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 // The film list of a base window over 100,000 films: the filter pass of the
 // base (ApplyFilter) against a hand-written predicate that picks the same
 // films, and sorting the list by a text and by a date column against
-// std::sort of the same precomputed keys with a plain comparison.
+// std::sort of the column's texts, precomputed, with a plain comparison.
 #include "base/Config.h"
 #include "base/Errors.h"
 #include "base/FilmClass.h"
@@ -12,7 +12,9 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <memory>
+#include <random>
 #include <vector>
 
 namespace {
@@ -95,6 +97,11 @@ void RunSort(benchmark::State& state, int column, int other, Reference&& referen
             return Seconds([&] { model.SetSortColumn(column, Qt::AscendingOrder); });
         },
         reference);
+    for (int row = 1; row < model.NodeCount(); ++row)
+        if (model.CompareFilms(model.FilmAt(row - 1), model.FilmAt(row), column) > 0) {
+            state.SkipWithError("the list is not in order");
+            return;
+        }
     state.counters["rows"] = double(model.NodeCount());
 }
 
@@ -104,26 +111,39 @@ TFilmTreeModel& AllFilms() {
     return Base().Tree->Model();
 }
 
-void BM_SortByTitle(benchmark::State& state) {
-    TFilmTreeModel& model = AllFilms();
-    std::vector<QString> texts;
+// The reference of a sort: std::sort of a copy of the column's cell texts.
+std::function<double()> SortTexts(const TFilmTreeModel& model, int column) {
+    auto texts = std::make_shared<std::vector<QString>>();
     for (int row = 0; row < model.NodeCount(); ++row)
-        texts.push_back(model.CellText(row, ckTitle));
-    RunSort(state, ckTitle, ckCreated, [&] {
-        std::vector<QString> keys = texts;
+        texts->push_back(model.CellText(row, column));
+    return [texts] {
+        std::vector<QString> keys = *texts;
         return Seconds([&] { std::sort(keys.begin(), keys.end()); });
-    });
+    };
 }
 
+void BM_SortByTitle(benchmark::State& state) {
+    TFilmTreeModel& model = AllFilms();
+    RunSort(state, ckTitle, ckCreated, SortTexts(model, ckTitle));
+}
+
+// Beside the ratio to sorting the date texts, the ratio to sorting the bare
+// dates (doubles) shows what the list costs over the cheapest possible sort.
 void BM_SortByDate(benchmark::State& state) {
     TFilmTreeModel& model = AllFilms();
+    RunSort(state, ckCreated, ckTitle, SortTexts(model, ckCreated));
     std::vector<TDateTime> dates;
     for (int row = 0; row < model.NodeCount(); ++row)
         dates.push_back(model.FilmAt(row)->Created);
-    RunSort(state, ckCreated, ckTitle, [&] {
+    std::shuffle(dates.begin(), dates.end(), std::mt19937(2004));
+    double seconds = 0;
+    constexpr int Rounds = 20;
+    for (int i = 0; i < Rounds; ++i) {
         std::vector<TDateTime> keys = dates;
-        return Seconds([&] { std::sort(keys.begin(), keys.end()); });
-    });
+        seconds += Seconds([&] { std::sort(keys.begin(), keys.end()); });
+    }
+    const double listMs = state.counters["ratio"] * state.counters["ref_ms"];
+    state.counters["values_ratio"] = listMs / (seconds / Rounds * 1000.0);
 }
 
 } // namespace

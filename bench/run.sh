@@ -3,6 +3,7 @@
 # and runs them all, printing one line per benchmark: its time, its ratio to
 # the reference measured in the same run, the goal and whether it is met.
 # A benchmark that reports no goal of its own is held to 3 (the filter's).
+# The exit status is 1 when a benchmark failed to run, not for a missed goal.
 # Extra arguments go to every benchmark program (for instance
 # --benchmark_filter=Open). The bases are kept in <build>/bench/bench-data
 # (or $KINO_BENCH_DATA) and made on the first run.
@@ -13,9 +14,11 @@ build=${KINO_BENCH_BUILD:-$root/build-release}
 echo "Building the benchmarks in $build ..."
 mkdir -p "$build"
 log=$build/run-build.log
+# Only the benchmark programs and the generator, not the whole program.
+targets=$(cd "$root/bench" && for f in bench_*.cpp; do printf '%s ' "${f%.cpp}"; done)
 if ! cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKINO_TESTS=OFF \
     -DKINO_BENCH=ON >"$log" 2>&1 ||
-   ! cmake --build "$build" -j"$(nproc)" >>"$log" 2>&1; then
+   ! cmake --build "$build" -j"$(nproc)" --target genbase $targets >>"$log" 2>&1; then
     tail -n 30 "$log" >&2
     echo "run.sh: the build failed; the whole log is in $log" >&2
     exit 1
@@ -40,7 +43,9 @@ NR == 1 { for (i = 1; i <= NF; i++) { gsub(/"/, "", $i); col[$i] = i }; next }
     if (col["bytes_written"] && $col["bytes_written"] != "")
         extra = extra sprintf("  wrote %d B (full %d B)", num($col["bytes_written"]), num($col["rewrite_bytes"]))
     if (col["bytes_per_film"] && $col["bytes_per_film"] != "")
-        extra = extra sprintf("  %.0f B/film beyond %.0f B of text, peak %.0f MB", num($col["bytes_per_film"]), num($col["text_per_film"]), num($col["peak_mb"]))
+        extra = extra sprintf("  %.0f B/film beyond %.0f B of text (goal %.0f), peak %.0f MB", num($col["bytes_per_film"]), num($col["text_per_film"]), num($col["budget_per_film"]), num($col["peak_mb"]))
+    if (col["values_ratio"] && $col["values_ratio"] != "")
+        extra = extra sprintf("  (%.3gx sorting the bare values)", num($col["values_ratio"]))
     verdict = ratio <= goal ? "meets" : sprintf("MISSES (%.3gx the goal)", ratio / goal)
     printf "%-44s %9.4g %-2s  ratio %-9.4g goal <= %-6g %s%s\n", name, num($col["real_time"]), $col["time_unit"], ratio, goal, verdict, extra
 }
@@ -52,8 +57,8 @@ END {
 status=0
 errors=$(mktemp)
 trap 'rm -f "$errors"' EXIT
-for exe in "$build"/bench/bench_*; do
-    [ -x "$exe" ] || continue
+for target in $targets; do
+    exe=$build/bench/$target
     # Each benchmark in a process of its own, so every CSV has one header.
     while read -r bench; do
         [ -n "$bench" ] || continue

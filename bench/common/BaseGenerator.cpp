@@ -237,8 +237,12 @@ QString BenchDataDir() {
 }
 
 QString CachedBase(int count, uint64_t seed) {
+    // Raised whenever the generator makes other films, so an older cached
+    // base is never taken for the new one.
+    constexpr int GeneratorVersion = 1;
     const QString name =
-        BenchDataDir() + QStringLiteral("/films-%1-seed%2.mvk").arg(count).arg(seed);
+        BenchDataDir() +
+        QStringLiteral("/films-%1-seed%2-v%3.mvk").arg(count).arg(seed).arg(GeneratorVersion);
     if (!QFileInfo::exists(name))
         WriteGeneratedBase(GenerateBase(count, seed), name);
     return name;
