@@ -25,8 +25,31 @@ template <class T> int Sign(T a, T b) {
     return a < b ? -1 : (b < a ? 1 : 0);
 }
 
-bool IsTextKind(int kind) {
-    return kind != ckDiskNumbers && kind != ckCreated && kind != ckModified;
+// Sorts Rows as Keyed says (one key per row, in row order); rows with equal
+// keys keep their order.
+template <class Key>
+void StableSortKeyed(std::vector<std::pair<Key, TFilmType*>>& keyed, bool descending,
+                     std::vector<TFilmType*>& rows) {
+    if (descending)
+        std::stable_sort(keyed.begin(), keyed.end(),
+                         [](const auto& a, const auto& b) { return b.first < a.first; });
+    else
+        std::stable_sort(keyed.begin(), keyed.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (size_t i = 0; i < keyed.size(); ++i)
+        rows[i] = keyed[i].second;
+}
+
+// Takes each row's value once, then sorts by it: the sort itself never reaches
+// into the film records.
+template <class ValueOf>
+void StableSortBy(std::vector<TFilmType*>& rows, bool descending, ValueOf valueOf) {
+    using Value = decltype(valueOf(rows.front()));
+    std::vector<std::pair<Value, TFilmType*>> keyed;
+    keyed.reserve(rows.size());
+    for (TFilmType* film : rows)
+        keyed.emplace_back(valueOf(film), film);
+    StableSortKeyed(keyed, descending, rows);
 }
 
 } // namespace
@@ -146,6 +169,7 @@ const QCollatorSortKey& TFilmTreeModel::KeyOf(const TFilmType* film, int kind) c
         const QString& text = FilmText(film, kind);
         cache.Key.emplace(DisplayCollator().sortKey(text));
         cache.KeyKind = kind;
+        m_rankKind = -1;
     }
     return *cache.Key;
 }
@@ -176,21 +200,70 @@ void TFilmTreeModel::SortRows() {
     if (m_sortColumn < 0 || m_rows.size() < 2)
         return;
     const bool descending = m_sortOrder == Qt::DescendingOrder;
-    if (!IsTextKind(m_sortColumn)) {
-        std::stable_sort(m_rows.begin(), m_rows.end(),
-                         [this](const TFilmType* a, const TFilmType* b) { return Less(a, b); });
+    switch (m_sortColumn) {
+    case ckDiskNumbers:
+        StableSortBy(m_rows, descending, FirstDiskNumber);
         return;
+    case ckCreated:
+        StableSortBy(m_rows, descending, [](const TFilmType* f) { return f->Created; });
+        return;
+    case ckModified:
+        StableSortBy(m_rows, descending, [](const TFilmType* f) { return f->Modified; });
+        return;
+    default:
+        if (!SortRowsByRank())
+            SortRowsByKey();
     }
-    // Look every key up once, then sort pairs: no hashing inside the sort.
-    std::vector<std::pair<const QCollatorSortKey*, TFilmType*>> keyed;
+}
+
+bool TFilmTreeModel::SortRowsByRank() {
+    if (m_rankKind != m_sortColumn)
+        return false;
+    std::vector<std::pair<uint32_t, TFilmType*>> keyed;
     keyed.reserve(m_rows.size());
-    for (TFilmType* film : m_rows)
-        keyed.emplace_back(&KeyOf(film, m_sortColumn), film);
+    for (TFilmType* film : m_rows) {
+        auto it = m_cache.find(film);
+        if (it == m_cache.end() || it->second.RankStamp != m_rankStamp ||
+            it->second.KeyKind != m_sortColumn)
+            return false;
+        keyed.emplace_back(it->second.Rank, film);
+    }
+    StableSortKeyed(keyed, m_sortOrder == Qt::DescendingOrder, m_rows);
+    return true;
+}
+
+void TFilmTreeModel::SortRowsByKey() {
+    const bool descending = m_sortOrder == Qt::DescendingOrder;
+    // Look every key up once, then sort pairs: no hashing inside the sort.
+    std::vector<std::pair<TCache*, TFilmType*>> keyed;
+    keyed.reserve(m_rows.size());
+    for (TFilmType* film : m_rows) {
+        KeyOf(film, m_sortColumn);
+        keyed.emplace_back(&CacheOf(film), film); // nodes stay put on rehash
+    }
     std::stable_sort(keyed.begin(), keyed.end(), [descending](const auto& a, const auto& b) {
-        return descending ? b.first->compare(*a.first) < 0 : a.first->compare(*b.first) < 0;
+        return descending ? b.first->Key->compare(*a.first->Key) < 0
+                          : a.first->Key->compare(*b.first->Key) < 0;
     });
     for (size_t i = 0; i < keyed.size(); ++i)
         m_rows[i] = keyed[i].second;
+
+    // Number the keys from the smallest up, equal keys alike.
+    ++m_rankStamp;
+    uint32_t rank = 0;
+    const size_t count = keyed.size();
+    for (size_t n = 0; n < count; ++n) {
+        const size_t i = descending ? count - 1 - n : n;
+        TCache& cache = *keyed[i].first;
+        if (n > 0) {
+            const TCache& previous = *keyed[descending ? i + 1 : i - 1].first;
+            if (previous.Key->compare(*cache.Key) != 0)
+                ++rank;
+        }
+        cache.Rank = rank;
+        cache.RankStamp = m_rankStamp;
+    }
+    m_rankKind = m_sortColumn;
 }
 
 void TFilmTreeModel::SetSortColumn(int column, Qt::SortOrder order) {

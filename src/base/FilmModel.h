@@ -7,7 +7,9 @@
 //
 // Column texts are computed once per film and kept until the film or the
 // column settings change, so painting and sorting never rebuild them; text
-// sorting uses collation sort keys computed once per film and column.
+// sorting uses collation sort keys computed once per film and column. A text
+// sort also numbers the films by key (equal keys, equal numbers), so sorting
+// by that column again, while no key has changed, compares integers.
 #include "base/FilmTypes.h"
 
 #include <QAbstractItemModel>
@@ -87,15 +89,23 @@ private:
         uint16_t Known = 0; // bit per kind
         int KeyKind = -1;   // kind of Key
         std::optional<QCollatorSortKey> Key;
+        uint32_t Rank = 0;      // place of Key among the films ranked together
+        uint64_t RankStamp = 0; // the ranking Rank belongs to, 0 for none
     };
     TCache& CacheOf(const TFilmType* film) const;
     const QCollatorSortKey& KeyOf(const TFilmType* film, int kind) const;
     bool Less(const TFilmType* a, const TFilmType* b) const;
     void SortRows();
+    bool SortRowsByRank(); // false when some row has no valid rank
+    void SortRowsByKey();
 
     const TViewModes* m_viewModes;
     std::vector<TFilmType*> m_rows;
     mutable std::unordered_map<const TFilmType*, TCache> m_cache;
+    // The kind whose ranks are valid (-1 for none) and their ranking. Making
+    // any key clears it: ranks only order keys that were ranked together.
+    mutable int m_rankKind = -1;
+    uint64_t m_rankStamp = 0;
     int m_sortColumn = 0;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
     QImage m_sortImages[2];
