@@ -116,7 +116,7 @@ void TestFilmSort::sortAgainAfterChange() {
         f.model.ViewModesChanged();
         break;
     case chReshown:
-        f.Add("Аллея", 100);
+        f.Add("Ворота", 100); // between others, so a rank of 0 would show
         f.ShowAll();
         break;
     case chRemoved:
