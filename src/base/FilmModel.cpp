@@ -4,6 +4,7 @@
 
 #include <QLocale>
 #include <algorithm>
+#include <numeric>
 #include <unordered_set>
 
 const QCollator& DisplayCollator() {
@@ -163,7 +164,7 @@ const QString& TFilmTreeModel::CellText(int row, int kind) const {
     return FilmText(FilmAt(row), kind);
 }
 
-const QCollatorSortKey& TFilmTreeModel::KeyOf(const TFilmType* film, int kind) const {
+TFilmTreeModel::TCache& TFilmTreeModel::CacheWithKey(const TFilmType* film, int kind) const {
     TCache& cache = CacheOf(film);
     if (cache.KeyKind != kind || !cache.Key) {
         const QString& text = FilmText(film, kind);
@@ -171,7 +172,7 @@ const QCollatorSortKey& TFilmTreeModel::KeyOf(const TFilmType* film, int kind) c
         cache.KeyKind = kind;
         m_rankKind = -1;
     }
-    return *cache.Key;
+    return cache;
 }
 
 int TFilmTreeModel::CompareFilms(const TFilmType* a, const TFilmType* b, int column) const {
@@ -185,7 +186,7 @@ int TFilmTreeModel::CompareFilms(const TFilmType* a, const TFilmType* b, int col
     case ckModified:
         return Sign(a->Modified, b->Modified);
     default: {
-        const int c = KeyOf(a, column).compare(KeyOf(b, column));
+        const int c = CacheWithKey(a, column).Key->compare(*CacheWithKey(b, column).Key);
         return c < 0 ? -1 : (c > 0 ? 1 : 0);
     }
     }
@@ -234,34 +235,43 @@ bool TFilmTreeModel::SortRowsByRank() {
 
 void TFilmTreeModel::SortRowsByKey() {
     const bool descending = m_sortOrder == Qt::DescendingOrder;
-    // Look every key up once, then sort pairs: no hashing inside the sort.
-    std::vector<std::pair<TCache*, TFilmType*>> keyed;
-    keyed.reserve(m_rows.size());
+    // Copies of the keys side by side (they share their data) and the caches
+    // of the rows, looked up once: no hashing inside the sort.
+    const size_t count = m_rows.size();
+    std::vector<QCollatorSortKey> keys;
+    std::vector<TCache*> caches; // nodes of the cache stay put when it grows
+    keys.reserve(count);
+    caches.reserve(count);
     for (TFilmType* film : m_rows) {
-        KeyOf(film, m_sortColumn);
-        keyed.emplace_back(&CacheOf(film), film); // nodes stay put on rehash
+        TCache& cache = CacheWithKey(film, m_sortColumn);
+        keys.push_back(*cache.Key);
+        caches.push_back(&cache);
     }
-    std::stable_sort(keyed.begin(), keyed.end(), [descending](const auto& a, const auto& b) {
-        return descending ? b.first->Key->compare(*a.first->Key) < 0
-                          : a.first->Key->compare(*b.first->Key) < 0;
-    });
-    for (size_t i = 0; i < keyed.size(); ++i)
-        m_rows[i] = keyed[i].second;
+    std::vector<uint32_t> order(count);
+    std::iota(order.begin(), order.end(), 0u);
+    if (descending)
+        std::stable_sort(order.begin(), order.end(),
+                         [&keys](uint32_t a, uint32_t b) { return keys[b].compare(keys[a]) < 0; });
+    else
+        std::stable_sort(order.begin(), order.end(),
+                         [&keys](uint32_t a, uint32_t b) { return keys[a].compare(keys[b]) < 0; });
+    std::vector<TFilmType*> sorted(count);
+    for (size_t i = 0; i < count; ++i)
+        sorted[i] = m_rows[order[i]];
+    m_rows = std::move(sorted);
 
     // Number the keys from the smallest up, equal keys alike.
     ++m_rankStamp;
     uint32_t rank = 0;
-    const size_t count = keyed.size();
     for (size_t n = 0; n < count; ++n) {
-        const size_t i = descending ? count - 1 - n : n;
-        TCache& cache = *keyed[i].first;
+        const size_t i = order[descending ? count - 1 - n : n];
         if (n > 0) {
-            const TCache& previous = *keyed[descending ? i + 1 : i - 1].first;
-            if (previous.Key->compare(*cache.Key) != 0)
+            const size_t previous = order[descending ? count - n : n - 1];
+            if (keys[previous].compare(keys[i]) != 0)
                 ++rank;
         }
-        cache.Rank = rank;
-        cache.RankStamp = m_rankStamp;
+        caches[i]->Rank = rank;
+        caches[i]->RankStamp = m_rankStamp;
     }
     m_rankKind = m_sortColumn;
 }

@@ -93,7 +93,8 @@ private:
         uint64_t RankStamp = 0; // the ranking Rank belongs to, 0 for none
     };
     TCache& CacheOf(const TFilmType* film) const;
-    const QCollatorSortKey& KeyOf(const TFilmType* film, int kind) const;
+    // The film's cache, with its sort key of Kind made if it had none.
+    TCache& CacheWithKey(const TFilmType* film, int kind) const;
     bool Less(const TFilmType* a, const TFilmType* b) const;
     void SortRows();
     bool SortRowsByRank(); // false when some row has no valid rank
