@@ -8,7 +8,9 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <cstring>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -94,6 +96,103 @@ private:
     TMemoryStream m_block;
 };
 
+// What a whole-file save writes, collected in memory and handed to the file
+// in blocks of about BlockSize: one write call per block instead of several
+// per record. Positions are those of the file; seeking back into the block
+// patches it there. Nothing reaches the file but through Push, so a save that
+// fails part way writes no more than it had pushed.
+class TBlockWriter : public TStream {
+public:
+    static constexpr size_t BlockSize = 1 << 20;
+
+    explicit TBlockWriter(TLayerFile& file) : m_file(file), m_origin(file.Position()) {
+        m_block.reserve(BlockSize + BlockSize / 4);
+    }
+    qint64 Read(void*, qint64) override { return 0; }
+    qint64 Write(const void* buffer, qint64 count) override {
+        if (count <= 0)
+            return 0;
+        const size_t end = m_pos + size_t(count);
+        if (end > m_block.size())
+            m_block.resize(end);
+        std::memcpy(m_block.data() + m_pos, buffer, size_t(count));
+        m_pos = end;
+        return count;
+    }
+    qint64 Seek(qint64 offset, TSeekOrigin origin) override {
+        const qint64 base = origin == TSeekOrigin::Beginning ? 0
+                            : origin == TSeekOrigin::Current ? m_origin + qint64(m_pos)
+                                                             : Size();
+        const qint64 target = std::max<qint64>(0, base + offset);
+        if (target < m_origin || target > m_origin + qint64(m_block.size())) {
+            Push();
+            m_origin = m_file.Seek(target, TSeekOrigin::Beginning);
+        } else {
+            m_pos = size_t(target - m_origin);
+        }
+        return m_origin + qint64(m_pos);
+    }
+    qint64 Size() const override {
+        return std::max(m_file.Size(), m_origin + qint64(m_block.size()));
+    }
+    void SetSize(qint64 size) override {
+        Push();
+        m_file.SetSize(size);
+    }
+    bool Full() const { return m_block.size() >= BlockSize; }
+    // Writes the block to the file; the position stays where it was.
+    void Push() {
+        if (m_block.empty())
+            return;
+        m_file.SetPosition(m_origin);
+        m_file.WriteBuffer(m_block.data(), qint64(m_block.size()));
+        if (m_pos != m_block.size())
+            m_file.SetPosition(m_origin + qint64(m_pos));
+        m_origin += qint64(m_pos);
+        m_block.clear();
+        m_pos = 0;
+    }
+
+private:
+    TLayerFile& m_file;
+    qint64 m_origin;
+    std::vector<char> m_block;
+    size_t m_pos = 0;
+};
+
+// Reads byte ranges of a file through a window of WindowSize, so that ranges
+// asked for in ascending order cost one read call per window rather than a
+// seek and a read each.
+class TReadAhead {
+public:
+    static constexpr qint64 WindowSize = 1 << 20;
+
+    // A window of 0 reads each range on its own.
+    TReadAhead(TStream& file, qint64 window)
+        : m_file(file), m_size(file.Size()), m_windowSize(window) {}
+    // The Count bytes at Offset, valid until the next call; raises
+    // EReadError when they pass the end of the file.
+    const char* Bytes(qint64 offset, qint64 count) {
+        if (offset < 0 || count < 0 || offset + count > m_size)
+            throw EReadError(QStringLiteral("Stream read error"));
+        if (offset >= m_start && offset + count <= m_start + qint64(m_window.size()))
+            return m_window.data() + (offset - m_start);
+        const qint64 n = std::max(count, std::min(m_windowSize, m_size - offset));
+        m_window.resize(size_t(n));
+        m_start = offset;
+        m_file.SetPosition(offset);
+        m_file.ReadBuffer(m_window.data(), n);
+        return m_window.data();
+    }
+
+private:
+    TStream& m_file;
+    qint64 m_size;
+    qint64 m_windowSize;
+    qint64 m_start = 0;
+    std::vector<char> m_window;
+};
+
 // Writes the settings block of the base at Position of Out.
 void WriteSettingsBlock(TFilmClass& base, TStream& out, int32_t position) {
     TBlockAt block(position);
@@ -139,10 +238,17 @@ public:
     bool InPlaceLengthsHold();
 
 private:
-    // The description bytes of a record written anew; empty when it has none.
-    QByteArray DescriptionOf(TFilmType& film, TStream* source);
-    QByteArray RecordBytes(TFilmType& film, int32_t offset, int32_t prev, TStream* source,
-                           int32_t& descOffset, bool& dropDesc);
+    struct TDescription {
+        const char* Data = nullptr;
+        qint64 Size = 0;
+    };
+    // The description bytes of a record written anew, valid until the next
+    // read of Source; empty when it has none.
+    static TDescription DescriptionOf(TFilmType& film, TReadAhead* source);
+    // Writes the whole record of Film at the position of Out (which must
+    // allow seeking back into the record) and notes its new place.
+    static void WriteRecord(TStream& out, TFilmType& film, int32_t prev, TReadAhead* source,
+                            TNewPlace& place);
     void WriteHeader(TStream& out, int32_t settingsOffset);
 
     TFilmClass& m_base;
@@ -152,38 +258,39 @@ private:
     int32_t m_settingsOffset = 0;
 };
 
-QByteArray TBaseWriter::DescriptionOf(TFilmType& film, TStream* source) {
+TBaseWriter::TDescription TBaseWriter::DescriptionOf(TFilmType& film, TReadAhead* source) {
     if (!film.Description.isEmpty()) {
         film.DescriptionSize = int32_t(film.Description.size());
-        return film.Description;
+        return {film.Description.constData(), film.Description.size()};
     }
     if (film.DescriptionSize <= 0 || film.DescriptionOffset <= 0 || !source) {
         // Nothing stored to copy: the record gets an empty description block.
         film.DescriptionSize = 0;
         return {};
     }
-    if (qint64(film.DescriptionOffset) + film.DescriptionSize > source->Size())
-        throw EReadError(QStringLiteral("Stream read error"));
-    QByteArray bytes(film.DescriptionSize, Qt::Uninitialized);
-    source->SetPosition(film.DescriptionOffset);
-    source->ReadBuffer(bytes.data(), bytes.size());
-    return bytes;
+    return {source->Bytes(film.DescriptionOffset, film.DescriptionSize), film.DescriptionSize};
 }
 
-QByteArray TBaseWriter::RecordBytes(TFilmType& film, int32_t offset, int32_t prev, TStream* source,
-                                    int32_t& descOffset, bool& dropDesc) {
-    const QByteArray desc = DescriptionOf(film, source);
-    TMemoryStream rec;
-    WriteRecordBody(rec, film, prev, 0);
-    WriteTag(rec, BaseTag::Description);
-    descOffset = offset + int32_t(rec.Size());
-    rec.WriteBytes(desc);
+void TBaseWriter::WriteRecord(TStream& out, TFilmType& film, int32_t prev, TReadAhead* source,
+                              TNewPlace& place) {
+    // The description first: reading it settles the size the fixed part holds.
+    const TDescription desc = DescriptionOf(film, source);
+    const qint64 start = out.Position();
+    WriteRecordBody(out, film, prev, 0);
+    WriteTag(out, BaseTag::Description);
+    const qint64 descOffset = out.Position();
+    out.WriteBuffer(desc.Data, desc.Size);
+    const qint64 end = out.Position();
+    if (end > INT32_MAX)
+        throw EWriteError(QStringLiteral("The base file would pass 2 GB"));
     // The end field, known now that the record is complete.
-    const int32_t end = offset + int32_t(rec.Size());
-    rec.SetPosition(8);
-    rec.WriteInt32(end);
-    dropDesc = true;
-    return rec.Data();
+    out.SetPosition(start + 8);
+    out.WriteInt32(int32_t(end));
+    out.SetPosition(end);
+    place.RecordOffset = int32_t(start);
+    place.DescriptionOffset = int32_t(descOffset);
+    place.RecordEnd = int32_t(end);
+    place.DropDescription = true;
 }
 
 void TBaseWriter::WriteHeader(TStream& out, int32_t settingsOffset) {
@@ -206,28 +313,28 @@ void TBaseWriter::WriteFull() {
     try {
         {
             TLayerFile out(temp, TFileMode::Create);
-            WriteHeader(out, 0);
+            TBlockWriter block(out);
+            std::unique_ptr<TReadAhead> descriptions;
+            if (source)
+                descriptions = std::make_unique<TReadAhead>(*source, TReadAhead::WindowSize);
+            WriteHeader(block, 0);
             m_host.SetProgressMax(int(m_base.Films.size()));
-            int32_t pos = 12;
             for (size_t i = 0; i < m_base.Films.size(); ++i) {
-                TFilmType& film = *m_base.Films[i];
                 const int32_t prev = i == 0 ? -1 : m_places[i - 1].RecordOffset;
-                TNewPlace& place = m_places[i];
-                place.RecordOffset = pos;
-                const QByteArray rec = RecordBytes(film, pos, prev, source.get(),
-                                                   place.DescriptionOffset, place.DropDescription);
-                if (rec.size() > INT32_MAX - pos)
-                    throw EWriteError(QStringLiteral("The base file would pass 2 GB"));
-                out.WriteBytes(rec);
-                pos += int32_t(rec.size());
-                place.RecordEnd = pos;
+                WriteRecord(block, *m_base.Films[i], prev, descriptions.get(), m_places[i]);
+                // Only between records: the last one may still be patched.
+                if (block.Full())
+                    block.Push();
                 m_host.SetProgressPosition(int(i));
                 std::this_thread::yield();
             }
+            descriptions.reset();
             source.reset();
+            const int32_t pos = int32_t(block.Position());
             m_settingsOffset = pos;
             m_host.SetStatusText(1, QStringLiteral("Запись настроек"));
-            WriteSettingsBlock(m_base, out, pos);
+            WriteSettingsBlock(m_base, block, pos);
+            block.Push();
             out.SetPosition(4);
             out.WriteInt32(pos);
             out.Flush();
@@ -282,15 +389,15 @@ void TBaseWriter::WriteInPlace() {
             out.WriteBytes(rec.Data());
         } else {
             const int32_t offset = film.RecordOffset == -1 ? settings : film.RecordOffset;
-            place.RecordOffset = offset;
-            const QByteArray rec = RecordBytes(film, offset, prev, &out, place.DescriptionOffset,
-                                               place.DropDescription);
+            TReadAhead stored(out, 0);
+            TBlockAt rec(offset);
+            WriteRecord(rec, film, prev, &stored, place);
             out.SetPosition(offset);
-            out.WriteBytes(rec);
-            if (film.RecordOffset == -1) {
-                place.RecordEnd = offset + int32_t(rec.size());
+            out.WriteBytes(rec.Bytes());
+            if (film.RecordOffset == -1)
                 settings = place.RecordEnd;
-            }
+            else
+                place.RecordEnd = film.RecordEnd;
         }
         m_host.SetProgressPosition(int(i));
         std::this_thread::yield();
