@@ -112,10 +112,15 @@ public:
     qint64 Write(const void* buffer, qint64 count) override {
         if (count <= 0)
             return 0;
+        const auto* bytes = static_cast<const char*>(buffer);
         const size_t end = m_pos + size_t(count);
-        if (end > m_block.size())
-            m_block.resize(end);
-        std::memcpy(m_block.data() + m_pos, buffer, size_t(count));
+        if (m_pos == m_block.size()) {
+            m_block.insert(m_block.end(), bytes, bytes + count);
+        } else {
+            if (end > m_block.size())
+                m_block.resize(end);
+            std::memcpy(m_block.data() + m_pos, bytes, size_t(count));
+        }
         m_pos = end;
         return count;
     }

@@ -150,5 +150,15 @@ void WriteStrBytes(TStream& stream, const QByteArray& bytes) {
 }
 
 void WriteStr(TStream& stream, const QString& text) {
-    WriteStrBytes(stream, Win1251::Encode(text));
+    // Short texts, nearly all of them, go out in one write from the stack.
+    constexpr qsizetype Short = 256;
+    const qsizetype size = text.size();
+    if (size > Short) {
+        WriteStrBytes(stream, Win1251::Encode(text));
+        return;
+    }
+    char buffer[4 + Short];
+    qToLittleEndian(static_cast<int32_t>(size), buffer);
+    Win1251::EncodeTo(text.constData(), size, buffer + 4);
+    stream.WriteBuffer(buffer, 4 + size);
 }

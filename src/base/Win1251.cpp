@@ -65,12 +65,23 @@ QString Decode(const QByteArray& bytes) {
     return Decode(bytes.constData(), bytes.size());
 }
 
+void EncodeTo(const QChar* text, qsizetype size, char* out) {
+    const auto* in = reinterpret_cast<const char16_t*>(text);
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t c = in[i];
+        // Most stored text is ASCII: no table for it.
+        if (c < 0x80) {
+            out[i] = static_cast<char>(c);
+            continue;
+        }
+        unsigned char b;
+        out[i] = ToByte(c, b) ? static_cast<char>(b) : '?';
+    }
+}
+
 QByteArray Encode(const QString& text) {
     QByteArray out(text.size(), Qt::Uninitialized);
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        unsigned char b;
-        out[i] = ToByte(text[i].unicode(), b) ? static_cast<char>(b) : '?';
-    }
+    EncodeTo(text.constData(), text.size(), out.data());
     return out;
 }
 

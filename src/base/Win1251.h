@@ -12,6 +12,8 @@ QString Decode(const char* data, qsizetype size);
 QString Decode(const QByteArray& bytes);
 // Text to bytes; a character the code page cannot hold becomes "?".
 QByteArray Encode(const QString& text);
+// The same into Out, which has room for Size bytes: one byte per character.
+void EncodeTo(const QChar* text, qsizetype size, char* out);
 // True when every character of the text has a Windows-1251 byte.
 bool CanEncode(const QString& text);
 
