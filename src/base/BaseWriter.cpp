@@ -239,7 +239,8 @@ public:
     void WriteInPlace();
     void Commit();
     // True when every stored record to be rewritten in place keeps its
-    // length, so nothing behind it is overwritten.
+    // length, so nothing behind it is overwritten. Notes the films a save in
+    // place changes; WriteInPlace goes only through them.
     bool InPlaceLengthsHold();
 
 private:
@@ -260,6 +261,10 @@ private:
     THost& m_host;
     QString m_fileName;
     std::vector<TNewPlace> m_places;
+    // The films a save in place touches, in list order; the others keep
+    // their places and have nothing to write. A whole file touches all.
+    std::vector<size_t> m_changed;
+    bool m_whole = false;
     int32_t m_settingsOffset = 0;
 };
 
@@ -308,6 +313,7 @@ void TBaseWriter::WriteHeader(TStream& out, int32_t settingsOffset) {
 }
 
 void TBaseWriter::WriteFull() {
+    m_whole = true;
     // The new file grows beside the old one and replaces it only when
     // complete; the old file is the source of descriptions not in memory.
     const QString folder = QFileInfo(m_fileName).absolutePath();
@@ -357,7 +363,12 @@ void TBaseWriter::WriteFull() {
 }
 
 bool TBaseWriter::InPlaceLengthsHold() {
-    for (auto& f : m_base.Films) {
+    m_changed.clear();
+    for (size_t i = 0; i < m_base.Films.size(); ++i) {
+        const TFilmType* f = m_base.Films[i].get();
+        if (!f->RecordDirty && !f->FixedDirty && f->RecordOffset != -1)
+            continue;
+        m_changed.push_back(i);
         if (!f->RecordDirty || f->RecordOffset == -1)
             continue;
         TMemoryStream rec;
@@ -376,7 +387,7 @@ void TBaseWriter::WriteInPlace() {
     // Whole records first (new ones go where the settings block was), then
     // the fixed parts, then the settings block, and the header last: until
     // the header names the new records the file reads as it was before.
-    for (size_t i = 0; i < m_base.Films.size(); ++i) {
+    for (size_t i : m_changed) {
         TFilmType& film = *m_base.Films[i];
         TNewPlace& place = m_places[i];
         place.RecordOffset = film.RecordOffset;
@@ -384,7 +395,11 @@ void TBaseWriter::WriteInPlace() {
         place.DescriptionOffset = film.DescriptionOffset;
         if (!film.RecordDirty && film.RecordOffset != -1)
             continue;
-        const int32_t prev = i == 0 ? -1 : m_places[i - 1].RecordOffset;
+        // The film before keeps its stored place unless this save gave it one.
+        const int32_t prev = i == 0 ? -1
+                             : m_places[i - 1].RecordOffset != -1
+                                 ? m_places[i - 1].RecordOffset
+                                 : m_base.Films[i - 1]->RecordOffset;
         if (film.RecordOffset != -1 && film.Description.isEmpty()) {
             // A stored record of unchanged length: its description stays
             // where it is.
@@ -407,7 +422,7 @@ void TBaseWriter::WriteInPlace() {
         m_host.SetProgressPosition(int(i));
         std::this_thread::yield();
     }
-    for (size_t i = 0; i < m_base.Films.size(); ++i) {
+    for (size_t i : m_changed) {
         const TFilmType& film = *m_base.Films[i];
         if (film.RecordDirty || !film.FixedDirty || film.RecordOffset == -1)
             continue;
@@ -423,7 +438,7 @@ void TBaseWriter::WriteInPlace() {
 }
 
 void TBaseWriter::Commit() {
-    for (size_t i = 0; i < m_base.Films.size(); ++i) {
+    const auto commit = [this](size_t i) {
         TFilmType& film = *m_base.Films[i];
         const TNewPlace& place = m_places[i];
         film.RecordOffset = place.RecordOffset;
@@ -433,6 +448,13 @@ void TBaseWriter::Commit() {
             film.Description = QByteArray();
         film.FixedDirty = 0;
         film.RecordDirty = 0;
+    };
+    if (m_whole) {
+        for (size_t i = 0; i < m_base.Films.size(); ++i)
+            commit(i);
+    } else {
+        for (size_t i : m_changed)
+            commit(i);
     }
     m_base.SettingsOffset = m_settingsOffset;
 }
