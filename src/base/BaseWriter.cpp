@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cstring>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -106,21 +107,17 @@ public:
     static constexpr size_t BlockSize = 1 << 20;
 
     explicit TBlockWriter(TLayerFile& file) : m_file(file), m_origin(file.Position()) {
-        m_block.reserve(BlockSize + BlockSize / 4);
+        Reserve(BlockSize + BlockSize / 4);
     }
     qint64 Read(void*, qint64) override { return 0; }
     qint64 Write(const void* buffer, qint64 count) override {
         if (count <= 0)
             return 0;
-        const auto* bytes = static_cast<const char*>(buffer);
         const size_t end = m_pos + size_t(count);
-        if (m_pos == m_block.size()) {
-            m_block.insert(m_block.end(), bytes, bytes + count);
-        } else {
-            if (end > m_block.size())
-                m_block.resize(end);
-            std::memcpy(m_block.data() + m_pos, bytes, size_t(count));
-        }
+        if (end > m_capacity)
+            Reserve(std::max(end, 2 * m_capacity));
+        std::memcpy(m_block.get() + m_pos, buffer, size_t(count));
+        m_size = std::max(m_size, end);
         m_pos = end;
         return count;
     }
@@ -129,7 +126,7 @@ public:
                             : origin == TSeekOrigin::Current ? m_origin + qint64(m_pos)
                                                              : Size();
         const qint64 target = std::max<qint64>(0, base + offset);
-        if (target < m_origin || target > m_origin + qint64(m_block.size())) {
+        if (target < m_origin || target > m_origin + qint64(m_size)) {
             Push();
             m_origin = m_file.Seek(target, TSeekOrigin::Beginning);
         } else {
@@ -137,31 +134,39 @@ public:
         }
         return m_origin + qint64(m_pos);
     }
-    qint64 Size() const override {
-        return std::max(m_file.Size(), m_origin + qint64(m_block.size()));
-    }
+    qint64 Size() const override { return std::max(m_file.Size(), m_origin + qint64(m_size)); }
     void SetSize(qint64 size) override {
         Push();
         m_file.SetSize(size);
     }
-    bool Full() const { return m_block.size() >= BlockSize; }
+    bool Full() const { return m_size >= BlockSize; }
     // Writes the block to the file; the position stays where it was.
     void Push() {
-        if (m_block.empty())
+        if (m_size == 0)
             return;
         m_file.SetPosition(m_origin);
-        m_file.WriteBuffer(m_block.data(), qint64(m_block.size()));
-        if (m_pos != m_block.size())
+        m_file.WriteBuffer(m_block.get(), qint64(m_size));
+        if (m_pos != m_size)
             m_file.SetPosition(m_origin + qint64(m_pos));
         m_origin += qint64(m_pos);
-        m_block.clear();
+        m_size = 0;
         m_pos = 0;
     }
 
 private:
+    void Reserve(size_t capacity) {
+        auto block = std::make_unique_for_overwrite<char[]>(capacity);
+        if (m_size > 0)
+            std::memcpy(block.get(), m_block.get(), m_size);
+        m_block = std::move(block);
+        m_capacity = capacity;
+    }
+
     TLayerFile& m_file;
     qint64 m_origin;
-    std::vector<char> m_block;
+    std::unique_ptr<char[]> m_block;
+    size_t m_capacity = 0;
+    size_t m_size = 0;
     size_t m_pos = 0;
 };
 
@@ -333,11 +338,12 @@ void TBaseWriter::WriteFull() {
             for (size_t i = 0; i < m_base.Films.size(); ++i) {
                 const int32_t prev = i == 0 ? -1 : m_places[i - 1].RecordOffset;
                 WriteRecord(block, *m_base.Films[i], prev, descriptions.get(), m_places[i]);
-                // Only between records: the last one may still be patched.
-                if (block.Full())
-                    block.Push();
                 m_host.SetProgressPosition(int(i));
-                std::this_thread::yield();
+                // Only between records: the last one may still be patched.
+                if (block.Full()) {
+                    block.Push();
+                    std::this_thread::yield();
+                }
             }
             descriptions.reset();
             source.reset();
