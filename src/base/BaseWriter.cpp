@@ -237,8 +237,7 @@ private:
 class TBaseWriter {
 public:
     TBaseWriter(TFilmClass& base, const QString& fileName)
-        : m_base(base), m_host(base.Host()), m_fileName(fileName),
-          m_places(base.Films.size(), TNewPlace{-1, -1, 0, false}) {}
+        : m_base(base), m_host(base.Host()), m_fileName(fileName) {}
 
     void WriteFull();
     void WriteInPlace();
@@ -265,10 +264,12 @@ private:
     TFilmClass& m_base;
     THost& m_host;
     QString m_fileName;
-    std::vector<TNewPlace> m_places;
     // The films a save in place touches, in list order; the others keep
     // their places and have nothing to write. A whole file touches all.
     std::vector<size_t> m_changed;
+    // The new places: of every film for a whole file, else of the films in
+    // m_changed, in its order.
+    std::vector<TNewPlace> m_places;
     bool m_whole = false;
     int32_t m_settingsOffset = 0;
 };
@@ -319,6 +320,7 @@ void TBaseWriter::WriteHeader(TStream& out, int32_t settingsOffset) {
 
 void TBaseWriter::WriteFull() {
     m_whole = true;
+    m_places.assign(m_base.Films.size(), TNewPlace{-1, -1, 0, false});
     // The new file grows beside the old one and replaces it only when
     // complete; the old file is the source of descriptions not in memory.
     const QString folder = QFileInfo(m_fileName).absolutePath();
@@ -393,9 +395,11 @@ void TBaseWriter::WriteInPlace() {
     // Whole records first (new ones go where the settings block was), then
     // the fixed parts, then the settings block, and the header last: until
     // the header names the new records the file reads as it was before.
-    for (size_t i : m_changed) {
+    m_places.assign(m_changed.size(), TNewPlace{-1, -1, 0, false});
+    for (size_t k = 0; k < m_changed.size(); ++k) {
+        const size_t i = m_changed[k];
         TFilmType& film = *m_base.Films[i];
-        TNewPlace& place = m_places[i];
+        TNewPlace& place = m_places[k];
         place.RecordOffset = film.RecordOffset;
         place.RecordEnd = film.RecordEnd;
         place.DescriptionOffset = film.DescriptionOffset;
@@ -403,8 +407,8 @@ void TBaseWriter::WriteInPlace() {
             continue;
         // The film before keeps its stored place unless this save gave it one.
         const int32_t prev = i == 0 ? -1
-                             : m_places[i - 1].RecordOffset != -1
-                                 ? m_places[i - 1].RecordOffset
+                             : k > 0 && m_changed[k - 1] == i - 1
+                                 ? m_places[k - 1].RecordOffset
                                  : m_base.Films[i - 1]->RecordOffset;
         if (film.RecordOffset != -1 && film.Description.isEmpty()) {
             // A stored record of unchanged length: its description stays
@@ -444,9 +448,8 @@ void TBaseWriter::WriteInPlace() {
 }
 
 void TBaseWriter::Commit() {
-    const auto commit = [this](size_t i) {
+    const auto commit = [this](size_t i, const TNewPlace& place) {
         TFilmType& film = *m_base.Films[i];
-        const TNewPlace& place = m_places[i];
         film.RecordOffset = place.RecordOffset;
         film.RecordEnd = place.RecordEnd;
         film.DescriptionOffset = place.DescriptionOffset;
@@ -457,10 +460,10 @@ void TBaseWriter::Commit() {
     };
     if (m_whole) {
         for (size_t i = 0; i < m_base.Films.size(); ++i)
-            commit(i);
+            commit(i, m_places[i]);
     } else {
-        for (size_t i : m_changed)
-            commit(i);
+        for (size_t k = 0; k < m_changed.size(); ++k)
+            commit(m_changed[k], m_places[k]);
     }
     m_base.SettingsOffset = m_settingsOffset;
 }
