@@ -2,6 +2,7 @@
 // Shared pieces of the base file tests: a host and prompts that record what
 // the core shows and answer from a script, films with disks, files, streams
 // and descriptions, and a deep comparison of the stored fields.
+#include "base/FileLayer.h"
 #include "base/FilmClass.h"
 #include "base/ZCodec.h"
 
@@ -232,4 +233,18 @@ inline QByteArray DescriptionBytes(const TFilmType& film, const QString& fileNam
     if (film.DescriptionSize == 0)
         return {};
     return ReadAll(fileName).mid(film.DescriptionOffset, film.DescriptionSize);
+}
+
+// Runs a save with the Nth file operation failing; true when the save raised
+// an exception of type E. The file layer works normally again afterwards.
+template <typename E, typename Save> bool SaveFailsAt(int n, Save&& save) {
+    FileLayer::FailAt(n);
+    bool failed = false;
+    try {
+        save();
+    } catch (const E&) {
+        failed = true;
+    }
+    FileLayer::FailAt(0);
+    return failed;
 }

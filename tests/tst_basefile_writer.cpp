@@ -518,14 +518,7 @@ private slots:
             const int32_t offset0 = base->Films[0]->RecordOffset;
             const int32_t settings = base->SettingsOffset;
             base->SetModified(true);
-            FileLayer::FailAt(n);
-            bool failed = false;
-            try {
-                base->SaveBase(file);
-            } catch (const Exception&) {
-                failed = true;
-            }
-            FileLayer::FailAt(0);
+            const bool failed = SaveFailsAt<Exception>(n, [&] { base->SaveBase(file); });
             if (!failed) {
                 QVERIFY2(n > 2, "a save that never touches the file");
                 break;

@@ -144,14 +144,7 @@ private slots:
             const bool wasModified = path != TSavePath::SettingsOnly;
             base->SetModified(wasModified);
 
-            FileLayer::FailAt(n);
-            bool failed = false;
-            try {
-                Save(*base, path);
-            } catch (const EStreamError&) {
-                failed = true;
-            }
-            FileLayer::FailAt(0);
+            const bool failed = SaveFailsAt<EStreamError>(n, [&] { Save(*base, path); });
 
             if (failed) {
                 ++failures;

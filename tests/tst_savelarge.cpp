@@ -133,14 +133,7 @@ private slots:
             base->FullRewrite = 1;
             base->SetModified(true);
 
-            FileLayer::FailAt(n);
-            bool failed = false;
-            try {
-                base->SaveBase(file);
-            } catch (const EStreamError&) {
-                failed = true;
-            }
-            FileLayer::FailAt(0);
+            const bool failed = SaveFailsAt<EStreamError>(n, [&] { base->SaveBase(file); });
             if (!failed) {
                 QVERIFY(ReadAll(file) != before);
                 QCOMPARE(Contents(*Open(file)), Contents(*base));
