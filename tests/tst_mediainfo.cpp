@@ -1,5 +1,9 @@
 #include "base/MediaInfo.h"
 
+#include "base/FilmTexts.h"
+#include "base/MediaCodes.h"
+#include "base/MyUtils.h"
+
 #include <QElapsedTimer>
 #include <QFile>
 #include <QRandomGenerator>
@@ -8,7 +12,12 @@
 
 #include <cmath>
 #include <limits>
+#include <map>
 #include <sys/stat.h>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+}
 
 namespace {
 
@@ -105,6 +114,25 @@ private slots:
                                         << "";
         QTest::newRow("not media") << "notmedia.dat" << qint64(41) << false << ""
                                    << "";
+        // A transport stream numbers its streams by stream type (3 for MPEG
+        // audio, 15 for AAC, 0x1b for H.264): none of them is a Windows code.
+        QTest::newRow("TS H.264 + MP2 + AAC")
+            << "mp2_aac.ts" << qint64(19740) << true << "64x48x12 H264 1s 10fps"
+            << "48000Hz 1ch 64kbps 1s tag 50; 44100Hz 1ch 33kbps 1s tag ff";
+        QTest::newRow("M2TS AAC") << "aac.m2ts" << qint64(12288) << true << ""
+                                  << "48000Hz 1ch 34kbps 1s tag ff";
+        // Codecs with no code in FFmpeg's Windows tables; the same streams
+        // give the same codes in Matroska and in a transport stream.
+        QTest::newRow("Matroska HEVC + Opus")
+            << "hevc_opus.mkv" << qint64(5916) << true << "64x48x12 HEVC 1s 10fps"
+            << "48000Hz 1ch 0kbps 1s tag 704f";
+        QTest::newRow("TS HEVC + Opus")
+            << "hevc_opus.ts" << qint64(13348) << true << "64x48x12 HEVC 1s 10fps"
+            << "48000Hz 1ch 0kbps 1s tag 704f";
+        // Nothing registered for big-endian PCM: the code made from its name.
+        QTest::newRow("Matroska big-endian PCM") << "pcm_s16be.mka" << qint64(8578) << true << ""
+                                                 << QStringLiteral("4000Hz 1ch 64kbps 1s tag %1")
+                                                        .arg(CodeFromCodecName("pcm_s16be"), 0, 16);
     }
     void fixtures() {
         QFETCH(QString, file);
@@ -119,6 +147,116 @@ private slots:
         QCOMPARE(Describe(info.FirstAudio.get()), audio);
         FreeFileStreams(info);
         QVERIFY(!info.FirstVideo && !info.FirstAudio);
+    }
+
+    // The codes stored for these codecs: registered ones, and for codecs
+    // without one the code made from the name, pinned here because bases
+    // keep it and filters and codec descriptions match it.
+    void codecCodes_data() {
+        QTest::addColumn<int>("codecId");
+        QTest::addColumn<bool>("audio");
+        QTest::addColumn<quint32>("code");
+        QTest::newRow("HEVC") << int(AV_CODEC_ID_HEVC) << false << quint32(StrToFourCC("HEVC"));
+        QTest::newRow("AV1") << int(AV_CODEC_ID_AV1) << false << quint32(StrToFourCC("AV01"));
+        QTest::newRow("VP9") << int(AV_CODEC_ID_VP9) << false << quint32(StrToFourCC("VP90"));
+        QTest::newRow("H.264") << int(AV_CODEC_ID_H264) << false << quint32(StrToFourCC("H264"));
+        QTest::newRow("MPEG-2") << int(AV_CODEC_ID_MPEG2VIDEO) << false
+                                << quint32(StrToFourCC("MPG2"));
+        QTest::newRow("raw video, by name")
+            << int(AV_CODEC_ID_RAWVIDEO) << false << quint32(StrToFourCC("Rxjk"));
+        QTest::newRow("MP2") << int(AV_CODEC_ID_MP2) << true << 0x50u;
+        QTest::newRow("MP1 shares the MPEG tag") << int(AV_CODEC_ID_MP1) << true << 0x50u;
+        QTest::newRow("AAC") << int(AV_CODEC_ID_AAC) << true << 0xFFu;
+        QTest::newRow("Opus") << int(AV_CODEC_ID_OPUS) << true << 0x704Fu;
+        QTest::newRow("FLAC") << int(AV_CODEC_ID_FLAC) << true << 0xF1ACu;
+        QTest::newRow("float PCM") << int(AV_CODEC_ID_PCM_F32LE) << true << 0x3u;
+        QTest::newRow("TrueHD, by name")
+            << int(AV_CODEC_ID_TRUEHD) << true << quint32(StrToFourCC("Tnxl"));
+        QTest::newRow("DVD LPCM, by name")
+            << int(AV_CODEC_ID_PCM_DVD) << true << quint32(StrToFourCC("P7y2"));
+        QTest::newRow("E-AC-3 apart from AC-3")
+            << int(AV_CODEC_ID_EAC3) << true << quint32(StrToFourCC("E1ll"));
+        QTest::newRow("video id asked as audio") << int(AV_CODEC_ID_H264) << true << 0u;
+        QTest::newRow("no codec") << int(AV_CODEC_ID_NONE) << false << 0u;
+        QTest::newRow("unknown id") << 0x7FFFFFF0 << true << 0u;
+    }
+    void codecCodes() {
+        QFETCH(int, codecId);
+        QFETCH(bool, audio);
+        QFETCH(quint32, code);
+        const uint32_t got = audio ? AudioCodecCode(codecId) : VideoCodecCode(codecId);
+        QCOMPARE(QString::number(got, 16), QString::number(code, 16));
+    }
+
+    // Every video and audio codec FFmpeg can name gets a code. A code made
+    // from a name never equals another codec's code, so a codec description
+    // describes one codec; only the registered codes are shared on purpose
+    // (PCM widths, MPEG audio layers, H.263 and H.263+).
+    void everyCodecHasItsOwnCode() {
+        for (const bool audio : {false, true}) {
+            std::map<uint32_t, QStringList> byCode;
+            std::map<uint32_t, bool> made; // code -> made from a name
+            int codecs = 0;
+            for (const AVCodecDescriptor* d = nullptr; (d = avcodec_descriptor_next(d));) {
+                if (d->type != (audio ? AVMEDIA_TYPE_AUDIO : AVMEDIA_TYPE_VIDEO))
+                    continue;
+                ++codecs;
+                const uint32_t code = audio ? AudioCodecCode(d->id) : VideoCodecCode(d->id);
+                QVERIFY2(code != 0, d->name);
+                const bool fromName = code == CodeFromCodecName(d->name);
+                if (audio)
+                    QVERIFY2(fromName == (code > 0xFFFF), d->name);
+                else
+                    QVERIFY2(FourCCToStr(int32_t(code), QChar('.')).size() == 4, d->name);
+                byCode[code] << QString::fromLatin1(d->name);
+                made[code] = made[code] || fromName;
+            }
+            QVERIFY(codecs > 100);
+            for (const auto& [code, names] : byCode)
+                QVERIFY2(names.size() == 1 || !made[code], qPrintable(names.join(u' ')));
+        }
+    }
+
+    void codeFromCodecName_data() {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<QString>("code");
+        QTest::newRow("letters") << QByteArray("truehd") << "Tnxl";
+        QTest::newRow("underscore") << QByteArray("pcm_dvd") << "P7y2";
+        QTest::newRow("leading digit") << QByteArray("4xm") << "443o";
+        QTest::newRow("leading underscore") << QByteArray("_x") << "Xtcy";
+        QTest::newRow("no letter") << QByteArray("--") << "_4en";
+        QTest::newRow("empty") << QByteArray("") << "";
+    }
+    void codeFromCodecName() {
+        QFETCH(QByteArray, name);
+        QFETCH(QString, code);
+        const uint32_t got = CodeFromCodecName(name.constData());
+        if (code.isEmpty()) {
+            QCOMPARE(got, 0u);
+            return;
+        }
+        const QString text = FourCCToStr(int32_t(got), QChar('.'));
+        QCOMPARE(text, code);
+        QVERIFY2(
+            QRegularExpression(QStringLiteral("^[A-Z0-9_][0-9a-z]{3}$")).match(text).hasMatch(),
+            qPrintable(text));
+    }
+
+    // The codec descriptions of a base find probed streams by these codes,
+    // whichever container holds them.
+    void codecDescriptionsFindProbedCodes() {
+        std::vector<TCodecInfoStruc> list(2);
+        list[0].Name = QStringLiteral("HEVC");
+        list[0].Id = StrToFourCC(QStringLiteral("HEVC"));
+        list[1].Name = QStringLiteral("Opus");
+        list[1].Id = 0x704F;
+        list[1].Audio = 1;
+        for (const char* file : {"hevc_opus.mkv", "hevc_opus.ts"}) {
+            const TMediaInfo info = GetMediaInfo(MediaDir + QLatin1String(file));
+            QVERIFY(info.FirstVideo && info.FirstAudio);
+            QCOMPARE(FindCodecInfo(list, StrToFourCC(info.FirstVideo->Codec), 0), &list[0]);
+            QCOMPARE(FindCodecInfo(list, info.FirstAudio->FormatTag, 1), &list[1]);
+        }
     }
 
     void nonLatinFileName() {
@@ -167,7 +305,7 @@ private slots:
         QTest::addColumn<int>("length");
         QTest::addColumn<int>("foundWanted"); // 0 no, 1 yes, -1 either
         for (const char* file : {"mpeg4_mp3.avi", "two_audio.avi", "h264_aac_srt.mkv",
-                                 "h264_aac.mp4", "audio_only.mp3"}) {
+                                 "h264_aac.mp4", "audio_only.mp3", "mp2_aac.ts", "hevc_opus.mkv"}) {
             for (int length : {0, 1, 12, 40})
                 QTest::addRow("%s %d", file, length) << file << length << 0;
             const int full = int(ReadFixture(QString::fromLatin1(file)).size());
@@ -201,7 +339,7 @@ private slots:
         QTest::addColumn<QString>("file");
         QTest::addColumn<int>("seed");
         for (const char* file : {"mpeg4_mp3.avi", "two_audio.avi", "h264_aac_srt.mkv",
-                                 "h264_aac.mp4", "audio_only.mp3"})
+                                 "h264_aac.mp4", "audio_only.mp3", "mp2_aac.ts", "hevc_opus.mkv"})
             for (int seed : {1, 2, 3, 4, 5, 6})
                 QTest::addRow("%s #%d", file, seed) << file << seed;
     }

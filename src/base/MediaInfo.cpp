@@ -1,5 +1,7 @@
 #include "base/MediaInfo.h"
 
+#include "base/MediaCodes.h"
+
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -9,6 +11,7 @@
 #include <cmath>
 #include <limits>
 #include <mutex>
+#include <string_view>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -120,24 +123,41 @@ bool IsPrintableFourCC(uint32_t tag) {
     return true;
 }
 
-// The container's own four-character code when it has one (AVI, MP4);
-// otherwise the code Windows software uses for this codec.
-uint32_t VideoCodecTag(const AVCodecParameters* par) {
-    if (IsPrintableFourCC(par->codec_tag))
-        return par->codec_tag;
-    const AVCodecTag* const tables[] = {avformat_get_riff_video_tags(), nullptr};
-    return av_codec_get_tag(tables, par->codec_id);
+bool FormatIsOneOf(const AVFormatContext* ctx, std::initializer_list<std::string_view> names) {
+    const std::string_view name = ctx->iformat ? ctx->iformat->name : "";
+    return std::find(names.begin(), names.end(), name) != names.end();
 }
 
-// A wave format tag is a 16-bit number; containers such as MP4 carry a
-// four-character code instead, which the wave format table replaces.
-uint32_t AudioFormatTag(const AVCodecParameters* par) {
-    if (par->codec_tag > 0 && par->codec_tag <= 0xFFFF)
+// Containers whose video codec number is a four-character code. Others hold
+// numbers of their own (an MPEG transport stream its stream type or a
+// registration mark, FLV its codec id), which say nothing on Windows terms.
+bool StoresVideoFourCC(const AVFormatContext* ctx) {
+    return FormatIsOneOf(
+        ctx, {"avi", "asf", "asf_o", "mov,mp4,m4a,3gp,3g2,mj2", "matroska,webm", "nut", "rm"});
+}
+
+// Containers whose audio codec number is a wave format tag (Matroska only for
+// its ACM streams; its other streams have none).
+bool StoresWaveFormatTag(const AVFormatContext* ctx) {
+    return FormatIsOneOf(ctx,
+                         {"avi", "asf", "asf_o", "wav", "w64", "xwma", "matroska,webm", "nut"});
+}
+
+// The container's own four-character code where it stores one (AVI, MP4);
+// otherwise the code of the codec, the same in every container.
+uint32_t VideoCodecTag(const AVFormatContext* ctx, const AVCodecParameters* par) {
+    if (StoresVideoFourCC(ctx) && IsPrintableFourCC(par->codec_tag))
         return par->codec_tag;
-    const AVCodecTag* const tables[] = {avformat_get_riff_audio_tags(), nullptr};
-    if (const unsigned tag = av_codec_get_tag(tables, par->codec_id))
-        return tag;
-    return par->codec_tag;
+    return VideoCodecCode(par->codec_id);
+}
+
+// The same for the wave format tag: a 16-bit number, and only from a
+// container that stores one; MP4's four-character codes (mp4a) and a
+// transport stream's stream types are no tags.
+uint32_t AudioFormatTag(const AVFormatContext* ctx, const AVCodecParameters* par) {
+    if (StoresWaveFormatTag(ctx) && par->codec_tag > 0 && par->codec_tag <= 0xFFFF)
+        return par->codec_tag;
+    return AudioCodecCode(par->codec_id);
 }
 
 uint8_t BitsPerPixel(const AVCodecParameters* par) {
@@ -180,7 +200,7 @@ std::unique_ptr<TVideoStream> MakeVideo(const AVFormatContext* ctx, const AVStre
     v->Resolution = int32_t((w << 16) | h);
     v->BitCount = BitsPerPixel(par);
     v->Duration = RoundDuration(StreamSeconds(ctx, st));
-    if (const uint32_t tag = VideoCodecTag(par)) {
+    if (const uint32_t tag = VideoCodecTag(ctx, par)) {
         for (int i = 0; i < 4; ++i)
             v->Codec += QChar(char16_t(uint8_t(tag >> (8 * i))));
     }
@@ -195,7 +215,7 @@ std::unique_ptr<TAudioStream> MakeAudio(const AVFormatContext* ctx, const AVStre
     a->Channels = uint8_t(par->ch_layout.nb_channels);
     a->BitRate = AudioBitRate(AverageBytesPerSecond(st));
     a->Duration = RoundDuration(StreamSeconds(ctx, st));
-    a->FormatTag = int32_t(AudioFormatTag(par));
+    a->FormatTag = int32_t(AudioFormatTag(ctx, par));
     return a;
 }
 

@@ -36,5 +36,27 @@ $F -f lavfi -i sine=frequency=440:sample_rate=32000:duration=3 \
    -f lavfi -i color=c=white:size=16x16:rate=1:duration=1 \
    -map 0:a -map 1:v -frames:v 1 -c:v png -disposition:v attached_pic \
    -c:a libmp3lame -b:a 32k -ac 1 $A -write_xing 0 -id3v2_version 3 audio_only.mp3
+# MPEG transport stream: H.264 64x48, 10 fps, 1 s; MP2 48 kHz mono 64 kbit/s;
+# AAC 44.1 kHz mono 32 kbit/s. The container's numbers are stream types, not
+# wave format tags.
+$F -f lavfi -i color=c=blue:size=64x48:rate=10:duration=1 \
+   -f lavfi -i sine=frequency=440:sample_rate=48000:duration=1 \
+   -f lavfi -i sine=frequency=300:sample_rate=44100:duration=1 \
+   -map 0:v -map 1:a -map 2:a -c:v libx264 -preset ultrafast -crf 45 -pix_fmt yuv420p $V \
+   -c:a:0 mp2 -b:a:0 64k -c:a:1 aac -b:a:1 32k -ac 1 $A mp2_aac.ts
+# Blu-ray transport stream (192-byte packets): AAC 48 kHz mono 32 kbit/s
+$F -f lavfi -i sine=frequency=440:sample_rate=48000:duration=1 \
+   -c:a aac -b:a 32k -ac 1 $A -mpegts_m2ts_mode 1 aac.m2ts
+# HEVC 64x48, 10 fps, 1 s and Opus 48 kHz mono 16 kbit/s, once in Matroska
+# (no codes at all) and once in a transport stream (registration marks)
+for out in hevc_opus.mkv hevc_opus.ts; do
+  $F -f lavfi -i color=c=blue:size=64x48:rate=10:duration=1 \
+     -f lavfi -i sine=frequency=440:sample_rate=48000:duration=1 \
+     -map 0:v -map 1:a -c:v libx265 -preset ultrafast -x265-params log-level=none -crf 51 $V \
+     -c:a libopus -b:a 16k -ac 1 $A $out
+done
+# Matroska: big-endian PCM 4 kHz mono, 1 s, a codec with no registered tag
+$F -f lavfi -i sine=frequency=300:sample_rate=4000:duration=1 \
+   -c:a pcm_s16be $A pcm_s16be.mka
 # Not media at all
 printf 'This is a plain text file, not a video.\r\n' > notmedia.dat
