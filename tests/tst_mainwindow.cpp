@@ -9,6 +9,7 @@
 #include "base/PlatformUtils.h"
 #include "base/gui/FilmView.h"
 #include "base/gui/MyForm.h"
+#include "script_prompts.h"
 #include "ui/BaseCommands.h"
 #include "ui/HotKeys.h"
 #include "ui/Registry.h"
@@ -30,52 +31,6 @@
 #include <deque>
 
 namespace {
-
-// Answers the window's questions and file dialogs from a script and keeps
-// every text asked. An unscripted question fails the test.
-class TScriptPrompts : public TWindowPrompts {
-public:
-    QStringList Texts;
-    std::deque<TModalResult> Answers;
-    std::deque<QString> Files; // save and open dialogs, in order; "" cancels
-    QStringList DialogFolders;
-    bool Unexpected = false;
-
-    TModalResult MessageDlg(const QString& text, TMsgDlgType, TMsgDlgButtons buttons) override {
-        Texts << text;
-        if (!Answers.empty()) {
-            const TModalResult answer = Answers.front();
-            Answers.pop_front();
-            return answer;
-        }
-        if (buttons == mbOK)
-            return TModalResult::OK;
-        Unexpected = true;
-        return TModalResult::No;
-    }
-    TReadErrorChoice ReadError(const TReadErrorReport&) override {
-        Texts << QStringLiteral("<read error>");
-        return TReadErrorChoice::Stop;
-    }
-    QString ChooseSaveFile(const QString&, const QString& folder, const QString&) override {
-        return NextFile(folder);
-    }
-    QString ChooseOpenFile(const QString&, const QString& folder, const QString&) override {
-        return NextFile(folder);
-    }
-
-private:
-    QString NextFile(const QString& folder) {
-        DialogFolders << folder;
-        if (Files.empty()) {
-            Unexpected = true;
-            return {};
-        }
-        const QString file = Files.front();
-        Files.pop_front();
-        return file;
-    }
-};
 
 QByteArray ReadAll(const QString& fileName) {
     QFile file(fileName);
@@ -146,10 +101,7 @@ private slots:
     void init() {
         QFile::remove(OpenUserRegistry()->fileName());
         m_dir = std::make_unique<QTemporaryDir>();
-        m_prompts = TScriptPrompts();
-        m_form = std::make_unique<TForm1>(&m_prompts);
-        m_form->CtrlHeld = [] { return false; };
-        m_form->TrayAvailable = false;
+        m_form = NewScriptedForm(m_prompts);
     }
 
     void cleanup() {

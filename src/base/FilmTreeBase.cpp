@@ -52,8 +52,10 @@ QString TFilmClass::FilterExpression(int Item) const {
     if (Item < 0 || Item >= int(items.size()))
         return {};
     const TFilterItem& item = items[size_t(Item)];
-    if (Item == int(items.size()) - 1 && item.Text == QStringLiteral("Поиск"))
-        return item.Search ? item.Search->Text : QString();
+    // The search entry holds its own expression; a saved mask that is merely
+    // named "Поиск" keeps its mask.
+    if (item.Search)
+        return item.Search->Text;
     // An index outside the saved masks shows every film.
     if (item.MaskIndex < 0 || item.MaskIndex >= SearchMasks.Exprs.size())
         return {};

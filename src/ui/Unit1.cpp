@@ -11,6 +11,7 @@
 #include "base/gui/FilmView.h"
 #include "base/gui/MyForm.h"
 #include "ui/BaseCommands.h"
+#include "ui/FilmCommands.h"
 #include "ui/HotKeys.h"
 #include "ui/Registry.h"
 #include "ui/StatusParts.h"
@@ -65,7 +66,8 @@ void RememberBaseFolder(const QString& fileName) {
 } // namespace
 
 TForm1::TForm1(TWindowPrompts* prompts, QWidget* parent)
-    : QMainWindow(parent), m_ownPrompts(this), m_prompts(prompts ? prompts : &m_ownPrompts) {
+    : QMainWindow(parent), m_ownPrompts(this), m_prompts(prompts ? prompts : &m_ownPrompts),
+      m_filmCommands(std::make_unique<TFilmCommands>(*this)) {
     Form1 = this;
     InitMainWindowResources();
     setObjectName(QStringLiteral("Form1"));
@@ -163,9 +165,11 @@ void TForm1::CreateActions() {
         {"SaveBaseButton", "Записать базу фильмов", "SAVE", &TForm1::SpeedButton2Click, true},
         {"CreateFilmButton", "Создать новую запись", "NEWFILM", nullptr, true},
         {"EditFilmButton", "Редактировать информацию о фильме", "EDITFILM", nullptr, true},
-        {"DeleteFilmButton", "Удалить выделенные фильмы", "DELFILM", nullptr, true},
-        {"CopyFilmButton", "Скопировать фильм", "COPYFILM", nullptr, true},
-        {"FindButton1", "Поиск текста в базе (без учета регистра)", "FINDTEXT", nullptr, true},
+        {"DeleteFilmButton", "Удалить выделенные фильмы", "DELFILM", &TForm1::DeleteFilmButtonClick,
+         true},
+        {"CopyFilmButton", "Скопировать фильм", "COPYFILM", &TForm1::CopyFilmButtonClick, true},
+        {"FindButton1", "Поиск текста в базе (без учета регистра)", "FINDTEXT",
+         &TForm1::SpeedButton10Click, true},
         {"FindButton2", "Поиск по базе", "FIND", nullptr, true},
         {"ExportButton", "Экспортировать выделенные описания", "EXPORT", nullptr, true},
         {"ImportButton", "Импортировать данные из файла", "IMPORT", nullptr, true},
@@ -187,10 +191,12 @@ void TForm1::CreateActions() {
         {"ExitMenuItem", "Выход", "", &TForm1::ExitMenuItemClick, false},
         {"CreateMenuItem", "Создать описание нового фильма", "NEWFILM", nullptr, false},
         {"EditFilmMenuItem", "Редактировать описание фильма", "EDITFILM", nullptr, false},
-        {"CopyFilmMenuItem", "Копировать описание фильма", "COPYFILM", nullptr, false},
-        {"DeleteMenuItem", "Удалить описание фильма", "DELFILM", nullptr, false},
-        {"BaseFindTextMenuItem", "Поиск текста в базе (без учета регистра)...", "FINDTEXT", nullptr,
+        {"CopyFilmMenuItem", "Копировать описание фильма", "COPYFILM", &TForm1::CopyFilmButtonClick,
          false},
+        {"DeleteMenuItem", "Удалить описание фильма", "DELFILM", &TForm1::DeleteFilmButtonClick,
+         false},
+        {"BaseFindTextMenuItem", "Поиск текста в базе (без учета регистра)...", "FINDTEXT",
+         &TForm1::SpeedButton10Click, false},
         {"BaseFindMenuItem", "Поиск в базе...", "FIND", nullptr, false},
         {"LinksMenuItem", "Информация о других фильмах на диске с этим фильмом", "", nullptr,
          false},
@@ -200,17 +206,20 @@ void TForm1::CreateActions() {
         {"ExportMenuItem", "Экспортировать данные", "EXPORT", nullptr, false},
         {"ImportMenuItem", "Импортировать данные", "IMPORT", nullptr, false},
         {"DiskSwapMenuItem", "Режим передачи фильмов", "DISKSWAP", nullptr, false},
-        {"CopyFilmsMenuItem", "Передать фильмы", "", nullptr, false},
+        {"CopyFilmsMenuItem", "Передать фильмы", "", &TForm1::CopyFilmButtonClick, false},
         {"TimeCalcMenuItem", "Калькулятор времени...", "", nullptr, false},
         {"CompareMenuItem", "Сравнение коллекций фильмов...", "COMPARE", nullptr, false},
-        {"ShowDeletedMenuItem", "Показывать удаленные элементы базы", "", nullptr, false},
-        {"RestoreFilmMenuItem", "Восстановить описание", "", nullptr, false},
-        {"ReindexBaseMenuItem", "Переиндексировать базу", "", nullptr, false},
+        {"ShowDeletedMenuItem", "Показывать удаленные элементы базы", "",
+         &TForm1::ShowDeletedMenuItemClick, false},
+        {"RestoreFilmMenuItem", "Восстановить описание", "", &TForm1::RestoreFilmMenuClick, false},
+        {"ReindexBaseMenuItem", "Переиндексировать базу", "", &TForm1::ReindexBaseMenuClick, false},
         {"SetupMenuItem", "Настройки программы...", "SETUP", nullptr, false},
         {"ShowViewedMenuItem", "Выделять просмотренные фильмы", "", nullptr, false},
         {"ShowNewMenuItem", "Выделять новые фильмы", "", nullptr, false},
-        {"ShorcutMenuItem", "Создать ярлык на рабочем столе", "", nullptr, false},
-        {"CreateAssocMenu", "Создать ассоциацию для расширения .MVK", "", nullptr, false},
+        {"ShorcutMenuItem", "Создать ярлык на рабочем столе", "", &TForm1::ShorcutMenuItemClick,
+         false},
+        {"CreateAssocMenu", "Создать ассоциацию для расширения .MVK", "",
+         &TForm1::CreateAssocMenuClick, false},
         {"LanguageMenuItem", "Выбор языка", "", nullptr, false},
         {"UpdatesMenuItem", "Проверка обновлений программы", "", nullptr, false},
         {"PluginsMenuItem", "Настройки плугинов", "", nullptr, false},

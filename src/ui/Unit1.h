@@ -25,6 +25,7 @@ class TMyForm;
 class TBusyAnimation;
 class TDockPanel;
 class TFilmClass;
+class TFilmCommands;
 class TLayoutIndicator;
 class TNProgressBar;
 
@@ -109,6 +110,20 @@ public:
     void CloseBaseMenuClick();
     void ExitMenuItemClick();
 
+    // Film commands (FilmCommands.cpp).
+    void CopyFilmButtonClick();
+    void DeleteFilmButtonClick();
+    void ShowDeletedMenuItemClick();
+    void RestoreFilmMenuClick();
+    void ReindexBaseMenuClick();
+    // The purge of the active base's recycle bin (also the bin window's).
+    void ReindexBase();
+    void SpeedButton10Click();
+    void BaseFindMenuItemClick();
+    void CreateAssocMenuClick();
+    void ShorcutMenuItemClick();
+    TFilmCommands& FilmCommands() const { return *m_filmCommands; }
+
     // Shows a base's window and runs its activation.
     void ShowBase(TFilmClass* base);
     // Closes a base's window: the close question, then the end of the
@@ -184,6 +199,7 @@ private:
 
     TQtPrompts m_ownPrompts;
     TWindowPrompts* m_prompts;
+    std::unique_ptr<TFilmCommands> m_filmCommands;
     std::vector<TFilmClass*> m_openBases;
     std::map<TFilmClass*, TOpenBase> m_owned;
     // A base is read before its window exists: the column and position
