@@ -50,7 +50,8 @@ void BM_Open(benchmark::State& state) {
                 const double s = Seconds([&] {
                     base = std::make_unique<TFilmClass>(file, true, QStringLiteral("bench"));
                 });
-                if (base->Films.size() != size_t(FilmCount) || base->PartiallyRead)
+                if (base->Films.size() != size_t(FilmCount) ||
+                    base->ReadState != TFilmClass::TReadState::Whole)
                     state.SkipWithError("the base did not read back whole");
                 return s;
             },

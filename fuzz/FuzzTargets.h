@@ -137,7 +137,15 @@ inline int Base(const uint8_t* data, size_t size) {
     WriteFile(file, Bytes(data, size));
     THost host;
     TSkipPrompts prompts;
-    TFilmClass base(file, true, file, &host, &prompts);
+    std::unique_ptr<TFilmClass> read;
+    try {
+        read = std::make_unique<TFilmClass>(file, true, file, &host, &prompts);
+    } catch (const ENotABase&) {
+        if (ReadFile(file) != Bytes(data, size))
+            Fail("a file refused as no base was changed");
+        return 0;
+    }
+    TFilmClass& base = *read;
     try {
         base.LoadAllDescriptions();
     } catch (const EStreamError&) {
@@ -161,7 +169,8 @@ inline int Base(const uint8_t* data, size_t size) {
         from.SaveBase(saved);
         TSkipPrompts readBack;
         current = std::make_unique<TFilmClass>(saved, true, saved, &host, &readBack);
-        if (readBack.ReadErrors > 0 || readBack.SettingsLost())
+        if (readBack.ReadErrors > 0 || readBack.SettingsLost() ||
+            current->ReadState != TFilmClass::TReadState::Whole)
             Fail("a saved base does not read back whole");
         if (current->Films.size() != films)
             Fail("a saved base reads back with another number of films");

@@ -319,8 +319,8 @@ private slots:
         }
     }
     // The first film is whole, the tag of the third film is damaged; "stop"
-    // keeps the damaged film as far as it was read, "skip" goes on reading
-    // at the next four bytes.
+    // keeps the damaged film as far as it was read, "skip" looks for the
+    // next record and finds none before the settings block.
     void damagedTag() {
         QFETCH(QByteArray, tag);
         QFETCH(QString, part);
@@ -345,15 +345,8 @@ private slots:
         QCOMPARE(r.Info.PrevRecord, last == 1 ? int32_t(fx.Records[0]) : int32_t(fx.Records[1]));
         QCOMPARE(r.Info.RecordEnd, last == 1 ? int32_t(fx.Records[2]) : int32_t(fx.Settings));
         QCOMPARE(base->FullRewrite, uint8_t(1));
-        if (skip) {
-            // The next film starts right after the four bytes that failed.
-            QVERIFY(m_prompts.Errors.size() >= 2);
-            QCOMPARE(m_prompts.Errors[1].Info.RecordOffset, int32_t(at + 4));
-            QCOMPARE(m_prompts.Errors[1].PartText, QStringLiteral("контрольный блок фильма."));
-        } else {
-            QCOMPARE(int(m_prompts.Errors.size()), 1);
-            QVERIFY(base->PartiallyRead);
-        }
+        QCOMPARE(int(m_prompts.Errors.size()), 1);
+        QCOMPARE(base->ReadState, TFilmClass::TReadState::Damaged);
         // A record with nothing read is not kept; a damaged one keeps what
         // was read, without a description, and will be written anew.
         QCOMPARE(int(base->Films.size()), tag == "_RId" ? 2 : 3);
@@ -374,55 +367,205 @@ private slots:
         QVERIFY(base->LastFilmId >= *ids.rbegin());
     }
 
-    // "Skip" at the last block of a record reads on from the next record;
-    // the next save writes the whole file again.
-    void skipResyncsAndTheNextSaveIsWhole() {
+    // A damaged block of the middle film: "skip" asks once and reads the
+    // films behind it; "stop" reads none of them.
+    void skipReadsTheFilmsBehindTheDamage_data() {
+        QTest::addColumn<QByteArray>("tag");
+        QTest::addColumn<bool>("skip");
+        for (const char* tag :
+             {"_RId", "_DId", "_FId", "_VId", "_AId", "_SId", "_OId", "_UId", "_CId"}) {
+            QTest::addRow("%s skip", tag) << QByteArray(tag) << true;
+            QTest::addRow("%s stop", tag) << QByteArray(tag) << false;
+        }
+    }
+    void skipReadsTheFilmsBehindTheDamage() {
+        QFETCH(QByteArray, tag);
+        QFETCH(bool, skip);
         TFixture fx = ThreeFilms();
-        fx.Bytes.replace(fx.Tags[1]["_CId"], 4, "XXXX");
-        m_prompts.Choices = {TReadErrorChoice::Skip};
+        fx.Bytes.replace(fx.Tags[1][tag], 4, "XXXX");
+        m_prompts.Choices = std::deque<TReadErrorChoice>(100, skip ? TReadErrorChoice::Skip
+                                                                   : TReadErrorChoice::Stop);
         auto base = Open(fx.Bytes);
-        // Two complete records were read, so the reader looks for a third
-        // where the records end; "stop" there leaves nothing unread.
-        QCOMPARE(int(m_prompts.Errors.size()), 2);
-        QCOMPARE(m_prompts.Errors[1].Info.RecordOffset, int32_t(fx.Settings));
-        QCOMPARE(int(base->Films.size()), 3);
-        QVERIFY(!base->PartiallyRead);
-        QCOMPARE(base->SettingsOffset, int32_t(fx.Settings));
+        QCOMPARE(int(m_prompts.Errors.size()), 1);
+        QCOMPARE(m_prompts.Errors[0].Info.RecordOffset, int32_t(fx.Records[1]));
+        QStringList titles;
+        for (const auto& f : base->Films)
+            titles << f->TranslatedTitles.Get(0);
+        // The damaged film stays as far as it was read (its titles come
+        // after the failed block, or not at all).
+        const bool titlesRead = tag == "_OId" || tag == "_UId" || tag == "_CId";
+        QStringList expected{QStringLiteral("Фильм 0")};
+        if (tag != "_RId")
+            expected << (titlesRead ? QStringLiteral("Фильм 1") : QString());
+        if (skip)
+            expected << QStringLiteral("Фильм 2");
+        QCOMPARE(titles, expected);
+        if (skip) {
+            const TFilmType& last = *base->Films.back();
+            QCOMPARE(last.RecordOffset, int32_t(fx.Records[2]));
+            QCOMPARE(DescriptionBytes(last, m_file), CompressBlock("third"));
+            QCOMPARE(base->SettingsOffset, int32_t(fx.Settings));
+        }
+        QCOMPARE(base->ReadState, TFilmClass::TReadState::Damaged);
         QCOMPARE(base->FullRewrite, uint8_t(1));
-        QVERIFY(base->SaveBase(m_file));
-        m_prompts = TScriptedPrompts();
-        auto again = std::make_unique<TFilmClass>(m_file, true, m_file, &m_host, &m_prompts);
-        QVERIFY(m_prompts.Errors.empty());
-        QCOMPARE(int(again->Films.size()), 3);
-        QCOMPARE(again->Films[1]->TranslatedTitles.Get(0), QStringLiteral("Фильм 1"));
-        QCOMPARE(DescriptionBytes(*again->Films[2], m_file), CompressBlock("third"));
     }
 
-    // After "stop" the records behind the damaged one were never read: the
-    // file is not written in place, only under a new name.
-    void stoppedBaseIsSavedOnlyUnderANewName() {
+    // 200 bytes of garbage over the middle of a base: one question, and the
+    // films on both sides are read.
+    void garbageStretchIsAskedAboutOnce() {
+        TBuilder b;
+        b.Int(5);
+        b.Int(0);
+        b.Int(0x306C);
+        QList<qint64> records;
+        for (int i = 0; i < 6; ++i)
+            records << b.Film(i == 0 ? -1 : int32_t(records.last()),
+                              QStringLiteral("Фильм %1").arg(i),
+                              CompressBlock(QByteArray(60, char('a' + i))));
+        const qint64 settings = b.S.Position();
+        TConfig config;
+        config.SaveToStream(b.S, settings);
+        b.S.SetPosition(4);
+        b.Int(int32_t(settings));
+        QByteArray bytes = b.S.Data();
+        QByteArray garbage(200, '\0');
+        for (int i = 0; i < garbage.size(); ++i)
+            garbage[i] = char((i * 37 + 11) & 0xFF);
+        QVERIFY(!garbage.contains("_RId"));
+        const qint64 at = records[2] + 40;
+        QVERIFY(at + garbage.size() < records[4]);
+        bytes.replace(at, garbage.size(), garbage);
+        m_prompts.Choices = std::deque<TReadErrorChoice>(1000, TReadErrorChoice::Skip);
+        auto base = Open(bytes);
+        QCOMPARE(int(m_prompts.Errors.size()), 1);
+        QStringList titles;
+        for (const auto& f : base->Films)
+            if (f->RecordOffset != -1)
+                titles << f->TranslatedTitles.Get(0);
+        // Film 2 is damaged; film 3 lost its start to the garbage.
+        const int lost = at + garbage.size() > records[3] ? 3 : -1;
+        QStringList expected;
+        for (int i : {0, 1, 3, 4, 5})
+            if (i != lost)
+                expected << QStringLiteral("Фильм %1").arg(i);
+        QCOMPARE(titles, expected);
+        QCOMPARE(DescriptionBytes(*base->Films.back(), m_file), CompressBlock(QByteArray(60, 'f')));
+    }
+
+    // A base whose reading met damage keeps its file as it is until the
+    // user saves it; that save writes a whole new file and keeps the old one
+    // as the backup copy, whatever the backup setting.
+    void damagedBaseIsWrittenOnlyByASaveWithBackup_data() {
+        QTest::addColumn<QByteArray>("tag");
+        QTest::addColumn<int>("choice");
+        QTest::newRow("skip") << QByteArray("_CId") << int(TReadErrorChoice::Skip);
+        QTest::newRow("stop") << QByteArray("_DId") << int(TReadErrorChoice::Stop);
+        QTest::newRow("settings block cut") << QByteArray() << 0;
+    }
+    void damagedBaseIsWrittenOnlyByASaveWithBackup() {
+        QFETCH(QByteArray, tag);
+        QFETCH(int, choice);
         TFixture fx = ThreeFilms();
-        fx.Bytes.replace(fx.Tags[1]["_DId"], 4, "XXXX");
+        if (tag.isEmpty())
+            fx.Bytes.chop(2);
+        else
+            fx.Bytes.replace(fx.Tags[1][tag], 4, "XXXX");
+        m_prompts.Choices = {TReadErrorChoice(choice)};
         auto base = Open(fx.Bytes);
-        QVERIFY(base->PartiallyRead);
-        QCOMPARE(int(base->Films.size()), 2);
-        m_prompts.Messages.clear();
-        QVERIFY(!base->SaveBase(m_file));
-        QCOMPARE(m_prompts.Messages.size(), size_t(1));
-        QCOMPARE(m_prompts.Messages[0].Type, TMsgDlgType::Error);
-        QVERIFY(m_prompts.Messages[0].Text.contains(QStringLiteral("под другим именем")));
+        QCOMPARE(base->ReadState, TFilmClass::TReadState::Damaged);
+        base->UseBackup = 0;
         QVERIFY(base->SaveSettingsOnly());
         QCOMPARE(ReadAll(m_file), fx.Bytes);
 
-        const QString other = m_dir.filePath(QStringLiteral("rescued.mvk"));
-        QVERIFY(base->SaveBase(other));
-        QCOMPARE(ReadAll(m_file), fx.Bytes);
-        QVERIFY(!base->PartiallyRead);
+        m_prompts.Messages.clear();
+        QVERIFY(base->SaveBase(m_file));
+        QVERIFY(m_prompts.Messages.empty());
+        QCOMPARE(ReadAll(m_file + QStringLiteral(".bak")), fx.Bytes);
+        QCOMPARE(base->ReadState, TFilmClass::TReadState::Whole);
+        const int films = int(base->Films.size());
         m_prompts = TScriptedPrompts();
-        auto rescued = std::make_unique<TFilmClass>(other, true, other, &m_host, &m_prompts);
+        auto again = std::make_unique<TFilmClass>(m_file, true, m_file, &m_host, &m_prompts);
         QVERIFY(m_prompts.Errors.empty());
-        QCOMPARE(int(rescued->Films.size()), 2);
-        QCOMPARE(rescued->Films[1]->Disks.size(), size_t(0));
+        QVERIFY(m_prompts.Messages.empty());
+        QCOMPARE(int(again->Films.size()), films);
+        QCOMPARE(again->Films[0]->TranslatedTitles.Get(0), QStringLiteral("Фильм 0"));
+        QCOMPARE(DescriptionBytes(*again->Films[0], m_file), CompressBlock("first description"));
+        // Written whole, the base is like any other again.
+        QVERIFY(again->SaveSettingsOnly());
+    }
+
+    // Files that cannot be bases are refused with one message and are
+    // never written, whatever their version word asks for.
+    void notABase_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        const QByteArray base = ThreeFilms().Bytes;
+        QTest::newRow("text file") << QByteArray("notes about films to see\n");
+        QTest::newRow("empty file") << QByteArray();
+        QTest::newRow("half a header") << base.left(6);
+        QTest::newRow("header only") << base.left(12);
+        QTest::newRow("cut in the records") << base.left(60);
+        QByteArray b = base;
+        PutIntAt(b, 0, -2);
+        QTest::newRow("count below -1") << b;
+        b = base;
+        PutIntAt(b, 4, int32_t(base.size()) + 1);
+        QTest::newRow("settings past the end") << b;
+        b = base;
+        PutIntAt(b, 4, int32_t(base.size()));
+        QTest::newRow("settings at the end") << b;
+        b = base;
+        PutIntAt(b, 4, -20);
+        QTest::newRow("negative settings offset") << b;
+        b = base;
+        PutIntAt(b, 4, 8);
+        QTest::newRow("settings inside the header") << b;
+        b = base;
+        b.replace(12, 4, "_RID");
+        QTest::newRow("no record at 12") << b;
+        PutIntAt(b, 8, 0x305B);
+        QTest::newRow("3.05b, no record at 12") << b;
+        b = QByteArray(40, '\0');
+        PutIntAt(b, 8, 0x306C);
+        QTest::newRow("zeros") << b;
+    }
+    void notABase() {
+        QFETCH(QByteArray, bytes);
+        m_prompts.Answers = {TModalResult::Yes};
+        WriteAll(m_file, bytes);
+        try {
+            TFilmClass base(m_file, true, m_file, &m_host, &m_prompts);
+            QFAIL("the file was taken for a base");
+        } catch (const ENotABase& e) {
+            QCOMPARE(e.Message(), QStringLiteral("Файл ") + m_file +
+                                      QStringLiteral(" не является базой фильмов."));
+        }
+        QVERIFY(m_prompts.Messages.empty());
+        QVERIFY(m_prompts.Errors.empty());
+        QCOMPARE(ReadAll(m_file), bytes);
+    }
+
+    // A header counting fewer records than lie before its settings block:
+    // the user is told, and the file is treated as damaged.
+    void undercountingHeader() {
+        TFixture fx = ThreeFilms();
+        PutIntAt(fx.Bytes, 0, 1);
+        auto base = Open(fx.Bytes);
+        QCOMPARE(int(base->Films.size()), 2);
+        QCOMPARE(m_prompts.Texts(),
+                 QStringList{QStringLiteral("Заголовок базы ") + m_file +
+                             QStringLiteral(" не совпадает с записанными в ней фильмами, часть "
+                                            "файла не прочитана. Файл не будет изменён, пока Вы "
+                                            "не запишете базу; при записи прежний файл "
+                                            "сохранится в резервной копии ") +
+                             m_file + QStringLiteral(".bak.")});
+        QCOMPARE(base->ReadState, TFilmClass::TReadState::Damaged);
+        base->Films[0]->Viewed = 255;
+        base->Films[0]->FixedDirty = 1;
+        QVERIFY(base->SaveSettingsOnly());
+        QCOMPARE(ReadAll(m_file), fx.Bytes);
+        QVERIFY(base->SaveBase(m_file));
+        QCOMPARE(ReadAll(m_file + QStringLiteral(".bak")), fx.Bytes);
+        QCOMPARE(IntAt(ReadAll(m_file), 0), 1);
     }
 
     // Counts and lengths that the bytes left cannot hold are damage, found
@@ -460,10 +603,11 @@ private slots:
         PutIntAt(fx.Bytes, fx.Tags[1][place] + delta, value);
         m_prompts.Choices = std::deque<TReadErrorChoice>(200, TReadErrorChoice::Skip);
         auto base = Open(fx.Bytes);
-        QVERIFY(!m_prompts.Errors.empty());
+        QCOMPARE(int(m_prompts.Errors.size()), 1);
         QCOMPARE(m_prompts.Errors[0].PartText, part);
         QCOMPARE(m_prompts.Errors[0].Info.RecordOffset, int32_t(fx.Records[1]));
         QCOMPARE(base->Films[0]->TranslatedTitles.Get(0), QStringLiteral("Фильм 0"));
+        QCOMPARE(base->Films.back()->TranslatedTitles.Get(0), QStringLiteral("Фильм 2"));
     }
 
     void headerCounts_data() {
@@ -474,10 +618,10 @@ private slots:
         QTest::newRow("fewer than stored") << 1 << 2 << 0;
         QTest::newRow("more than stored") << 5 << 3 << 1;
         QTest::newRow("huge") << 0x7FFFFFFF << 3 << 1;
-        QTest::newRow("negative") << -50 << 3 << 1;
     }
     // Whatever the header claims, reading ends at the end of the file, even
-    // when every damaged record is skipped.
+    // when every damaged record is skipped; a count that does not match the
+    // records makes the base damaged.
     void headerCounts() {
         QFETCH(int32_t, count);
         QFETCH(int, films);
@@ -487,33 +631,12 @@ private slots:
         m_prompts.Choices = std::deque<TReadErrorChoice>(100000, TReadErrorChoice::Skip);
         auto base = Open(fx.Bytes);
         QCOMPARE(int(base->Films.size()), films);
-        if (errors == 0) {
-            QVERIFY(m_prompts.Errors.empty());
-        } else {
-            QVERIFY(!m_prompts.Errors.empty());
-            QVERIFY(m_prompts.Errors.size() < size_t(fx.Bytes.size()));
-        }
+        QCOMPARE(int(m_prompts.Errors.size()), errors);
+        QCOMPARE(base->ReadState, TFilmClass::TReadState::Damaged);
         std::set<int32_t> ids;
         for (const auto& f : base->Films)
             ids.insert(f->FilmId);
         QCOMPARE(ids.size(), base->Films.size());
-    }
-
-    void truncatedFiles_data() {
-        QTest::addColumn<int>("length");
-        QTest::newRow("empty") << 0;
-        QTest::newRow("half a header") << 6;
-        QTest::newRow("header only") << 12;
-        QTest::newRow("inside the first record") << 60;
-    }
-    void truncatedFiles() {
-        QFETCH(int, length);
-        m_prompts.Choices = std::deque<TReadErrorChoice>(1000, TReadErrorChoice::Skip);
-        m_prompts.Answers = {TModalResult::Yes};
-        auto base = Open(ThreeFilms().Bytes.left(length));
-        QVERIFY(base->Films.size() <= 1);
-        QVERIFY(m_prompts.Errors.size() <= 2);
-        QVERIFY(!m_prompts.Messages.empty());
     }
 
     void settingsBlock_data() {
@@ -529,7 +652,6 @@ private slots:
                                              "умолчанию.");
         QTest::newRow("good") << -1 << false << QString() << 0;
         QTest::newRow("offset 0") << 0 << false << missing << int(TMsgDlgType::Error);
-        QTest::newRow("past the end") << 1 << false << missing << int(TMsgDlgType::Error);
         QTest::newRow("damaged") << -1 << true << wrong << int(TMsgDlgType::Confirmation);
     }
     void settingsBlock() {
@@ -540,8 +662,6 @@ private slots:
         TFixture fx = ThreeFilms();
         if (offset == 0)
             PutIntAt(fx.Bytes, 4, 0);
-        if (offset == 1)
-            PutIntAt(fx.Bytes, 4, int32_t(fx.Bytes.size()));
         if (damage)
             fx.Bytes.append(QByteArray(4, char(0x7F)));
         if (damage)
@@ -573,6 +693,10 @@ private slots:
         TFixture fx = ThreeFilms();
         fx.Bytes.replace(fx.Tags[film][tag], 4, "XXXX");
         fx.Bytes.chop(truncate);
+        // A cut file keeps a header naming no settings block: one naming a
+        // place past the end is no base.
+        if (truncate > 0)
+            PutIntAt(fx.Bytes, 4, 0);
         auto base = Open(fx.Bytes);
         QCOMPARE(int(m_prompts.Errors.size()), 1);
         const TReadErrorInfo info = m_prompts.Errors[0].Info;
@@ -632,6 +756,8 @@ private slots:
         const QByteArray x = ReadAll(out);
         QCOMPARE(x.size(), 72 + 80);
         QCOMPARE(IntAt(x, 64), 72);
+        // No previous record was copied.
+        QCOMPARE(IntAt(x, 60), -1);
     }
 
     // Bases of at least FElemCount + 1 films warn when the recycled records

@@ -441,12 +441,15 @@ private slots:
         auto unsaved = NewBase();
         QVERIFY(!unsaved->SaveSettingsOnly());
 
-        auto base = StoredBase(QStringLiteral("settings.mvk"));
-        const QString file = base->FileName;
+        // A newer version without a settings block: closing writes one and
+        // the current version.
+        QString file = StoredBase(QStringLiteral("settings.mvk"))->FileName;
         QByteArray bytes = ReadAll(file);
         PutIntAt(bytes, 4, 0);
-        PutIntAt(bytes, 8, 0x305D);
+        PutIntAt(bytes, 8, 0x306D);
         WriteAll(file, bytes);
+        auto base = std::make_unique<TFilmClass>(file, true, file, &m_host, &m_prompts);
+        m_prompts.Messages.clear();
         QVERIFY(base->SaveSettingsOnly());
         const QByteArray after = ReadAll(file);
         QCOMPARE(IntAt(after, 4), base->SettingsOffset);

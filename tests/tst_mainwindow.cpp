@@ -161,7 +161,7 @@ private slots:
         QVERIFY(m_prompts.Texts.isEmpty());
     }
 
-    void saveAsCopiesTheFileThenWritesTheBase() {
+    void saveAsWritesTheBaseUnderTheNewName() {
         const QString first = Path("first.mvk");
         MakeBaseFile(first, 2);
         const QByteArray before = ReadAll(first);
@@ -386,7 +386,8 @@ private slots:
         QTest::addColumn<bool>("unchanged");
         QTest::newRow("without settings, close box") << false << false << true;
         QTest::newRow("without settings, menu") << false << true << true;
-        QTest::newRow("with settings, close box") << true << false << false;
+        // Settings that could not be read are not written over either.
+        QTest::newRow("with settings, close box") << true << false << true;
     }
     void openWithoutSettingsLeavesTheFileSettings() {
         QFETCH(bool, withSettings);

@@ -1,7 +1,8 @@
 // Saves that fail part way, as a full disk or a lost drive makes them: every
 // save path fails at each of its file operations in turn (opening, writing,
 // seeking, flushing, renaming, copying, deleting). Whatever step fails, the
-// base stays modified, the backup copy holds exactly the old file, the base
+// base stays modified, the backup copy holds exactly the old file or the
+// backup it replaces, no temporary file is left, the base
 // file still opens without a read error with every film it held, and the
 // save goes through once the disk works again.
 #include "basefile_kit.h"
@@ -106,7 +107,7 @@ private:
     }
 
     QStringList TempFiles() const {
-        return QDir(m_dir->path()).entryList({QStringLiteral("*.tmp")}, QDir::Files);
+        return QDir(m_dir->path()).entryList({QStringLiteral("*.tmp")}, QDir::Files | QDir::Hidden);
     }
 
 private slots:
@@ -137,6 +138,9 @@ private slots:
             const QString file = base->FileName;
             const QString backup = file + QStringLiteral(".bak");
             const QByteArray old = ReadAll(file);
+            const QByteArray oldBackup = "an older backup copy";
+            if (useBackup)
+                WriteAll(backup, oldBackup);
             const QStringList oldFilms = FilmsWithoutFlags(*base);
             base->UseBackup = useBackup;
             Change(*base, path);
@@ -149,15 +153,15 @@ private slots:
             if (failed) {
                 ++failures;
                 QVERIFY2(base->GetModified() == wasModified, qPrintable(step));
-                // The backup, when there is one, is the old file exactly; and
-                // the base file is never changed before it is there.
-                if (QFile::exists(backup)) {
-                    QVERIFY2(ReadAll(backup) == old, qPrintable(step));
+                // The backup is the older one until the new one is the old
+                // file exactly; and the base file is never changed before.
+                if (useBackup && ReadAll(backup) == oldBackup) {
+                    QVERIFY2(ReadAll(file) == old, qPrintable(step + " changed without backup"));
+                } else if (useBackup) {
+                    QVERIFY2(ReadAll(backup) == old, qPrintable(step + " backup lost"));
                     auto copy = Open(backup);
                     QVERIFY2(m_prompts.Errors.empty(), qPrintable(step));
                     QCOMPARE(FilmsWithoutFlags(*copy), oldFilms);
-                } else if (useBackup) {
-                    QVERIFY2(ReadAll(file) == old, qPrintable(step + " changed without backup"));
                 }
                 // A whole-file save replaces the file in one step or not at all.
                 if (path == TSavePath::FullRewrite)

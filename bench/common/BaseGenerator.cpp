@@ -1,5 +1,6 @@
 #include "common/BaseGenerator.h"
 
+#include "base/Config.h"
 #include "base/DateTime.h"
 #include "base/FileLayer.h"
 #include "base/FilmClass.h"
@@ -220,6 +221,8 @@ void WriteGeneratedBase(TFilmList films, const QString& fileName) {
         base.LastFilmId = int32_t(films.size()) - 1;
         base.Films = std::move(films);
         base.FullRewrite = 1;
+        // The settings a new base gets, so the base opens as a user's would.
+        SetDefaultSettings(base);
         if (!base.SaveBase(temp))
             throw EWriteError(QStringLiteral("The base was not written: ") + temp);
     }
@@ -239,7 +242,7 @@ QString BenchDataDir() {
 QString CachedBase(int count, uint64_t seed) {
     // Raised whenever the generator makes other films, so an older cached
     // base is never taken for the new one.
-    constexpr int GeneratorVersion = 1;
+    constexpr int GeneratorVersion = 2;
     const QString name =
         BenchDataDir() +
         QStringLiteral("/films-%1-seed%2-v%3.mvk").arg(count).arg(seed).arg(GeneratorVersion);

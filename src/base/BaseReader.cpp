@@ -63,6 +63,21 @@ public:
     qint64 Size() const override { return m_size; }
     void SetSize(qint64) override { throw EWriteError(QStringLiteral("Stream write error")); }
 
+    // The first place in From .. Limit - 1 where the four bytes of Tag
+    // begin, or -1.
+    qint64 FindTag(uint32_t tag, qint64 from, qint64 limit) {
+        constexpr qint64 chunk = 1 << 16;
+        const QByteArray needle(reinterpret_cast<const char*>(&tag), 4);
+        for (qint64 at = std::max<qint64>(from, 0); at < limit; at += chunk) {
+            m_file.seek(at);
+            const QByteArray bytes = m_file.read(std::min(chunk + 3, m_size - at));
+            const qsizetype i = bytes.indexOf(needle);
+            if (i >= 0)
+                return at + i < limit ? at + i : -1;
+        }
+        return -1;
+    }
+
 private:
     QFile m_file;
     qint64 m_size = 0;
@@ -148,7 +163,10 @@ struct TRecordHeader {
 
 // Reads one film record; returns 0 when it is complete, else the tag that
 // was expected where the damage was found.
-uint32_t ReadRecord(TStream& s, TFilmClass& base, TFilmType& film, TRecordHeader& header) {
+uint32_t ReadRecord(TStream& s, TFilmType& film, TRecordHeader& header) {
+    // A list cut short by the end of the file marks the stream; that is
+    // damage of the record it was in, not of the records that follow.
+    s.ClearEndReached();
     if (!ReadTag(s, BaseTag::Record))
         return BaseTag::Record;
     s.ReadInt32(header.Prev);
@@ -156,10 +174,6 @@ uint32_t ReadRecord(TStream& s, TFilmClass& base, TFilmType& film, TRecordHeader
     char fixed[FilmFixedPartSize] = {};
     s.Read(fixed, FilmFixedPartSize);
     const int32_t lastDisk = ReadFixedPart(fixed, film);
-    if (film.Status != FilmStatusNormal) {
-        ++base.DeletedCount;
-        base.RecycleBin.push_back(&film);
-    }
     if (!CountFits(s, int64_t(lastDisk) + 1, MinDiskBlock))
         return BaseTag::Disk;
     for (int32_t d = 0; d <= lastDisk; ++d) {
@@ -189,9 +203,6 @@ uint32_t ReadRecord(TStream& s, TFilmClass& base, TFilmType& film, TRecordHeader
         return BaseTag::Original;
     if (!ReadTag(s, BaseTag::Details) || !ReadList(s, film.Details))
         return BaseTag::Details;
-    base.Host().AddLookupText(TLookupList::Genre, film.Details.Get(dlGenre));
-    base.Host().AddLookupText(TLookupList::Country, film.Details.Get(dlCountry));
-    base.Host().AddLookupText(TLookupList::Language, film.Details.Get(dlLanguages));
     if (!ReadTag(s, BaseTag::Description) || film.DescriptionSize < 0 ||
         film.DescriptionSize > s.Left())
         return BaseTag::Description;
@@ -247,6 +258,20 @@ int32_t HeaderField(TStream& s, qint64 offset) {
     return s.ReadInt32Or(0);
 }
 
+// Versions whose records are those of the current format (converted ones
+// have their own).
+bool RecordsOfCurrentFormat(int32_t version) {
+    switch (version) {
+    case 0x304A:
+    case 0x305E:
+    case 0x305F:
+    case 0x306A:
+        return false;
+    default:
+        return version >= 0x304A;
+    }
+}
+
 } // namespace
 
 QString DamagedPartText(uint32_t tag) {
@@ -278,11 +303,24 @@ void TFilmClass::LoadBase(bool ReadSettings) {
     auto file = std::make_unique<TReadAheadFile>(FileName);
     int32_t count = file->ReadInt32Or(0);
     int32_t settings = HeaderField(*file, 4);
-    int32_t version = HeaderField(*file, 8);
+    const int32_t version = HeaderField(*file, 8);
+    // A file that cannot be a base is refused before anything offers to
+    // convert, patch or write it.
+    const qint64 size = file->Size();
+    bool isBase = size >= 12 && count >= -1 && settings >= 0 && settings < size &&
+                  (settings == 0 || settings >= 12);
+    if (isBase && count != -1 && RecordsOfCurrentFormat(version)) {
+        file->SetPosition(12);
+        isBase = ReadTag(*file, BaseTag::Record);
+    }
+    if (!isBase)
+        throw ENotABase(QStringLiteral("Файл ") + FileName +
+                        QStringLiteral(" не является базой фильмов."));
+
     if (version < CurrentBaseVersion && version != 0x305D) {
         file.reset();
         // Until the films are read, the file must not be written over.
-        PartiallyRead = true;
+        ReadState = TReadState::NotConverted;
         if (m_prompts->MessageDlg(QStringLiteral("У вас старая версия базы фильмов (версия ") +
                                       VersionToStr(version) +
                                       QStringLiteral(").\rБаза будет переконвертирована в "
@@ -291,11 +329,14 @@ void TFilmClass::LoadBase(bool ReadSettings) {
             return;
         if (ConvertOldBase(version))
             return;
-        PartiallyRead = false;
+        ReadState = TReadState::Whole;
         file = std::make_unique<TReadAheadFile>(FileName);
         count = file->ReadInt32Or(0);
         settings = file->ReadInt32Or(0);
     }
+    // Its settings block would be written over with nothing to read it.
+    if (version == 0x305D && !HasSettings305dReader())
+        ReadState = TReadState::Settings305d;
     file->SetPosition(12);
 
     ShowState(QStringLiteral("Чтение базы"));
@@ -308,55 +349,90 @@ void TFilmClass::LoadBase(bool ReadSettings) {
     // unsigned like the file's own loop; a damaged count ends at the end of
     // the file, since every record read consumes bytes.
     bool damaged = false;
+    // After "skip": looking for the next whole record. What fails to read on
+    // the way belongs to the same damaged stretch and is not asked about.
+    bool resyncing = false;
     uint32_t n = 0;
-    bool stopped = false;
     TRecordHeader header; // the record header read last
     TDiskIndexBuilder diskIndex(DiskIndex);
-    int32_t endOfRecords = -1;
-    while (count != -1 && n <= uint32_t(count) && !stopped) {
-        auto owned = std::make_unique<TFilmType>();
+    // A film kept in the base joins its lists.
+    const auto keep = [&](std::unique_ptr<TFilmType> owned) {
         TFilmType& film = *owned;
-        const int32_t start = int32_t(file->Position());
-        film.FilmId = int32_t(Films.size());
-        film.RecordOffset = start;
         Films.push_back(std::move(owned));
-        const uint32_t failed = ReadRecord(*file, *this, film, header);
-        if (film.Status == FilmStatusNormal)
+        if (film.Status != FilmStatusNormal) {
+            ++DeletedCount;
+            RecycleBin.push_back(&film);
+        } else {
             diskIndex.Add(film);
+        }
+        m_host->AddLookupText(TLookupList::Genre, film.Details.Get(dlGenre));
+        m_host->AddLookupText(TLookupList::Country, film.Details.Get(dlCountry));
+        m_host->AddLookupText(TLookupList::Language, film.Details.Get(dlLanguages));
+    };
+    while (count != -1 && n <= uint32_t(count)) {
+        const qint64 start = file->Position();
+        // Damage already explains records missing before the settings block.
+        if (damaged && !resyncing && settings > 0 && start == settings)
+            break;
+        auto owned = std::make_unique<TFilmType>();
+        owned->FilmId = int32_t(Films.size());
+        owned->RecordOffset = int32_t(start);
+        const uint32_t failed = ReadRecord(*file, *owned, header);
         if (failed == 0) {
+            resyncing = false;
+            keep(std::move(owned));
             if (n % 8 == 0)
                 m_host->SetProgressPosition(int(n));
             ++n;
             continue;
         }
-        damaged = true;
-        const TReadErrorChoice state =
-            ReportReadError(failed, &film, FileName, count, header.Prev, header.End);
-        if (failed == BaseTag::Record)
-            Films.pop_back(); // nothing of it was read: no film to keep
-        else
-            MarkDamaged(film);
-        if (state == TReadErrorChoice::Stop) {
-            stopped = true;
-            // Records behind this one were never read, unless it begins
-            // where the header says the records end.
-            if (start == settings)
-                endOfRecords = settings;
-            else
-                PartiallyRead = file->Left() > 0;
-        } else if (file->Left() == 0) {
-            // Nothing left to skip to.
-            stopped = true;
+        if (!resyncing) {
+            damaged = true;
+            TFilmType& film = *owned;
+            Films.push_back(std::move(owned));
+            const TReadErrorChoice state =
+                ReportReadError(failed, &film, FileName, count, header.Prev, header.End);
+            // A record with nothing read is no film; a damaged one keeps
+            // what was read.
+            owned = std::move(Films.back());
+            Films.pop_back();
+            if (failed != BaseTag::Record) {
+                MarkDamaged(*owned);
+                keep(std::move(owned));
+            }
+            if (state == TReadErrorChoice::Stop)
+                break;
+            resyncing = true;
         }
+        // The next record is the next "_RId" before the settings block.
+        const qint64 limit = settings > start ? settings : file->Size();
+        const qint64 next = file->FindTag(BaseTag::Record, start + 1, limit);
+        if (next < 0) {
+            file->SetPosition(limit);
+            break;
+        }
+        file->SetPosition(next);
     }
-    SettingsOffset = endOfRecords != -1 ? endOfRecords : int32_t(file->Position());
+    SettingsOffset = int32_t(file->Position());
     file.reset();
     // Film ids number the list; a damaged count must not push them past int32.
     LastFilmId = damaged ? int32_t(Films.size()) - 1 : count;
-    // Damaged records are not where the file says; the next save writes the
-    // whole file.
-    if (damaged)
+    // Records behind the counted ones: the header does not describe the file.
+    if (!damaged && settings != 0 && SettingsOffset != settings) {
+        damaged = true;
+        m_prompts->MessageDlg(
+            QStringLiteral("Заголовок базы ") + FileName +
+                QStringLiteral(" не совпадает с записанными в ней фильмами, часть файла не "
+                               "прочитана. Файл не будет изменён, пока Вы не запишете базу; "
+                               "при записи прежний файл сохранится в резервной копии ") +
+                FileName + QStringLiteral(".bak."),
+            TMsgDlgType::Warning, mbOK);
+    }
+    if (damaged) {
         FullRewrite = 1;
+        if (ReadState == TReadState::Whole)
+            ReadState = TReadState::Damaged;
+    }
 
     ShowState(QStringLiteral("Построение связей"));
     diskIndex.Finish();
@@ -382,6 +458,7 @@ void TFilmClass::LoadBase(bool ReadSettings) {
                                   TMsgDlgType::Information, mbOK);
     }
     ValidateRemarkOrder(RemarkOrder);
+    RememberFileStamp();
     ShowState(QStringLiteral("Работа с базой"));
 }
 
@@ -401,7 +478,9 @@ bool TFilmClass::ConvertOldBase(int32_t Version) {
             return true;
         }
         converter->Convert(Version, FileName, *this);
-        PartiallyRead = false;
+        // The file is written anew from what was converted.
+        ReadState = TReadState::Whole;
+        RememberFileStamp();
         converter->ShowWriting();
         FullRewrite = 1;
         SaveBase(FileName);
@@ -440,6 +519,8 @@ void TFilmClass::LoadSettings() {
             bad = true;
         }
         if (bad) {
+            if (ReadState == TReadState::Whole)
+                ReadState = TReadState::Damaged;
             m_prompts->MessageDlg(QStringLiteral("В этой базе записаны неверные настройки "
                                                  "программы. Будут использованы настройки по "
                                                  "умолчанию."),
@@ -516,7 +597,7 @@ void WriteReadErrorExtract(const TReadErrorInfo& info, const QString& extractFil
     head.WriteInt32(0);
     // The second record: where the copies are in the extract.
     int32_t pos = 72;
-    const int32_t prevAt = info.PrevRecord == -1 ? -1 : pos;
+    const int32_t prevAt = prev.isEmpty() ? -1 : pos;
     pos += int32_t(prev.size());
     const int32_t damagedAt = pos;
     pos += int32_t(damaged.size());

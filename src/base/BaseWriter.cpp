@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QtEndian>
 #include <cstring>
 #include <memory>
 #include <thread>
@@ -52,12 +53,16 @@ void WriteVideoFile(TStream& s, const TVideoFile& file) {
     WriteStr(s, file.Name);
 }
 
-// The record up to and including its lists; the description goes after.
-void WriteRecordBody(TStream& s, const TFilmType& film, int32_t prev, int32_t end) {
+// The record up to and including its lists; the description of
+// DescriptionSize bytes goes after.
+void WriteRecordBody(TStream& s, const TFilmType& film, int32_t prev, int32_t end,
+                     int32_t descriptionSize) {
     WriteTag(s, BaseTag::Record);
     s.WriteInt32(prev);
     s.WriteInt32(end);
-    s.WriteBytes(WriteFixedPart(film));
+    QByteArray fixed = WriteFixedPart(film);
+    qToLittleEndian(descriptionSize, fixed.data() + 8);
+    s.WriteBytes(fixed);
     for (const auto& disk : film.Disks) {
         WriteTag(s, BaseTag::Disk);
         s.WriteInt32(disk->Number);
@@ -214,10 +219,11 @@ void WriteSettingsBlock(TFilmClass& base, TStream& out, int32_t position) {
 // Where a film stands after the save; applied only when the save completed,
 // so a failed save leaves every film as it was.
 struct TNewPlace {
-    int32_t RecordOffset;
-    int32_t RecordEnd;
-    int32_t DescriptionOffset;
-    bool DropDescription;
+    int32_t RecordOffset = -1;
+    int32_t RecordEnd = -1;
+    int32_t DescriptionOffset = 0;
+    int32_t DescriptionSize = -1; // -1: as it was
+    bool DropDescription = false;
 };
 
 // The progress bar of a save, hidden again however the save ends.
@@ -254,7 +260,7 @@ private:
     };
     // The description bytes of a record written anew, valid until the next
     // read of Source; empty when it has none.
-    static TDescription DescriptionOf(TFilmType& film, TReadAhead* source);
+    static TDescription DescriptionOf(const TFilmType& film, TReadAhead* source);
     // Writes the whole record of Film at the position of Out (which must
     // allow seeking back into the record) and notes its new place.
     static void WriteRecord(TStream& out, TFilmType& film, int32_t prev, TReadAhead* source,
@@ -274,14 +280,11 @@ private:
     int32_t m_settingsOffset = 0;
 };
 
-TBaseWriter::TDescription TBaseWriter::DescriptionOf(TFilmType& film, TReadAhead* source) {
-    if (!film.Description.isEmpty()) {
-        film.DescriptionSize = int32_t(film.Description.size());
+TBaseWriter::TDescription TBaseWriter::DescriptionOf(const TFilmType& film, TReadAhead* source) {
+    if (!film.Description.isEmpty())
         return {film.Description.constData(), film.Description.size()};
-    }
     if (film.DescriptionSize <= 0 || film.DescriptionOffset <= 0 || !source) {
         // Nothing stored to copy: the record gets an empty description block.
-        film.DescriptionSize = 0;
         return {};
     }
     return {source->Bytes(film.DescriptionOffset, film.DescriptionSize), film.DescriptionSize};
@@ -292,7 +295,7 @@ void TBaseWriter::WriteRecord(TStream& out, TFilmType& film, int32_t prev, TRead
     // The description first: reading it settles the size the fixed part holds.
     const TDescription desc = DescriptionOf(film, source);
     const qint64 start = out.Position();
-    WriteRecordBody(out, film, prev, 0);
+    WriteRecordBody(out, film, prev, 0, int32_t(desc.Size));
     WriteTag(out, BaseTag::Description);
     const qint64 descOffset = out.Position();
     out.WriteBuffer(desc.Data, desc.Size);
@@ -306,6 +309,7 @@ void TBaseWriter::WriteRecord(TStream& out, TFilmType& film, int32_t prev, TRead
     place.RecordOffset = int32_t(start);
     place.DescriptionOffset = int32_t(descOffset);
     place.RecordEnd = int32_t(end);
+    place.DescriptionSize = int32_t(desc.Size);
     place.DropDescription = true;
 }
 
@@ -320,11 +324,10 @@ void TBaseWriter::WriteHeader(TStream& out, int32_t settingsOffset) {
 
 void TBaseWriter::WriteFull() {
     m_whole = true;
-    m_places.assign(m_base.Films.size(), TNewPlace{-1, -1, 0, false});
+    m_places.assign(m_base.Films.size(), TNewPlace{});
     // The new file grows beside the old one and replaces it only when
     // complete; the old file is the source of descriptions not in memory.
-    const QString folder = QFileInfo(m_fileName).absolutePath();
-    const QString temp = FileLayer::TempName(folder);
+    const QString temp = FileLayer::TempName(m_fileName);
     std::unique_ptr<TMyFileStream> source;
     if (!m_base.FileName.isEmpty() && FileLayer::Exists(m_base.FileName))
         source = std::make_unique<TMyFileStream>(m_base.FileName, TFileMode::OpenRead);
@@ -380,7 +383,7 @@ bool TBaseWriter::InPlaceLengthsHold() {
         if (!f->RecordDirty || f->RecordOffset == -1)
             continue;
         TMemoryStream rec;
-        WriteRecordBody(rec, *f, 0, 0);
+        WriteRecordBody(rec, *f, 0, 0, 0);
         const qint64 desc = f->Description.isEmpty() ? f->DescriptionSize : f->Description.size();
         if (qint64(f->RecordOffset) + rec.Size() + 4 + desc != f->RecordEnd)
             return false;
@@ -395,7 +398,7 @@ void TBaseWriter::WriteInPlace() {
     // Whole records first (new ones go where the settings block was), then
     // the fixed parts, then the settings block, and the header last: until
     // the header names the new records the file reads as it was before.
-    m_places.assign(m_changed.size(), TNewPlace{-1, -1, 0, false});
+    m_places.assign(m_changed.size(), TNewPlace{});
     for (size_t k = 0; k < m_changed.size(); ++k) {
         const size_t i = m_changed[k];
         TFilmType& film = *m_base.Films[i];
@@ -414,7 +417,7 @@ void TBaseWriter::WriteInPlace() {
             // A stored record of unchanged length: its description stays
             // where it is.
             TMemoryStream rec;
-            WriteRecordBody(rec, film, prev, film.RecordEnd);
+            WriteRecordBody(rec, film, prev, film.RecordEnd, film.DescriptionSize);
             out.SetPosition(film.RecordOffset);
             out.WriteBytes(rec.Data());
         } else {
@@ -453,6 +456,8 @@ void TBaseWriter::Commit() {
         film.RecordOffset = place.RecordOffset;
         film.RecordEnd = place.RecordEnd;
         film.DescriptionOffset = place.DescriptionOffset;
+        if (place.DescriptionSize != -1)
+            film.DescriptionSize = place.DescriptionSize;
         if (place.DropDescription)
             film.Description = QByteArray();
         film.FixedDirty = 0;
@@ -501,16 +506,39 @@ bool TFilmClass::OtherCopiesAllowSave(const QString& fileName) {
     return true;
 }
 
+void TFilmClass::RememberFileStamp() {
+    m_fileStamp = FileName.isEmpty() ? FileLayer::TFileStamp{} : FileLayer::Stamp(FileName);
+}
+
+bool TFilmClass::FileChangedElsewhere() const {
+    return m_fileStamp.Size >= 0 && FileLayer::Stamp(FileName) != m_fileStamp;
+}
+
+bool TFilmClass::OwnFileWritable() {
+    const QString shortName = QFileInfo(FileName).fileName();
+    QString text;
+    if (ReadState == TReadState::NotConverted)
+        text = QStringLiteral("База ") + shortName +
+               QStringLiteral(" прочитана не полностью. Чтобы не потерять фильмы, которые не "
+                              "удалось прочитать, сохраните базу под другим именем.");
+    else if (ReadState == TReadState::Settings305d)
+        text = QStringLiteral("Настройки базы ") + shortName +
+               QStringLiteral(" записаны в формате версии 3.05d, который эта версия программы "
+                              "не читает. Чтобы не потерять их, сохраните базу под другим "
+                              "именем.");
+    else if (FileLayer::Exists(FileName) && FileChangedElsewhere())
+        text = QStringLiteral("Файл базы ") + FileName +
+               QStringLiteral(" изменён другой программой. Сохраните базу под другим именем.");
+    if (text.isEmpty())
+        return true;
+    m_prompts->MessageDlg(text, TMsgDlgType::Error, mbOK);
+    return false;
+}
+
 bool TFilmClass::SaveBase(const QString& FileName) {
     const bool sameFile = !this->FileName.isEmpty() && FileName == this->FileName;
-    if (PartiallyRead && sameFile) {
-        m_prompts->MessageDlg(
-            QStringLiteral("База ") + QFileInfo(FileName).fileName() +
-                QStringLiteral(" прочитана не полностью. Чтобы не потерять фильмы, которые не "
-                               "удалось прочитать, сохраните базу под другим именем."),
-            TMsgDlgType::Error, mbOK);
+    if (sameFile && !OwnFileWritable())
         return false;
-    }
     if (this->FileName.isEmpty() && FileLayer::Exists(FileName) &&
         m_prompts->MessageDlg(QStringLiteral("База ") + QFileInfo(FileName).fileName() +
                                   QStringLiteral(" существует! Вы действительно хотите "
@@ -535,35 +563,47 @@ bool TFilmClass::SaveBase(const QString& FileName) {
             return false;
     }
 
+    // A damaged file is replaced by a whole new one, and kept as the backup
+    // copy whatever the base's backup setting says.
+    const bool rescue = sameFile && ReadState == TReadState::Damaged && FileLayer::Exists(FileName);
     TProgressScope progress(*m_host);
-    if (UseBackup && !this->FileName.isEmpty() && FileLayer::Exists(FileName)) {
-        const QString backup = FileName + QStringLiteral(".bak");
-        FileLayer::Remove(backup);
-        ShowState(QStringLiteral("Резервное копирование"));
-        FileLayer::Copy(FileName, backup, [this](int done, int total) {
-            m_host->SetProgressMax(total);
-            m_host->SetProgressPosition(done);
-        });
-    }
-    ShowState(QStringLiteral("Запись базы"));
+    try {
+        if ((UseBackup || rescue) && !this->FileName.isEmpty() && FileLayer::Exists(FileName)) {
+            // The old backup goes only when the new one is complete and
+            // renamed over it.
+            ShowState(QStringLiteral("Резервное копирование"));
+            FileLayer::Copy(FileName, FileName + QStringLiteral(".bak"),
+                            [this](int done, int total) {
+                                m_host->SetProgressMax(total);
+                                m_host->SetProgressPosition(done);
+                            });
+        }
+        ShowState(QStringLiteral("Запись базы"));
 
-    TBaseWriter writer(*this, FileName);
-    // The file is written anew when asked to, when it is another file than
-    // the one the records were read from, when it is missing, and when a
-    // record to be rewritten in place would no longer fit its place.
-    const bool full = FullRewrite || !sameFile || !FileLayer::Exists(FileName) ||
-                      SettingsOffset < 12 || !writer.InPlaceLengthsHold();
-    if (full)
-        writer.WriteFull();
-    else
-        writer.WriteInPlace();
-    writer.Commit();
+        TBaseWriter writer(*this, FileName);
+        // The file is written anew when asked to, when it is another file
+        // than the one the records were read from, when it is missing, and
+        // when a record to be rewritten in place would no longer fit its place.
+        const bool full = FullRewrite || rescue || !sameFile || !FileLayer::Exists(FileName) ||
+                          SettingsOffset < 12 || !writer.InPlaceLengthsHold();
+        if (full)
+            writer.WriteFull();
+        else
+            writer.WriteInPlace();
+        writer.Commit();
+    } catch (...) {
+        // What this save wrote of its own file is not another program's change.
+        if (sameFile)
+            RememberFileStamp();
+        throw;
+    }
 
     FullRewrite = 0;
-    PartiallyRead = false;
+    ReadState = TReadState::Whole;
     SetModified(false);
     this->FileName = FileName;
     BaseDir = QFileInfo(FileName).absolutePath() + QLatin1Char('/');
+    RememberFileStamp();
     Caption = FileName;
     m_host->BaseCaptionChanged(this);
     ShowState(StateWorking);
@@ -573,23 +613,32 @@ bool TFilmClass::SaveBase(const QString& FileName) {
 bool TFilmClass::SaveSettingsOnly() {
     if (FileName.isEmpty())
         return false;
-    // The records behind a damaged one were never read; the settings block
-    // would land on them.
-    if (PartiallyRead)
+    // The file holds what this base could not read, or damage that only the
+    // user's own save may replace: closing leaves it as it is.
+    if (ReadState != TReadState::Whole)
         return true;
+    // Written at a place another program may have filled since.
+    if (FileLayer::Exists(FileName) && !OwnFileWritable())
+        return false;
     TLayerFile file(FileName, TFileMode::OpenReadWrite);
     if (SettingsOffset == 0)
         return m_prompts->MessageDlg(QStringLiteral("Для сохранения настроек Вам необходимо "
                                                     "записать базу. Выйти из программы?"),
                                      TMsgDlgType::Warning, mbYesNo) == TModalResult::Yes;
-    WriteSettingsBlock(*this, file, SettingsOffset);
-    file.Flush();
-    file.SetPosition(4);
-    TMemoryStream tail;
-    tail.WriteInt32(SettingsOffset);
-    tail.WriteInt32(CurrentBaseVersion);
-    file.WriteBytes(tail.Data());
-    file.Flush();
+    try {
+        WriteSettingsBlock(*this, file, SettingsOffset);
+        file.Flush();
+        file.SetPosition(4);
+        TMemoryStream tail;
+        tail.WriteInt32(SettingsOffset);
+        tail.WriteInt32(CurrentBaseVersion);
+        file.WriteBytes(tail.Data());
+        file.Flush();
+    } catch (...) {
+        RememberFileStamp();
+        throw;
+    }
+    RememberFileStamp();
     return true;
 }
 

@@ -301,6 +301,10 @@ void SetSettings305dReader(TSettings305dReader reader) {
     Reader305d() = std::move(reader);
 }
 
+bool HasSettings305dReader() {
+    return bool(Reader305d());
+}
+
 QString CodecFilePath(const QString& stored, const QString& baseDir) {
     if (stored.isEmpty() || stored.contains(QLatin1Char('/')) ||
         stored.contains(QLatin1Char('\\')) || baseDir.isEmpty())

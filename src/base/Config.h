@@ -37,6 +37,7 @@ void LoadBaseSettings(TFilmClass& Base, const TConfig& Config);
 // Unset, such a block counts as unreadable.
 using TSettings305dReader = std::function<void(TStream&, TFilmClass&)>;
 void SetSettings305dReader(TSettings305dReader reader);
+bool HasSettings305dReader();
 
 // The folder part of a stored codec file name: one without a folder is looked
 // up beside the base file.

@@ -3,8 +3,8 @@
 #include "Errors.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <cstdio>
 #include <unistd.h>
 
@@ -52,7 +52,7 @@ void Copy(const QString& from, const QString& to, const std::function<void(int, 
     // The copy grows under a temporary name and takes its own only when
     // complete, so a failed copy never leaves a partial file under it.
     constexpr qint64 block = 1 << 20;
-    const QString temp = TempName(QFileInfo(to).absolutePath());
+    const QString temp = TempName(to);
     try {
         {
             TLayerFile source(from, TFileMode::OpenRead);
@@ -87,21 +87,29 @@ void Remove(const QString& fileName) {
         throw EWriteError(IoText(QStringLiteral("Cannot delete file"), fileName));
 }
 
-QString TempName(const QString& folder) {
-    static QElapsedTimer clock;
-    if (!clock.isValid())
-        clock.start();
-    quint32 tick = quint32(clock.msecsSinceReference());
-    QString dir = folder;
-    if (!dir.isEmpty() && !dir.endsWith(QLatin1Char('/')))
-        dir += QLatin1Char('/');
+QString TempName(const QString& fileName) {
+    static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    const QFileInfo info(fileName);
+    const QString prefix =
+        info.absolutePath() + QStringLiteral("/.") + info.fileName() + QLatin1Char('.');
     for (;;) {
-        const QString name =
-            dir + QStringLiteral("%1.tmp").arg(tick, 8, 16, QLatin1Char('0')).toUpper();
+        QString tag;
+        for (int i = 0; i < 6; ++i)
+            tag += QLatin1Char(letters[QRandomGenerator::global()->bounded(36)]);
+        const QString name = prefix + tag + QStringLiteral(".tmp");
         if (!QFileInfo::exists(name))
             return name;
-        ++tick;
     }
+}
+
+TFileStamp Stamp(const QString& fileName) {
+    TFileStamp stamp;
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return stamp;
+    stamp.Size = file.size();
+    stamp.Header = file.read(12);
+    return stamp;
 }
 
 } // namespace FileLayer

@@ -23,9 +23,19 @@ void Copy(const QString& from, const QString& to,
           const std::function<void(int, int)>& progress = {});
 // Deletes a file; a file that is not there is no error.
 void Remove(const QString& fileName);
-// A name for a temporary file in Folder: eight hexadecimal digits of the
-// millisecond clock and ".tmp", one that does not exist yet.
-QString TempName(const QString& folder);
+// A name for a temporary file that will become FileName, in its folder and
+// named after it, so that a user recognises a leftover: ".films.mvk.X7Q2KD.tmp"
+// for "films.mvk". It does not exist yet.
+QString TempName(const QString& fileName);
+
+// What a base remembers of its file to notice that another program wrote it:
+// the size and the 12 header bytes. A file that cannot be read has Size -1.
+struct TFileStamp {
+    qint64 Size = -1;
+    QByteArray Header;
+    bool operator==(const TFileStamp&) const = default;
+};
+TFileStamp Stamp(const QString& fileName);
 
 } // namespace FileLayer
 

@@ -4,6 +4,7 @@
 // base's window lives in the GUI; this class knows it only through the host.
 #include "base/BaseSettings.h"
 #include "base/DiskIndex.h"
+#include "base/FileLayer.h"
 #include "base/FilmTree.h"
 #include "base/FilmTypes.h"
 #include "base/Finder.h"
@@ -70,10 +71,21 @@ public:
     int32_t SettingsOffset = 0;
     int32_t LastFilmId = -1;
 
-    // The file was not read to its end (reading stopped at a damaged record,
-    // or an older version was not converted): it is never written in place
-    // (only a save under another name is allowed).
-    bool PartiallyRead = false;
+    // What reading the file left behind. Only a base read Whole writes its
+    // file without being asked: its settings at closing.
+    enum class TReadState : uint8_t {
+        Whole,
+        // An older version the user did not convert, or a 3.05d base whose
+        // settings block nothing reads yet: the file holds what this base
+        // cannot write back, so it is saved only under another name.
+        NotConverted,
+        Settings305d,
+        // Read errors, a header that does not match its records or a
+        // settings block that could not be read: the file is written only
+        // by the user's save, as a whole new file after a backup copy.
+        Damaged,
+    };
+    TReadState ReadState = TReadState::Whole;
 
     // Events; each is fired only when set.
     std::function<void(TFilmClass*)> OnActivate;
@@ -93,6 +105,10 @@ public:
     // ended the save before anything was written; file errors raise.
     bool SaveBase(const QString& FileName);
     bool SaveSettingsOnly();
+    // False, after saying why, when a save must not write the base's own
+    // file: it holds what this base could not read, or another program
+    // changed it since this base last read or wrote it.
+    bool OwnFileWritable();
     void PatchVersion();
     void LoadAllDescriptions();
 
@@ -141,11 +157,15 @@ public:
 
 private:
     bool OtherCopiesAllowSave(const QString& fileName);
+    // The size and header of the file as this base last read or wrote them.
+    void RememberFileStamp();
+    bool FileChangedElsewhere() const;
     void ShowState(const QString& text);
 
     THost* m_host;
     TPrompts* m_prompts;
     bool m_modified = false;
+    FileLayer::TFileStamp m_fileStamp;
 };
 
 // Texts of the base file: the four-byte block tags.

@@ -2,7 +2,6 @@
 
 #include "base/Config.h"
 #include "base/Errors.h"
-#include "base/FileLayer.h"
 #include "base/FilmClass.h"
 #include "base/FilmTexts.h"
 #include "base/GenresWork.h"
@@ -866,22 +865,8 @@ void TForm1::SaveAsBaseMenuItemClick() {
     m_pbar->setValue(0);
     SetProgressVisible(true);
     m_pbar->repaint();
-    // Records saved in place then update the copy. A copy onto the base's own
-    // file would destroy it, and a base whose file is gone has nothing to copy.
-    const bool copy = !base->FileName.isEmpty() && fileName != base->FileName &&
-                      FileLayer::Exists(base->FileName);
-    if (copy) {
-        try {
-            FileLayer::Copy(base->FileName, fileName, [this](int done, int total) {
-                SetProgressMax(total);
-                SetProgressPosition(done);
-            });
-        } catch (const Exception& e) {
-            ResetProgress();
-            ShowError(QStringLiteral("База не записана: ") + e.Message());
-            return;
-        }
-    }
+    // A save under another name writes the whole file itself; the base's own
+    // file is only read.
     const bool saved = SaveBaseAs(base, fileName);
     SetProgressVisible(false);
     if (!saved)
@@ -927,7 +912,8 @@ bool TForm1::BaseClosing(TFilmClass* base) {
                                   TMsgDlgType::Information, mbYesNo) != TModalResult::Yes)
             break;
         QString fileName = base->FileName;
-        if (fileName.isEmpty()) {
+        // A file that must not be written (it says why) takes another name.
+        if (fileName.isEmpty() || !base->OwnFileWritable()) {
             fileName = m_prompts->ChooseSaveFile(SaveAsTitle, QString(), SaveFilter);
             if (fileName.isEmpty())
                 continue;

@@ -1,0 +1,179 @@
+// The file commands of the main window on files the program must not
+// damage: opening a file that is no base, saving under another name without
+// writing the file twice, and closing a base whose file another program
+// changed.
+#include "basefile_kit.h"
+
+#include "base/BaseReader.h"
+#include "base/FileLayer.h"
+#include "ui/Prompts.h"
+#include "ui/Unit1.h"
+
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <deque>
+
+namespace {
+
+// Answers from a script; an unscripted question or dialog fails the test.
+class TCommandPrompts : public TWindowPrompts {
+public:
+    QStringList Texts;
+    std::deque<TModalResult> Answers;
+    std::deque<QString> Files;
+    bool Unexpected = false;
+
+    TModalResult MessageDlg(const QString& text, TMsgDlgType, TMsgDlgButtons buttons) override {
+        Texts << text;
+        if (!Answers.empty()) {
+            const TModalResult answer = Answers.front();
+            Answers.pop_front();
+            return answer;
+        }
+        Unexpected = buttons != mbOK;
+        return buttons == mbOK ? TModalResult::OK : TModalResult::No;
+    }
+    TReadErrorChoice ReadError(const TReadErrorReport&) override {
+        Unexpected = true;
+        return TReadErrorChoice::Stop;
+    }
+    QString ChooseSaveFile(const QString&, const QString&, const QString&) override {
+        return NextFile();
+    }
+    QString ChooseOpenFile(const QString&, const QString&, const QString&) override {
+        return NextFile();
+    }
+
+private:
+    QString NextFile() {
+        if (Files.empty()) {
+            Unexpected = true;
+            return {};
+        }
+        const QString f = Files.front();
+        Files.pop_front();
+        return f;
+    }
+};
+
+} // namespace
+
+class TestBaseFileCommands : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_settingsDir;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    TCommandPrompts m_prompts;
+    std::unique_ptr<TForm1> m_form;
+
+    QString Path(const QString& name) const { return m_dir->filePath(name); }
+
+    // A stored base of Films films with descriptions.
+    QString StoredBase(const QString& name, int films) {
+        const QString file = Path(name);
+        TFilmClass base(QString(), false, QStringLiteral("x"));
+        base.FullRewrite = 1;
+        for (int i = 0; i < films; ++i)
+            AddFilm(base, MakeFilm(QStringLiteral("Фильм %1").arg(i), 1, 1,
+                                   QStringLiteral("описание %1").arg(i)));
+        [&] { QVERIFY(base.SaveBase(file)); }();
+        return file;
+    }
+
+private slots:
+    void initTestCase() {
+        QStandardPaths::setTestModeEnabled(true);
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_settingsDir.path());
+    }
+    void init() {
+        m_dir = std::make_unique<QTemporaryDir>();
+        m_prompts = TCommandPrompts();
+        m_form = std::make_unique<TForm1>(&m_prompts);
+        m_form->CtrlHeld = [] { return false; };
+        m_form->TrayAvailable = false;
+    }
+    void cleanup() {
+        QVERIFY2(!m_prompts.Unexpected, qPrintable(m_prompts.Texts.join(" | ")));
+        QVERIFY(m_prompts.Answers.empty());
+        QVERIFY(m_prompts.Files.empty());
+        m_form.reset();
+        FileLayer::FailAt(0);
+    }
+
+    void openingAFileThatIsNoBase() {
+        const QString file = Path(QStringLiteral("notes.mvk"));
+        const QByteArray text = "notes about films to see\n";
+        WriteAll(file, text);
+        m_prompts.Files = {file};
+        m_form->OpenBaseMenuClick();
+        QCOMPARE(m_prompts.Texts, QStringList{QStringLiteral("Файл ") + file +
+                                              QStringLiteral(" не является базой фильмов.")});
+        QVERIFY(m_form->OpenBases().empty());
+        m_form.reset();
+        QCOMPARE(ReadAll(file), text);
+    }
+
+    // A save under another name writes the new file once: no byte copy of
+    // the base's file before the whole new file is written.
+    void saveAsWritesTheNewFileOnce() {
+        const QString file = StoredBase(QStringLiteral("films.mvk"), 3);
+        TFilmClass* base = m_form->OpenBase(file);
+        QVERIFY(base);
+        AddFilm(*base, MakeFilm(QStringLiteral("Новый")));
+        base->SetModified(true);
+        TFilmClass twin(file, true, file);
+        AddFilm(twin, MakeFilm(QStringLiteral("Новый")));
+        FileLayer::FailAt(0);
+        QVERIFY(twin.SaveBase(Path(QStringLiteral("twin.mvk"))));
+        const int direct = FileLayer::Operations();
+
+        const QString other = Path(QStringLiteral("other.mvk"));
+        m_prompts.Files = {other};
+        FileLayer::FailAt(0);
+        m_form->SaveAsBaseMenuItemClick();
+        QCOMPARE(FileLayer::Operations(), direct);
+        QCOMPARE(base->FileName, other);
+        QVERIFY(!base->GetModified());
+        TFilmClass reread(other, true, other);
+        QCOMPARE(int(reread.Films.size()), 4);
+        QCOMPARE(DescriptionBytes(*reread.Films[2], other),
+                 CompressBlock(QStringLiteral("описание 2").toUtf8()));
+    }
+
+    // Closing a changed base whose file another program wrote since: the
+    // user is told and saves it under another name; the file stays as the
+    // other program left it.
+    void closingABaseWhoseFileChanged() {
+        const QString file = StoredBase(QStringLiteral("films.mvk"), 2);
+        TFilmClass* base = m_form->OpenBase(file);
+        QVERIFY(base);
+        AddFilm(*base, MakeFilm(QStringLiteral("Мой")));
+        base->SetModified(true);
+        {
+            TFilmClass other(file, true, file);
+            AddFilm(other, MakeFilm(QStringLiteral("Чужой")));
+            QVERIFY(other.SaveBase(file));
+        }
+        const QByteArray written = ReadAll(file);
+        const QString rescued = Path(QStringLiteral("rescued.mvk"));
+        m_prompts.Answers = {TModalResult::Yes};
+        m_prompts.Files = {rescued};
+        QVERIFY(m_form->CloseBaseWindow(base));
+        QCOMPARE(m_prompts.Texts,
+                 (QStringList{QStringLiteral("Изменения в базе ") + file +
+                                  QStringLiteral(" не записаны! Записать базу?"),
+                              QStringLiteral("Файл базы ") + file +
+                                  QStringLiteral(" изменён другой программой. Сохраните базу "
+                                                 "под другим именем.")}));
+        QVERIFY(m_form->OpenBases().empty());
+        QCOMPARE(ReadAll(file), written);
+        TFilmClass reread(rescued, true, rescued);
+        QCOMPARE(int(reread.Films.size()), 3);
+        QCOMPARE(reread.Films[2]->TranslatedTitles.Get(0), QStringLiteral("Мой"));
+    }
+};
+
+QTEST_MAIN(TestBaseFileCommands)
+#include "tst_basefile_commands.moc"
