@@ -10,6 +10,7 @@
 #include "base/gui/FilmView.h"
 #include "base/gui/MyForm.h"
 #include "ui/BaseCommands.h"
+#include "ui/ExtWindowCommands.h"
 #include "ui/FilmCommands.h"
 #include "ui/HotKeys.h"
 #include "ui/Registry.h"
@@ -90,6 +91,7 @@ TForm1::TForm1(TWindowPrompts* prompts, QWidget* parent)
     CreateToolBars();
     CreateStatusBar();
     CreateTray();
+    new TExtWindowCommands(*this); // owned by this window
 
     m_openBasesTimer = new QTimer(this);
     m_openBasesTimer->setObjectName(QStringLiteral("OpenBasesTimer"));
