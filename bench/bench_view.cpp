@@ -1,7 +1,7 @@
 // The film list of a base window over 100,000 films: the filter pass of the
-// base (ApplyFilter) against a hand-written predicate that picks the same
-// films, and sorting the list by a text and by a date column against
-// std::sort of the column's texts, precomputed, with a plain comparison.
+// base (ApplyFilter, the program's own filter command) for two masks against
+// hand-written code that picks the same films, and sorting the list by a text and by a date column
+// against std::sort of the column's texts, precomputed, with a plain comparison.
 #include "base/Config.h"
 #include "base/Errors.h"
 #include "base/FilmClass.h"
@@ -10,6 +10,7 @@
 #include "common/BaseGenerator.h"
 #include "common/Paired.h"
 
+#include <QHash>
 #include <algorithm>
 #include <array>
 #include <functional>
@@ -51,27 +52,18 @@ bool ContainsUpper(const QByteArray& text, const QByteArray& upperNeedle) {
                        }) != text.end();
 }
 
-void BM_ApplyFilter(benchmark::State& state) {
+// The filter command of the base with Mask beside Reference, which picks the
+// films the tree must show into Shown and returns the seconds it took.
+template <class Reference>
+void RunFilter(benchmark::State& state, const QString& mask, Reference&& reference) {
     TFilmClass& base = Base();
-    // "and" and "or" group from left to right.
-    const QString mask = QStringLiteral("ЖАНР=[драма] and not ПРОСМОТРЕННЫЙ=[просмотрен] or "
-                                        "ОТМЕТКА=[отмечен] and ГОД_ВЫПУСКА=>[1990]");
-    const QByteArray drama = Win1251::UpCase(Win1251::Encode(QStringLiteral("драма")));
     size_t handShown = 0;
     try {
         RunPaired(
             state, 3.0, [&] { return Seconds([&] { base.ApplyFilter(mask); }); },
             [&] {
-                std::vector<TFilmType*> shown;
-                const double s = Seconds([&] {
-                    for (const auto& f : base.Films)
-                        if (f->Status == FilmStatusNormal &&
-                            ((ContainsUpper(f->Details.GetBytes(dlGenre), drama) &&
-                              f->Viewed == 0) ||
-                             f->Marked != 0) &&
-                            f->Year >= 1990)
-                            shown.push_back(f.get());
-                });
+                std::vector<const TFilmType*> shown;
+                const double s = reference(shown);
                 handShown = shown.size();
                 return s;
             });
@@ -82,6 +74,43 @@ void BM_ApplyFilter(benchmark::State& state) {
     if (size_t(base.Tree->NodeCount()) != handShown)
         state.SkipWithError("the filter and the predicate disagree");
     state.counters["shown"] = double(handShown);
+}
+
+void BM_ApplyFilter(benchmark::State& state) {
+    // "and" and "or" group from left to right.
+    const QString mask = QStringLiteral("ЖАНР=[драма] and not ПРОСМОТРЕННЫЙ=[просмотрен] or "
+                                        "ОТМЕТКА=[отмечен] and ГОД_ВЫПУСКА=>[1990]");
+    const QByteArray drama = Win1251::UpCase(Win1251::Encode(QStringLiteral("драма")));
+    RunFilter(state, mask, [&](std::vector<const TFilmType*>& shown) {
+        return Seconds([&] {
+            for (const auto& f : Base().Films)
+                if (f->Status == FilmStatusNormal &&
+                    ((ContainsUpper(f->Details.GetBytes(dlGenre), drama) && f->Viewed == 0) ||
+                     f->Marked != 0) &&
+                    f->Year >= 1990)
+                    shown.push_back(f.get());
+        });
+    });
+}
+
+// Films of the collection whose title another record of the base shares
+// (superseded versions repeat the titles of their newer films): the filter
+// command must index the titles once per pass, as the reference does.
+void BM_ApplyFilterDuplicateTitles(benchmark::State& state) {
+    const auto title = [](const TFilmType& f) {
+        return Win1251::UpCase(f.TranslatedTitles.GetBytes(0));
+    };
+    RunFilter(state, QStringLiteral("ДУБЛИРОВАНИЕ_НАЗВАНИЯ=[русское название]"),
+              [&](std::vector<const TFilmType*>& shown) {
+                  return Seconds([&] {
+                      QHash<QByteArray, int> counts;
+                      for (const auto& f : Base().Films)
+                          ++counts[title(*f)];
+                      for (const auto& f : Base().Films)
+                          if (f->Status == FilmStatusNormal && counts.value(title(*f)) > 1)
+                              shown.push_back(f.get());
+                  });
+              });
 }
 
 // Sorts the list by Column, first by Other so that every sort moves rows;
@@ -149,6 +178,7 @@ void BM_SortByDate(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(BM_ApplyFilter)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ApplyFilterDuplicateTitles)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SortByTitle)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SortByDate)->UseManualTime()->Unit(benchmark::kMillisecond);
 

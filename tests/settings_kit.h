@@ -15,8 +15,9 @@ class TSettingsHost : public TRecordingHost {
 public:
     // What the windows report when the block is written.
     std::array<TWindowPlace, 7> Places{};
+    std::array<bool, 7> Built{true, true, true, true, true, true, true};
     QString Layout;
-    int PageTag = 0;
+    int PageTag = 0; // -1: no settings dialog
     int MainHeight = -1;
     // Makes the filter box or the docking raise, as a broken filter or a
     // window system error would.
@@ -31,8 +32,18 @@ public:
     QStringList BoxPicker;
     std::optional<int> SetupPage;
     QString ActivatedLayout;
+    QString Panel3; // status panel 3
 
-    TWindowPlace GetWindowPlacement(TSettingsWindow w, TFilmClass*) override { return Places[w]; }
+    std::optional<TWindowPlace> GetWindowPlacement(TSettingsWindow w, TFilmClass*) override {
+        if (!Built[w])
+            return std::nullopt;
+        return Places[w];
+    }
+    void SetStatusText(int panel, const QString& text) override {
+        TRecordingHost::SetStatusText(panel, text);
+        if (panel == 3)
+            Panel3 = text;
+    }
     void SetWindowPlacement(TSettingsWindow w, TFilmClass*, const TWindowPlace& p) override {
         Placed[w] = p;
         Log << QStringLiteral("place %1").arg(w);

@@ -165,7 +165,7 @@ private slots:
             QCOMPARE(f.RecordEnd, int32_t(i < 2 ? fx.Records[i + 1] : fx.Settings));
             QCOMPARE(f.RecordDirty, uint8_t(0));
             QCOMPARE(f.TranslatedTitles.Get(0), QStringLiteral("Фильм %1").arg(i));
-            QCOMPARE(f.Year, uint16_t(1999));
+            QCOMPARE(f.Year, int16_t(1999));
             QVERIFY(f.Description.isEmpty());
             QCOMPARE(f.DescriptionOffset, int32_t(fx.Tags[i]["_CId"] + 4));
         }

@@ -3,6 +3,7 @@
 // cell plans the delegate paints, activation, closing and copying into a
 // partner base.
 #include "base/Config.h"
+#include "base/ConfigClass.h"
 #include "base/DateTime.h"
 #include "base/FilmClass.h"
 #include "base/FilmTexts.h"
@@ -150,6 +151,7 @@ private slots:
     void closing();
     void copyIntoPartner();
     void viewStateRoundTrip();
+    void defaultsLeaveTheHeaderSortColumn();
     void texture_data();
     void texture();
     void screenshot();
@@ -695,6 +697,32 @@ void TestBaseWindow::viewStateRoundTrip() {
     QCOMPARE(other.tree().SelectedRows(), (std::vector<int>{31, 33, 34}));
     other.form->CaptureView();
     QCOMPARE(other.base.ViewState.TopNode, saved.TopNode);
+}
+
+// The defaults sort by the title column once; the header keeps the sort
+// column the tree was created with (its first), which the block stores as
+// position 0.
+void TestBaseWindow::defaultsLeaveTheHeaderSortColumn() {
+    Window w(6);
+    w.form->ApplyColumns(true);
+    QCOMPARE(w.tree().Model().SortColumn(), int(ckTitle));
+    QVERIFY(!w.view->model()->headerData(ckTitle, Qt::Horizontal, Qt::DecorationRole).isNull());
+    w.form->CaptureView();
+    QCOMPARE(w.base.ViewState.SortCol, -1);
+    TConfig config;
+    StoreBaseSettings(w.base, config);
+    QCOMPARE(config.ReadInteger("Films", "SortCol", -9), 0);
+    QCOMPARE(config.ReadInteger("Films", "FocusColumn", -9), 2);
+    // A click on the title column makes it the header's sort column,
+    // ascending, as for any column that is not the sort column.
+    const QHeaderView* h = w.view->header();
+    QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
+                      QPoint(h->sectionViewportPosition(ckTitle) + 5, h->height() / 2));
+    QCOMPARE(w.tree().Model().HeaderSortColumn(), int(ckTitle));
+    QCOMPARE(w.tree().Model().SortDirection(), Qt::AscendingOrder);
+    w.form->CaptureView();
+    StoreBaseSettings(w.base, config);
+    QCOMPARE(config.ReadInteger("Films", "SortCol", -9), 2);
 }
 
 void TestBaseWindow::texture_data() {

@@ -163,6 +163,15 @@ private slots:
         QTest::newRow("mixed") << "Раздел_1a"
                                << "РАЗДЕЛ_1A"
                                << "РАЗДЕЛ_1A";
+        QTest::newRow("ukrainian and serbian") << "її_ґєѕј_ўђ"
+                                               << "ЇЇ_ҐЄЅЈ_ЎЂ"
+                                               << "ЇЇ_ҐЄЅЈ_ЎЂ";
+        QTest::newRow("macedonian") << "ѓќљњћџі"
+                                    << "ЃЌЉЊЋЏІ"
+                                    << "ЃЌЉЊЋЏІ";
+        QTest::newRow("micro sign stays") << "µs"
+                                          << "µS"
+                                          << "µS";
     }
     void namesIgnoreCase() {
         QFETCH(QString, written);
@@ -201,9 +210,10 @@ private slots:
     }
 
     // Many names in random order, among them some the collation sees as equal
-    // (letters the upper-casing table leaves alone): every one is found again.
+    // (signs it ignores, letters it does not tell apart): every one is found
+    // again.
     void manyNamesFoundAgain() {
-        QStringList names = {"ђ", "Ђ", "ї", "Ї", "_x", "x_", "1", "01", "я", "z", "ё", "е"};
+        QStringList names = {"–", "—", "-", "µ", "_x", "x_", "1", "01", "я", "z", "ё", "е"};
         for (int i = 0; i < 400; ++i)
             names << QStringLiteral("ключ%1_%2").arg(i * 7919 % 1000).arg(QChar(u'a' + i % 26));
         TConfig config;

@@ -133,7 +133,7 @@ private slots:
         QCOMPARE(film.Rating, uint8_t(90));
         QCOMPARE(film.Quality, uint8_t(3));
         QCOMPARE(film.Translation, uint8_t(4));
-        QCOMPARE(film.Year, uint16_t(2002));
+        QCOMPARE(film.Year, int16_t(2002));
         QCOMPARE(film.Box, 7);
         QCOMPARE(film.LentTo, 11);
         QCOMPARE(film.LentDate, 1.0);
@@ -152,6 +152,28 @@ private slots:
         for (int i = 0; i < 3; ++i)
             film.Disks.push_back(std::make_unique<TDiskInfo>());
         QCOMPARE(WriteFixedPart(film).toHex(), fixture.toHex());
+    }
+
+    // The year is signed: a stored -1 reads as -1, not 65535, and goes back
+    // as it came.
+    void yearIsSigned_data() {
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<int>("year");
+        QTest::newRow("-1") << QByteArray::fromHex("ffff") << -1;
+        QTest::newRow("lowest") << QByteArray::fromHex("0080") << -32768;
+        QTest::newRow("highest") << QByteArray::fromHex("ff7f") << 32767;
+    }
+    void yearIsSigned() {
+        QFETCH(QByteArray, stored);
+        QFETCH(int, year);
+        QByteArray fixture = FixedPartFixture();
+        fixture.replace(32, 2, stored);
+        TFilmType film;
+        ReadFixedPart(fixture.constData(), film);
+        QCOMPARE(int(film.Year), year);
+        for (int i = 0; i <= 2; ++i)
+            film.Disks.push_back(std::make_unique<TDiskInfo>());
+        QCOMPARE(WriteFixedPart(film).mid(32, 2).toHex(), stored.toHex());
     }
 
     void writeFixedPartTakesDiskCountFromDisks() {
@@ -195,7 +217,7 @@ private slots:
         QCOMPARE(film->RequestDate, t);
         QCOMPARE(film->RecordDate, t);
         QCOMPARE(film->LentTo, 0);
-        QCOMPARE(film->Year, uint16_t(0));
+        QCOMPARE(film->Year, int16_t(0));
     }
 
     void duplicateIsDeepAndResetsStatus() {
@@ -212,7 +234,7 @@ private slots:
         QCOMPARE(copy->DescriptionOffset, 0);
         QCOMPARE(copy->FilmId, 0);
         QVERIFY(copy->Reserved.isEmpty());
-        QCOMPARE(copy->Year, uint16_t(1999));
+        QCOMPARE(copy->Year, int16_t(1999));
         QCOMPARE(copy->Box, 4);
         QCOMPARE(copy->LentTo, 2);
         QCOMPARE(copy->MediaType, 3);
@@ -310,7 +332,7 @@ private slots:
         QCOMPARE(film->OriginalTitles.Count(), 0);
         QCOMPARE(film->Details.Count(), 0);
         QVERIFY(film->Description.isNull());
-        QCOMPARE(film->Year, uint16_t(1999));
+        QCOMPARE(film->Year, int16_t(1999));
         QCOMPARE(film->RecordOffset, 100);
         DisposeFilm(film);
         QVERIFY(!film);
@@ -395,7 +417,7 @@ private slots:
         QCOMPARE(target->Status, uint8_t(1));
         QCOMPARE(target->Viewed, uint8_t(255));
         QCOMPARE(target->Rating, uint8_t(77));
-        QCOMPARE(target->Year, uint16_t(1999));
+        QCOMPARE(target->Year, int16_t(1999));
         QCOMPARE(target->MediaType, 3);
         QCOMPARE(target->LentTo, 2);
         QCOMPARE(target->LastDiskIndex(), 0);

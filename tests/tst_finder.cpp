@@ -41,6 +41,25 @@ void SetLines(TStrList& list, std::initializer_list<const char*> lines) {
         list.Add(QString::fromUtf8(line));
 }
 
+// One character per film, as the tables state it: '1' matches, '0' does
+// not, '!' raises the conversion error.
+QString MatchAll(TFinder& finder, const TFilmList& films, const QString& mask) {
+    QString out;
+    for (const auto& film : films) {
+        try {
+            out += finder.Match(*film, mask) ? QLatin1Char('1') : QLatin1Char('0');
+        } catch (const EConvertError&) {
+            out += QLatin1Char('!');
+        }
+    }
+    return out;
+}
+
+// One row of a table of masks and their results.
+void MaskRow(const char* name, const char* mask, const char* expected) {
+    QTest::newRow(name) << QString::fromUtf8(mask) << QString::fromLatin1(expected);
+}
+
 // Four films of one base, each with different flags, lists, disks, files and
 // friends; a mask's expected result is one character per film: '1' matches,
 // '0' does not, '!' raises the conversion error.
@@ -133,18 +152,7 @@ struct TFixture {
     }
     ~TFixture() { Clock::SetFixedNow(std::nullopt); }
 
-    // One character per film, as the table states it.
-    QString Results(TFinder& finder, const QString& mask) {
-        QString out;
-        for (const auto& film : films) {
-            try {
-                out += finder.Match(*film, mask) ? QLatin1Char('1') : QLatin1Char('0');
-            } catch (const EConvertError&) {
-                out += QLatin1Char('!');
-            }
-        }
-        return out;
-    }
+    QString Results(TFinder& finder, const QString& mask) { return MatchAll(finder, films, mask); }
 
     // The same through the calculator's one pass over the text, resolving
     // every clause afresh.
@@ -190,9 +198,7 @@ private slots:
     void match_data() {
         QTest::addColumn<QString>("mask");
         QTest::addColumn<QString>("expected");
-        const auto row = [](const char* name, const char* mask, const char* expected) {
-            QTest::newRow(name) << QString::fromUtf8(mask) << QString::fromLatin1(expected);
-        };
+        const auto row = MaskRow;
         // The language.
         row("empty mask matches all", "", "1111");
         row("genre contains", "ЖАНР=[Драма]", "0101");
@@ -320,6 +326,89 @@ private slots:
         // A filter pass over the base answers the same.
         TFinderPass pass(finder);
         QCOMPARE(fx.Results(finder, mask), expected);
+    }
+
+    // Stored values at the edges of their fields and typed values beyond
+    // what their keyword reads; four films:
+    // a: changed at NaN, lent until +inf, year -1, a 0x0 stream of 100 s;
+    // b: changed 31.12.9999 at noon, lent in the year 0, a 640x480 stream;
+    // c: changed 15.03.2004, lent 10.02.2004, no streams;
+    // d: changed beyond the year 9999, lent 01.01.0001, a 1x0 stream of 0 s.
+    void valueEdges_data() {
+        QTest::addColumn<QString>("mask");
+        QTest::addColumn<QString>("expected");
+        const auto row = MaskRow;
+        // A film date that is no day matches no comparison.
+        row("changed differs", "ДАТА_СОЗДАНИЯ<>[01.01.2004]", "0110");
+        row("changed after", "ДАТА_СОЗДАНИЯ>[01.01.2004]", "0110");
+        row("changed before", "ДАТА_СОЗДАНИЯ<[01.01.2004]", "0000");
+        row("last day", "ДАТА_СОЗДАНИЯ=[31.12.9999]", "0100");
+        row("lent differs", "ДАТА_ОТДАННЫХ<>[01.01.2005]", "0011");
+        row("first day", "ДАТА_ОТДАННЫХ=[01.01.0001]", "0001");
+        row("nothing lent before the first day", "ДАТА_ОТДАННЫХ>[01.01.0001]", "0000");
+        row("two-digit year", "ДАТА_СОЗДАНИЯ=[15.3.04]", "0010");
+        row("three-digit year", "ДАТА_СОЗДАНИЯ=[15.03.204]", "!!!!");
+        row("three-digit year of a friend date", "ДАТА_ОТДАННЫХ=[1.1.204]", "!!!!");
+        // Typed resolutions in 64 bits.
+        row("65536x0 is no 0x0", "РАЗРЕШЕНИЕ=[65536x0]", "0000");
+        row("below 65536x0", "РАЗРЕШЕНИЕ<[65536x0]", "1101");
+        row("1x0", "РАЗРЕШЕНИЕ=[1x0]", "0001");
+        row("height beyond 16 bits", "РАЗРЕШЕНИЕ>[0x65536]", "0100");
+        // Time parts are 32-bit integers.
+        row("seconds beyond 32 bits", "ВРЕМЯ_ФИЛЬМА=[4294967396]", "!!!!");
+        row("minutes beyond 32 bits", "ВРЕМЯ_ФИЛЬМА>[2147483648:0]", "!!!!");
+        row("largest hours", "ВРЕМЯ_ФИЛЬМА<[2147483647:0:0]", "1101");
+        // The year is signed.
+        row("year -1", "ГОД_ВЫПУСКА=[-1]", "1000");
+        row("no year 65535", "ГОД_ВЫПУСКА=[65535]", "0000");
+        // Every Cyrillic letter of the code page has its capital.
+        row("genre with ґ", "ЖАНР=[ґанок]", "1000");
+        row("genre with ї", "ЖАНР=[їЖАК]", "1000");
+        row("genre with ђ", "ЖАНР=[ђаво]", "0010");
+        row("genre without ђ", "ЖАНР<>[ђ]", "1101");
+        row("text with ђ", "ТЕКСТ_БЕЗ_РЕГИСТРА=[ЂАВО]", "0010");
+        row("duplicate titles with ў", "ДУБЛИРОВАНИЕ_НАЗВАНИЯ=[русское название]", "1001");
+    }
+    void valueEdges() {
+        QFETCH(QString, mask);
+        QFETCH(QString, expected);
+        TFilmList films;
+        for (int i = 0; i < 4; ++i) {
+            films.push_back(NewFilm());
+            films.back()->LentTo = 1;
+        }
+        TFilmType& a = *films[0];
+        a.Modified = std::nan("");
+        a.LentDate = std::numeric_limits<double>::infinity();
+        a.Year = -1;
+        a.Details.Put(dlGenre, QString::fromUtf8("Ґанок, Їжак"));
+        SetLines(a.TranslatedTitles, {"Ўсё"});
+        AddVideo(AddFile(*a.Disks[0], QStringLiteral("a.avi"), 1), 0, 0, 100, {});
+        TFilmType& b = *films[1];
+        b.Modified = At(9999, 12, 31, 12);
+        b.LentDate = At(1, 1, 1) - 1;
+        b.Year = 2004;
+        b.Details.Put(dlGenre, QString::fromUtf8("драма"));
+        SetLines(b.TranslatedTitles, {"Бэ"});
+        AddVideo(AddFile(*b.Disks[0], QStringLiteral("b.avi"), 1), 640, 480, 5400, {});
+        TFilmType& c = *films[2];
+        c.Modified = At(2004, 3, 15);
+        c.LentDate = At(2004, 2, 10, 18);
+        c.Year = 1999;
+        c.Details.Put(dlGenre, QString::fromUtf8("Ђаво"));
+        SetLines(c.TranslatedTitles, {"Цэ"});
+        TFilmType& d = *films[3];
+        d.Modified = 3000000.5;
+        d.LentDate = At(1, 1, 1);
+        SetLines(d.TranslatedTitles, {"ўсё"});
+        AddVideo(AddFile(*d.Disks[0], QStringLiteral("d.avi"), 1), 1, 0, 0, {});
+
+        auto base = std::make_shared<TFinderBase>();
+        base->Films = [&films] { return &films; };
+        TFinder finder(StandardFindHandlers(base));
+        QCOMPARE(MatchAll(finder, films, mask), expected);
+        TFinderPass pass(finder);
+        QCOMPARE(MatchAll(finder, films, mask), expected);
     }
 
     void duplicateTitles() {

@@ -67,6 +67,11 @@ private slots:
         QTest::newRow("round trip") << SecondsToTimeStr(3725) << qint64(3725) << false;
         QTest::newRow("empty part") << "1::5" << qint64(0) << true;
         QTest::newRow("letters") << "1:x" << qint64(0) << true;
+        QTest::newRow("largest part") << "2147483647" << qint64(2147483647) << false;
+        QTest::newRow("hours beyond 32 bits")
+            << "2147483647:0:0" << qint64(2147483647) * 3600 << false;
+        QTest::newRow("part beyond 32 bits") << "2147483648" << qint64(0) << true;
+        QTest::newRow("minutes beyond 32 bits") << "1:4294967296:0" << qint64(0) << true;
     }
     void timeStrToSeconds() {
         QFETCH(QString, text);
@@ -80,7 +85,12 @@ private slots:
     }
 
     void resolution() {
-        QCOMPARE(StrToResolution("640x480"), 41943520);
+        QCOMPARE(StrToResolution("640x480"), qint64(41943520));
+        // Typed values beyond 16 bits do not wrap.
+        QCOMPARE(StrToResolution("65536x0"), qint64(4294967296));
+        QCOMPARE(StrToResolution("32768x0"), qint64(2147483648));
+        QCOMPARE(StrToResolution("0x65536"), qint64(65536));
+        QCOMPARE(StrToResolution("-1x0"), qint64(-65536));
         QCOMPARE(ResolutionToStr(41943520), QStringLiteral("640x480"));
         QVERIFY_THROWS_EXCEPTION(EConvertError, StrToResolution("640X480"));
         QVERIFY_THROWS_EXCEPTION(EConvertError, StrToResolution("640 x480"));

@@ -475,11 +475,15 @@ private slots:
         QTest::addColumn<QString>("key");
         QTest::addColumn<int>("stored");
         QTest::addColumn<int>("read");
-        QTest::newRow("FocusColumn 13") << "FocusColumn" << 13 << 0;
-        QTest::newRow("FocusColumn -1") << "FocusColumn" << -1 << 0;
-        QTest::newRow("FocusColumn 12") << "FocusColumn" << 12 << 12;
-        QTest::newRow("SortCol -1") << "SortCol" << -1 << 0;
-        QTest::newRow("SortCol 40") << "SortCol" << 40 << 0;
+        // Header positions become the kinds of the columns there; the default
+        // columns hold the kinds 10, 12, 2, 6, 3, 4, 5, 7, 8, 1, 0, 11, 9.
+        QTest::newRow("FocusColumn 13") << "FocusColumn" << 13 << 10;
+        QTest::newRow("FocusColumn -1") << "FocusColumn" << -1 << 10;
+        QTest::newRow("FocusColumn 12") << "FocusColumn" << 12 << 9;
+        QTest::newRow("FocusColumn 3") << "FocusColumn" << 3 << 6;
+        QTest::newRow("SortCol -1") << "SortCol" << -1 << 10;
+        QTest::newRow("SortCol 40") << "SortCol" << 40 << 10;
+        QTest::newRow("SortCol 1") << "SortCol" << 1 << 12;
         QTest::newRow("SortDirection 2") << "SortDirection" << 2 << 0;
         QTest::newRow("ComboBox 28 of 28") << "ComboBox" << 28 << 0;
         QTest::newRow("ComboBox -3") << "ComboBox" << -3 << 0;
@@ -503,6 +507,78 @@ private slots:
                         : key == "SortDirection" ? v.SortDirection
                                                  : v.FilterIndex;
         QCOMPARE(got, read);
+    }
+
+    // The base keeps column kinds; the block holds header positions, also
+    // after the columns were reordered.
+    void headerPositionsAtTheBoundary() {
+        TSettingsHost host;
+        TSettingsPrompts prompts;
+        TFilmClass base(QString(), false, QString(), &host, &prompts);
+        SetDefaultSettings(base);
+        std::swap(base.ViewModes[0], base.ViewModes[4]); // kinds 3 and 10 trade places
+        base.ViewState.SortCol = 3;
+        base.ViewState.FocusColumn = 12;
+        TConfig config;
+        StoreBaseSettings(base, config);
+        QCOMPARE(config.ReadInteger("Films", "SortCol", -9), 0);
+        QCOMPARE(config.ReadInteger("Films", "FocusColumn", -9), 1);
+        // A kind no column has, and the first column of a new tree.
+        base.ViewState.SortCol = -1;
+        base.ViewState.FocusColumn = 40;
+        StoreBaseSettings(base, config);
+        QCOMPARE(config.ReadInteger("Films", "SortCol", -9), 0);
+        QCOMPARE(config.ReadInteger("Films", "FocusColumn", -9), 0);
+
+        config.WriteInteger("Films", "SortCol", 4);
+        config.WriteInteger("Films", "FocusColumn", 2);
+        TFilmClass back(QString(), false, QString(), &host, &prompts);
+        LoadBaseSettings(back, config);
+        QCOMPARE(back.ViewState.SortCol, 10);
+        QCOMPARE(back.ViewState.FocusColumn, 2);
+    }
+
+    // The windows the program does not have yet, and the page of the
+    // settings dialog, keep what the block held; the others are written anew.
+    void windowsNotBuiltKeepTheirPlaces() {
+        TSettingsHost host;
+        TSettingsPrompts prompts;
+        for (int w = 0; w < 7; ++w)
+            host.Places[w] = {1, uint8_t(w % 2), w % 3, 10 * w, 20 * w, 100 + w, 200 + w};
+        host.PageTag = 7;
+        auto base = NewSavedBase(host, prompts);
+
+        TSettingsHost later;
+        for (int w = THost::swComment; w < 7; ++w)
+            later.Built[w] = false;
+        later.Places[THost::swMain] = {0, 0, 0, 1, 2, 3, 4};
+        later.Places[THost::swBase] = {1, 0, 0, 5, 6, 7, 8};
+        later.PageTag = -1;
+        TSettingsPrompts prompts2;
+        auto opened = Open(base->FileName, later, prompts2);
+        QVERIFY(opened->SaveBase(opened->FileName));
+
+        const QByteArray bytes = ReadAll(base->FileName);
+        TMemoryStream stream(bytes);
+        TConfig stored;
+        stored.LoadFromStream(stream, IntAt(bytes, 4));
+        for (int w = 0; w < 7; ++w) {
+            const TWindowPlace expected = w < THost::swComment ? later.Places[w] : host.Places[w];
+            QCOMPARE(
+                DecodeWindowPlace(stored.ReadBinary("Windows", QStringLiteral("W%1").arg(w + 1))),
+                expected);
+        }
+        QCOMPARE(int(stored.ReadByte("Setup", "Tab", 0)), 7);
+
+        // A new base has read nothing: zeros and page 0.
+        TFilmClass fresh(QString(), false, QString(), &later, &prompts2);
+        SetDefaultSettings(fresh);
+        TMemoryStream out;
+        WriteBaseSettings(fresh, out);
+        TConfig written;
+        written.LoadFromStream(out, 0);
+        QCOMPARE(DecodeWindowPlace(written.ReadBinary("Windows", "W4")), TWindowPlace{});
+        QCOMPARE(int(written.ReadByte("Setup", "Tab", 9)), 0);
     }
 
     void commentHeightKeptBelowTheMainWindow_data() {
@@ -591,6 +667,77 @@ private slots:
                  QStringLiteral("c:\\films\\codec.lmp"));
         QCOMPARE(CodecFilePath("codec.lmp", "/x/"), QStringLiteral("/x/codec.lmp"));
         QCOMPARE(CodecFilePath("", "/x/"), QString());
+    }
+
+    // A stored name written on another system, or naming a folder that is
+    // gone, is looked for by its file-name part beside the base; with neither
+    // file, status panel 3 says so. The settings writer rewrites the file it
+    // found, and still only a codec file.
+    void codecFileFromAnotherSystem_data() {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("beside"); // the file put beside the base
+        QTest::addColumn<bool>("codec");     // a codec file, else a text
+        QTest::addColumn<int>("entries");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("drive and backslashes") << "D:\\Films\\a.lmp"
+                                               << "a.lmp" << true << 1 << QString();
+        QTest::newRow("network share") << "\\\\server\\share\\b.lmp"
+                                       << "b.lmp" << true << 1 << QString();
+        QTest::newRow("drive without folder") << "C:c.lmp"
+                                              << "c.lmp" << true << 1 << QString();
+        QTest::newRow("folder that is gone") << "/no/such/folder/d.lmp"
+                                             << "d.lmp" << true << 1 << QString();
+        QTest::newRow("neither") << "D:\\Films\\e.lmp" << QString() << true << 0
+                                 << "Не найден файл описаний кодеков e.lmp";
+        QTest::newRow("a text of that name is not written over")
+            << "D:\\Films\\f.lmp"
+            << "f.lmp" << false << 0 << QString();
+    }
+    void codecFileFromAnotherSystem() {
+        QFETCH(QString, stored);
+        QFETCH(QString, beside);
+        QFETCH(bool, codec);
+        QFETCH(int, entries);
+        QFETCH(QString, status);
+        TSettingsHost host;
+        TSettingsPrompts prompts;
+        auto base = NewSavedBase(host, prompts, [&](TFilmClass& b) { b.CodecFileName = stored; });
+        const QString file = m_dir.filePath(beside);
+        const QByteArray text("my own notes\r\n");
+        TCodecInfoStruc info;
+        info.Name = QStringLiteral("DivX");
+        if (!beside.isEmpty()) {
+            if (codec)
+                SaveCodecFile(file, {info}, {});
+            else
+                WriteAll(file, text);
+        }
+
+        TSettingsHost host2;
+        host2.Panel3 = QStringLiteral("left by another base");
+        TSettingsPrompts prompts2;
+        auto opened = Open(base->FileName, host2, prompts2);
+        QCOMPARE(prompts2.Texts(), QStringList());
+        QCOMPARE(opened->CodecInfos.size(), size_t(entries));
+        QCOMPARE(host2.Panel3, status);
+        // The name keeps its stored form.
+        QCOMPARE(opened->CodecFileName, stored.startsWith("C:c") ? m_dir.filePath(stored) : stored);
+
+        opened->CodecInfos.push_back(info);
+        QVERIFY(opened->SaveBase(opened->FileName));
+        if (beside.isEmpty()) {
+            QVERIFY(!QFileInfo::exists(m_dir.filePath("e.lmp")));
+            return;
+        }
+        if (codec) {
+            TCodecInfoList infos;
+            TCodecPictureList pictures;
+            QVERIFY(LoadCodecFile(file, infos, pictures));
+            QCOMPARE(infos.size(), size_t(2));
+        } else {
+            QCOMPARE(ReadAll(file), text);
+        }
+        QFile::remove(file);
     }
 
     void damagedCodecFileKeepsTheSettings() {

@@ -34,8 +34,10 @@ private slots:
                                   << "ЖАНР";
         QTest::newRow("yo") << "ёлка"
                             << "ЁЛКА";
-        QTest::newRow("others untouched") << "ђѓ1_"
-                                          << "ђѓ1_";
+        QTest::newRow("other cyrillic") << "ђѓљњќћџўјґєѕії"
+                                        << "ЂЃЉЊЌЋЏЎЈҐЄЅІЇ";
+        QTest::newRow("signs untouched") << "1_µ№«»"
+                                         << "1_µ№«»";
         QTest::newRow("german untouched") << "ä"
                                           << "ä";
     }
@@ -44,6 +46,47 @@ private slots:
         QFETCH(QString, out);
         QCOMPARE(Win1251::UpCase(in), out);
         QCOMPARE(Win1251::UpCase(Win1251::Encode(in)), Win1251::Encode(out));
+    }
+    // Every byte of the code page: the lower-case letters go to their
+    // capitals, every other byte stays, and the text and byte forms agree.
+    void upCaseByte_data() {
+        QTest::addColumn<int>("lower");
+        QTest::addColumn<int>("upper");
+        const int pairs[][2] = {{0xB8, 0xA8}, {0x90, 0x80}, {0x83, 0x81}, {0x9A, 0x8A},
+                                {0x9C, 0x8C}, {0x9D, 0x8D}, {0x9E, 0x8E}, {0x9F, 0x8F},
+                                {0xA2, 0xA1}, {0xBC, 0xA3}, {0xB4, 0xA5}, {0xBA, 0xAA},
+                                {0xBE, 0xBD}, {0xB3, 0xB2}, {0xBF, 0xAF}};
+        for (const auto& p : pairs)
+            QTest::addRow("%02X", p[0]) << p[0] << p[1];
+        for (int b = 'a'; b <= 'z'; ++b)
+            QTest::addRow("%c", b) << b << b - 32;
+        for (int b = 0xE0; b <= 0xFF; ++b)
+            QTest::addRow("%02X", b) << b << b - 32;
+    }
+    void upCaseByte() {
+        QFETCH(int, lower);
+        QFETCH(int, upper);
+        QCOMPARE(int(Win1251::UpCaseByte(uchar(lower))), upper);
+        QCOMPARE(int(Win1251::UpCaseByte(uchar(upper))), upper);
+        const QString text = Win1251::Decode(QByteArray(1, char(lower)));
+        QCOMPARE(Win1251::UpCase(text), Win1251::Decode(QByteArray(1, char(upper))));
+    }
+    void upCaseLeavesTheRest() {
+        QSet<int> lower;
+        for (int b = 'a'; b <= 'z'; ++b)
+            lower << b;
+        for (int b = 0xE0; b <= 0xFF; ++b)
+            lower << b;
+        for (int b : {0xB8, 0x90, 0x83, 0x9A, 0x9C, 0x9D, 0x9E, 0x9F, 0xA2, 0xBC, 0xB4, 0xBA, 0xBE,
+                      0xB3, 0xBF})
+            lower << b;
+        for (int b = 0; b < 256; ++b) {
+            if (lower.contains(b))
+                continue;
+            QCOMPARE(int(Win1251::UpCaseByte(uchar(b))), b);
+            const QString text = Win1251::Decode(QByteArray(1, char(b)));
+            QCOMPARE(Win1251::UpCase(text), text);
+        }
     }
     void sameText() {
         QVERIFY(Win1251::SameText(QStringLiteral("Ёжик"), QStringLiteral("ёЖИК")));

@@ -7,6 +7,7 @@
 #include "base/FilmTypes.h"
 #include "base/MasksType.h"
 #include "base/Shortcuts.h"
+#include "base/WindowPlace.h"
 
 #include <QString>
 #include <QStringList>
@@ -30,13 +31,22 @@ struct TFilterItem {
 // was read (THost::ApplyBaseView); without a window it is simply kept.
 struct TBaseViewState {
     std::vector<TFilterItem> FilterItems;
-    int32_t FilterIndex = -1; // the selected item, -1 none
-    int32_t TopNode = 0;      // film id of the top node, 0 none
-    int32_t FocusNode = 0;    // film id of the focused node, 0 none
-    int32_t FocusColumn = 0;
+    int32_t FilterIndex = -1;      // the selected item, -1 none
+    int32_t TopNode = 0;           // film id of the top node, 0 none
+    int32_t FocusNode = 0;         // film id of the focused node, 0 none
+    int32_t FocusColumn = 0;       // a column kind
     std::vector<int32_t> Selected; // film ids of the selected nodes in tree order
-    int32_t SortCol = 0;
+    // The header's sort column, a column kind; -1 while the tree has the one
+    // it was created with, its first column.
+    int32_t SortCol = -1;
     int32_t SortDirection = 0; // 0 ascending, 1 descending
+};
+
+// What the settings block held for the windows this program does not have
+// (yet): written back as it was read.
+struct TStoredWindows {
+    std::array<TWindowPlace, 7> Places{}; // "W1" .. "W7"
+    uint8_t SetupTab = 0;                 // "Setup"/"Tab"
 };
 
 struct TBaseSettings {
@@ -97,4 +107,5 @@ struct TBaseSettings {
     uint8_t AutoNum = 0;       // number new disks automatically: 0 or 255
 
     TBaseViewState ViewState;
+    TStoredWindows StoredWindows;
 };

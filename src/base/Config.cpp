@@ -40,12 +40,12 @@ TSettings305dReader& Reader305d() {
     return reader;
 }
 
-// What the block holds besides the fields of the base: the placements of the
-// windows, the keyboard layout and the page of the settings dialog.
+// What the block holds besides the fields of the base: the keyboard layout.
+// The placements of the windows and the page of the settings dialog are kept
+// in the base (StoredWindows), for the windows that are not there to store
+// theirs.
 struct TBlockWindows {
-    std::array<TWindowPlace, 7> Places{};
     QString Lang;
-    uint8_t Tab = 0;
 };
 
 // ---- Friends and the owner card
@@ -116,6 +116,21 @@ bool ValidColumn(int32_t column) {
     return column >= 0 && column <= 12;
 }
 
+// "SortCol" and "FocusColumn" are positions in the header; in the base they
+// are column kinds. Position i of the header is the column of kind
+// ViewModes[i].ID.
+int32_t KindAtPosition(const TViewModes& modes, int32_t position) {
+    return modes[size_t(position)].ID;
+}
+
+// The position of a kind, or Missing when no column has it.
+int32_t PositionOfKind(const TViewModes& modes, int32_t kind, int32_t missing) {
+    for (size_t i = 0; i < modes.size(); ++i)
+        if (int32_t(modes[i].ID) == kind)
+            return int32_t(i);
+    return missing;
+}
+
 // ---- Reading the store into a copy of the settings
 
 void ParseBlock(const TConfig& c, TBaseSettings& s, TBlockWindows& w) {
@@ -130,7 +145,8 @@ void ParseBlock(const TConfig& c, TBaseSettings& s, TBlockWindows& w) {
     ReadFriend(c, OwnerSection, s.Owner, QString(), false);
 
     for (int i = 0; i < 7; ++i)
-        w.Places[i] = DecodeWindowPlace(CfgReadBinary(c, WindowsSection, IndexedKey("W", i + 1)));
+        s.StoredWindows.Places[size_t(i)] =
+            DecodeWindowPlace(CfgReadBinary(c, WindowsSection, IndexedKey("W", i + 1)));
 
     for (int i = 0; i < 7; ++i)
         s.RemarkOrder[i] = CfgReadByte(c, RemarkSection, IndexedKey("R", i), 0);
@@ -175,19 +191,20 @@ void ParseBlock(const TConfig& c, TBaseSettings& s, TBlockWindows& w) {
     s.LineColor = CfgReadInteger(c, FilmsSection, QStringLiteral("LineColor"), 0);
     s.UseGradient = Flag(CfgReadBool(c, FilmsSection, QStringLiteral("UseGradient"), true));
 
-    v.SortCol = CfgReadInteger(c, FilmsSection, QStringLiteral("SortCol"), 0);
-    if (!ValidColumn(v.SortCol))
-        v.SortCol = 0;
+    int32_t sortCol = CfgReadInteger(c, FilmsSection, QStringLiteral("SortCol"), 0);
+    if (!ValidColumn(sortCol))
+        sortCol = 0;
     s.AutoNum = CfgReadBool(c, FilmsSection, QStringLiteral("AutoNum"), true) ? 255 : 0;
 
     ReadViewModes(c, s.ViewModes);
+    v.SortCol = KindAtPosition(s.ViewModes, sortCol);
     ReadGenres(c, s.Genres);
     ReadBoxes(c, s.Boxes);
     v.SortDirection = CfgReadInteger(c, FilmsSection, QStringLiteral("SortDirection"), 0);
     if (v.SortDirection != 0 && v.SortDirection != 1)
         v.SortDirection = 0;
 
-    w.Tab = CfgReadByte(c, SetupSection, QStringLiteral("Tab"), 0);
+    s.StoredWindows.SetupTab = CfgReadByte(c, SetupSection, QStringLiteral("Tab"), 0);
 
     s.HotKeys = LoadShortcuts(c);
     s.BackColor = CfgReadInteger(c, ViewModesSection, QStringLiteral("bckg"), ButtonFaceColor);
@@ -199,9 +216,10 @@ void ParseBlock(const TConfig& c, TBaseSettings& s, TBlockWindows& w) {
 
     v.TopNode = CfgReadInteger(c, FilmsSection, QStringLiteral("TopNode"), 0);
     v.FocusNode = CfgReadInteger(c, FilmsSection, QStringLiteral("FocusNode"), 0);
-    v.FocusColumn = CfgReadInteger(c, FilmsSection, QStringLiteral("FocusColumn"), 0);
-    if (!ValidColumn(v.FocusColumn))
-        v.FocusColumn = 0;
+    int32_t focusColumn = CfgReadInteger(c, FilmsSection, QStringLiteral("FocusColumn"), 0);
+    if (!ValidColumn(focusColumn))
+        focusColumn = 0;
+    v.FocusColumn = KindAtPosition(s.ViewModes, focusColumn);
 
     s.CodecFileName = CfgReadString(c, FilmsSection, QStringLiteral("CodecFileName"),
                                     QStringLiteral("codec.lmp"));
@@ -223,9 +241,10 @@ THost::TSettingsWindow WindowOf(int index) {
     return THost::TSettingsWindow(index);
 }
 
-void PlaceWindows(TFilmClass& base, const TBlockWindows& w) {
+void PlaceWindows(TFilmClass& base) {
     THost& host = base.Host();
-    const TWindowPlace& own = w.Places[THost::swBase];
+    const std::array<TWindowPlace, 7>& places = base.StoredWindows.Places;
+    const TWindowPlace& own = places[THost::swBase];
     if (own.Visible)
         host.ShowSettingsWindow(THost::swBase, &base);
     host.SetWindowPlacement(THost::swBase, &base, own);
@@ -239,14 +258,14 @@ void PlaceWindows(TFilmClass& base, const TBlockWindows& w) {
                                                     THost::swTrash,   THost::swRecycled,
                                                     THost::swDetails, THost::swSendFilms};
     for (THost::TSettingsWindow win : Shared)
-        if (w.Places[win].Visible)
+        if (places[win].Visible)
             host.ShowSettingsWindow(win, &base);
     for (THost::TSettingsWindow win : Shared)
-        host.SetWindowPlacement(win, &base, w.Places[win]);
+        host.SetWindowPlacement(win, &base, places[win]);
     static const THost::TSettingsWindow Menu[] = {
         THost::swComment, THost::swTrash, THost::swRecycled, THost::swDetails, THost::swSendFilms};
     for (THost::TSettingsWindow win : Menu)
-        host.SetWindowMenuChecked(win, w.Places[win].Visible != 0);
+        host.SetWindowMenuChecked(win, places[win].Visible != 0);
     static const THost::TSettingsWindow Docked[] = {THost::swComment, THost::swTrash,
                                                     THost::swDetails, THost::swSendFilms};
     for (THost::TSettingsWindow win : Docked)
@@ -276,8 +295,18 @@ void ExpireNewMarks(TFilmClass& base) {
 
 void LoadCodecInfo(TFilmClass& base) {
     base.CodecFileName = CodecFilePath(base.CodecFileName, base.BaseDir);
+    bool found = false;
+    const QString file = FindCodecFile(base.CodecFileName, base.BaseDir, found);
+    // Status panel 3 is this message's alone; a base that finds its file
+    // clears what an earlier one left there.
+    QString missing;
+    if (!found && !base.CodecFileName.isEmpty())
+        missing = QStringLiteral("Не найден файл описаний кодеков ") + CodecFileNamePart(file);
+    base.Host().SetStatusText(3, missing);
+    if (!found)
+        return; // the base keeps the descriptions it has
     try {
-        LoadCodecFile(UsableName(base.CodecFileName), base.CodecInfos, base.CodecPictures);
+        LoadCodecFile(file, base.CodecInfos, base.CodecPictures);
     } catch (const EStreamError& e) {
         // A damaged codec file is not a damaged settings block: the base
         // opens with its settings and without codec descriptions.
@@ -303,6 +332,31 @@ void SetSettings305dReader(TSettings305dReader reader) {
 
 bool HasSettings305dReader() {
     return bool(Reader305d());
+}
+
+QString CodecFileNamePart(const QString& name) {
+    QString part = UsableName(name);
+    part = part.mid(part.lastIndexOf(QLatin1Char('/')) + 1);
+    // "C:codec.lmp": a drive letter without a folder.
+    if (part.size() > 2 && part[1] == QLatin1Char(':') && part[0].isLetter())
+        part.remove(0, 2);
+    return part;
+}
+
+QString FindCodecFile(const QString& name, const QString& baseDir, bool& found) {
+    const QString usable = UsableName(name);
+    found = !usable.isEmpty() && QFileInfo(usable).isFile();
+    if (found || usable.isEmpty() || baseDir.isEmpty())
+        return usable;
+    const QString part = CodecFileNamePart(usable);
+    if (part.isEmpty())
+        return usable;
+    const QString beside = CodecFilePath(part, baseDir);
+    if (beside != usable && QFileInfo(beside).isFile()) {
+        found = true;
+        return beside;
+    }
+    return usable;
 }
 
 QString CodecFilePath(const QString& stored, const QString& baseDir) {
@@ -355,7 +409,8 @@ void StoreBaseSettings(TFilmClass& Base, TConfig& c) {
     c.WriteInteger(FilmsSection, QStringLiteral("ComboBox"), v.FilterIndex);
     c.WriteInteger(FilmsSection, QStringLiteral("TopNode"), v.TopNode);
     c.WriteInteger(FilmsSection, QStringLiteral("FocusNode"), v.FocusNode);
-    c.WriteInteger(FilmsSection, QStringLiteral("FocusColumn"), v.FocusColumn);
+    c.WriteInteger(FilmsSection, QStringLiteral("FocusColumn"),
+                   PositionOfKind(s.ViewModes, v.FocusColumn, 0));
     c.WriteBool(FilmsSection, QStringLiteral("AutoNum"), s.AutoNum != 0);
     c.WriteString(FilmsSection, QStringLiteral("Selected"), JoinSelected(v.Selected));
 
@@ -373,7 +428,8 @@ void StoreBaseSettings(TFilmClass& Base, TConfig& c) {
     c.WriteInteger(FilmsSection, QStringLiteral("LineStyle"), s.LineStyle);
     c.WriteInteger(FilmsSection, QStringLiteral("LineColor"), s.LineColor);
     c.WriteBool(FilmsSection, QStringLiteral("UseGradient"), s.UseGradient != 0);
-    c.WriteInteger(FilmsSection, QStringLiteral("SortCol"), v.SortCol);
+    c.WriteInteger(FilmsSection, QStringLiteral("SortCol"),
+                   PositionOfKind(s.ViewModes, v.SortCol, 0));
     c.WriteInteger(FilmsSection, QStringLiteral("SortDirection"), v.SortDirection);
 
     SaveShortcuts(c, s.HotKeys);
@@ -401,17 +457,24 @@ void WriteBaseSettings(TFilmClass& Base, TStream& Stream) {
 
     TConfig config;
     StoreBaseSettings(Base, config);
-    for (int i = 0; i < 7; ++i)
+    // A window the program does not have keeps what the block held for it.
+    const TStoredWindows& stored = Base.StoredWindows;
+    for (int i = 0; i < 7; ++i) {
+        const std::optional<TWindowPlace> place = host.GetWindowPlacement(WindowOf(i), &Base);
         config.WriteBinary(WindowsSection, IndexedKey("W", i + 1),
-                           EncodeWindowPlace(host.GetWindowPlacement(WindowOf(i), &Base)));
+                           EncodeWindowPlace(place ? *place : stored.Places[size_t(i)]));
+    }
     const QString lang = host.KeyboardLayoutName();
     if (!lang.isEmpty())
         config.WriteString(FilmsSection, QStringLiteral("Lang"), lang);
-    config.WriteByte(SetupSection, QStringLiteral("Tab"), uint8_t(host.SetupPageTag()));
+    const int tab = host.SetupPageTag();
+    config.WriteByte(SetupSection, QStringLiteral("Tab"),
+                     tab >= 0 ? uint8_t(tab) : stored.SetupTab);
 
     try {
-        SaveBaseCodecFile(UsableName(Base.CodecFileName), Base.BaseDir, Base.CodecInfos,
-                          Base.CodecPictures);
+        bool found = false;
+        SaveBaseCodecFile(FindCodecFile(Base.CodecFileName, Base.BaseDir, found), Base.BaseDir,
+                          Base.CodecInfos, Base.CodecPictures);
     } catch (const EStreamError& e) {
         // The base itself must still be saved.
         Base.Prompts().MessageDlg(QStringLiteral("Не удалось записать файл описаний кодеков ") +
@@ -445,7 +508,7 @@ void ReadBaseSettings(TFilmClass& Base, TStream& Stream) {
         const TBlockWindows windows = CommitBlock(Base, config);
 
         try {
-            PlaceWindows(Base, windows);
+            PlaceWindows(Base);
         } catch (const Exception&) {
             Base.Prompts().SystemMessageBox(QStringLiteral("Ошибка докинга..."),
                                             QStringLiteral("Сообщите разработчику"));
@@ -461,8 +524,8 @@ void ReadBaseSettings(TFilmClass& Base, TStream& Stream) {
             Base.CommentHeight = DefaultCommentHeight;
 
         host.ApplyTreeColumns(Base, false);
-        if (windows.Tab <= 9)
-            host.SetSetupPage(windows.Tab);
+        if (Base.StoredWindows.SetupTab <= 9)
+            host.SetSetupPage(Base.StoredWindows.SetupTab);
         host.ApplyShortcuts(Base.HotKeys);
         host.FillBoxPicker(Base.Boxes);
 

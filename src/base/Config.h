@@ -42,6 +42,13 @@ bool HasSettings305dReader();
 // The folder part of a stored codec file name: one without a folder is looked
 // up beside the base file.
 QString CodecFilePath(const QString& stored, const QString& baseDir);
+// The codec file a stored name stands for. Names written on another system
+// ("D:\Films\codec.lmp") or naming a folder that is gone are looked for
+// by their file-name part in the base's folder. Found tells whether a file
+// exists; without one the result is the name itself, with "/" for "\".
+QString FindCodecFile(const QString& name, const QString& baseDir, bool& found);
+// The file-name part of a stored name, without a folder or a drive letter.
+QString CodecFileNamePart(const QString& name);
 
 // The "Selected" key: film ids joined by "," without spaces, and back.
 // ParseSelected raises EConvertError on a piece that is not a decimal number.

@@ -72,7 +72,7 @@ QString DateTimeToStr(TDateTime value) {
 
 TDateTime StrToDate(const QString& text) {
     static const QRegularExpression re(
-        QStringLiteral("^\\s*(\\d{1,2})\\.(\\d{1,2})\\.(\\d{1,4})\\s*$"));
+        QStringLiteral("^\\s*(\\d{1,2})\\.(\\d{1,2})\\.(\\d{1,2}|\\d{4})\\s*$"));
     const auto m = re.match(text);
     const QString err = QStringLiteral("'%1' is not a valid date").arg(text);
     if (!m.hasMatch())
@@ -84,4 +84,14 @@ TDateTime StrToDate(const QString& text) {
     if (!d.isValid())
         throw EConvertError(err);
     return double(kEpoch.daysTo(d));
+}
+
+bool DayOf(TDateTime value, double& day) {
+    // 1 January 1 and 31 December 9999.
+    static const double first = double(kEpoch.daysTo(QDate(1, 1, 1)));
+    static const double last = double(kEpoch.daysTo(QDate(9999, 12, 31)));
+    if (!std::isfinite(value))
+        return false;
+    day = std::trunc(value);
+    return day >= first && day <= last;
 }

@@ -24,5 +24,9 @@ TDateTime EncodeDate(int year, int month, int day);
 QString DateToStr(TDateTime value);
 QString TimeToStr(TDateTime value);
 QString DateTimeToStr(TDateTime value);
-// Raises EConvertError on a text that is not a "d.M.yyyy" date.
+// Raises EConvertError on a text that is not a "d.M.yyyy" date; the year has
+// one, two or four digits.
 TDateTime StrToDate(const QString& text);
+// The day of a date and time (its whole part), when it is one: false for NaN,
+// an infinite value and anything outside the years 1 to 9999.
+bool DayOf(TDateTime value, double& day);

@@ -276,10 +276,17 @@ void TFilmTreeModel::SortRowsByKey() {
     m_rankKind = m_sortColumn;
 }
 
+void TFilmTreeModel::SortOnce(int column, Qt::SortOrder order) {
+    const int header = m_headerSortColumn;
+    SetSortColumn(column, order);
+    m_headerSortColumn = header;
+}
+
 void TFilmTreeModel::SetSortColumn(int column, Qt::SortOrder order) {
     if (column < -1 || column >= ColumnCount)
         column = -1;
     m_sortColumn = column;
+    m_headerSortColumn = column;
     m_sortOrder = order;
     if (m_rows.size() >= 2 && column >= 0) {
         // Selection and focus follow their films to their new rows.

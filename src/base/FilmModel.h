@@ -67,6 +67,12 @@ public:
     int SortColumn() const { return m_sortColumn; }
     Qt::SortOrder SortDirection() const { return m_sortOrder; }
     void SetSortColumn(int column, Qt::SortOrder order);
+    // The header's sort column, which the settings block stores: the one last
+    // set by SetSortColumn, -1 while the tree has the one it was created with
+    // (its first column). SortOnce sorts and shows the arrow like
+    // SetSortColumn but leaves it, as the defaults of a new base do.
+    int HeaderSortColumn() const { return m_headerSortColumn; }
+    void SortOnce(int column, Qt::SortOrder order);
     // -1, 0 or 1 as the two films compare in Column (ascending).
     int CompareFilms(const TFilmType* a, const TFilmType* b, int column) const;
 
@@ -109,5 +115,6 @@ private:
     uint64_t m_rankStamp = 0;
     int m_sortColumn = 0;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
+    int m_headerSortColumn = -1;
     QImage m_sortImages[2];
 };

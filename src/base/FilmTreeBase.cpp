@@ -94,6 +94,10 @@ void TFilmClass::ApplyFilter(const QString& Expression) {
     int32_t marked = 0;
     int64_t total = 0;
     const bool withDeleted = ShowDeleted != 0;
+    // The films and their titles stay as they are for the whole pass: the
+    // duplicate-title keyword indexes the titles once instead of comparing
+    // each film with every other.
+    TFinderPass pass(*Finder);
     for (size_t i = 0; i < Films.size(); ++i) {
         TFilmType* film = Films[i].get();
         if ((film->Status == FilmStatusNormal || withDeleted) && Finder->Match(*film, Expression)) {

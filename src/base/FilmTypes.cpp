@@ -79,7 +79,7 @@ void WriteFixedPart(const TFilmType& film, char* out) {
     PutU8(out, 29, film.Rating);
     PutU8(out, 30, film.Quality);
     PutU8(out, 31, film.Translation);
-    PutU16(out, 32, film.Year);
+    PutU16(out, 32, uint16_t(film.Year));
     PutI32(out, 34, film.Box);
     PutI32(out, 38, film.LentTo);
     PutDouble(out, 42, film.LentDate);
@@ -109,7 +109,7 @@ int32_t ReadFixedPart(const char* in, TFilmType& film) {
     film.Rating = GetU8(in, 29);
     film.Quality = GetU8(in, 30);
     film.Translation = GetU8(in, 31);
-    film.Year = GetU16(in, 32);
+    film.Year = int16_t(GetU16(in, 32));
     film.Box = GetI32(in, 34);
     film.LentTo = GetI32(in, 38);
     film.LentDate = GetDouble(in, 42);

@@ -110,7 +110,7 @@ struct TFilmType {
     uint8_t Rating = 0; // 0..100
     uint8_t Quality = 0;
     uint8_t Translation = 0;
-    uint16_t Year = 0;
+    int16_t Year = 0; // signed: a stored 0xFFFF is -1
     int32_t Box = 0;
     int32_t LentTo = 0; // friend id, 0 = in the collection
     TDateTime LentDate = 0;

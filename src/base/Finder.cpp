@@ -95,11 +95,6 @@ QString NormaliseHex(const QString& text) {
     return QStringLiteral("%1").arg(value, 8, 16, QLatin1Char('0')).toUpper();
 }
 
-// The day of a date and time, as the date text of the day read back gives it.
-inline double DatePart(TDateTime value) {
-    return std::trunc(value);
-}
-
 inline bool ContainsBytes(const QByteArray& haystack, const QByteArray& needle) {
     return !needle.isEmpty() && haystack.contains(needle);
 }
@@ -317,11 +312,19 @@ bool CompareListName(const TFinder::TClause& c, const std::function<QStringList(
     return CompareText(c.Op, Win1251::Encode(list[index]), c.Bytes);
 }
 
-bool CompareFriendDate(const TFinder::TClause& c, int32_t friendId, TDateTime date) {
-    if (friendId == 0)
-        return false;
+// A film date compares by its day, as its date text read back gives it; a
+// stored date that is no day (NaN, infinite, outside the years 1 to 9999)
+// has no text and satisfies no comparison.
+bool CompareFilmDate(const TFinder::TClause& c, TDateTime date, bool valueFirst) {
     c.RaiseConvertError();
-    return CompareFloat(c.Op, c.Number, DatePart(date));
+    double day;
+    if (!DayOf(date, day))
+        return false;
+    return valueFirst ? CompareFloat(c.Op, c.Number, day) : CompareFloat(c.Op, day, c.Number);
+}
+
+bool CompareFriendDate(const TFinder::TClause& c, int32_t friendId, TDateTime date) {
+    return friendId != 0 && CompareFilmDate(c, date, true);
 }
 
 // The first line of the titles a duplicate-title clause looks at.
@@ -365,8 +368,7 @@ bool EvaluateStandard(const TFinder::TClause& c, const TFilmType& f) {
     const TCompareOp op = c.Op;
     switch (c.Slot) {
     case fsCreationDate:
-        c.RaiseConvertError();
-        return CompareFloat(op, DatePart(f.Modified), c.Number);
+        return CompareFilmDate(c, f.Modified, false);
     case fsDuration:
         c.RaiseConvertError();
         return AnyVideoStream(

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 class TFilmClass;
@@ -71,10 +72,13 @@ public:
         swDetails,   // the film details pane
         swSendFilms, // the lent-films panel
     };
-    virtual TWindowPlace GetWindowPlacement(TSettingsWindow window, TFilmClass* base) {
+    // The placement of a window; none for a window the program does not have
+    // (yet), whose stored placement the block then keeps.
+    virtual std::optional<TWindowPlace> GetWindowPlacement(TSettingsWindow window,
+                                                           TFilmClass* base) {
         (void)window;
         (void)base;
-        return {};
+        return std::nullopt;
     }
     // Bounds from a stored record, and the dock orientation when it was
     // docked; neither shows nor docks the window. The record comes from a
@@ -105,8 +109,9 @@ public:
     // The active keyboard layout's name, empty when the platform has none.
     virtual QString KeyboardLayoutName() { return {}; }
     virtual void ActivateKeyboardLayout(const QString& name) { (void)name; }
-    // The Tag (0..9) of the settings dialog's active page, and choosing one.
-    virtual int SetupPageTag() { return 0; }
+    // The Tag (0..9) of the settings dialog's active page, -1 without the
+    // dialog (the block then keeps its stored page); and choosing one.
+    virtual int SetupPageTag() { return -1; }
     virtual void SetSetupPage(int tag) { (void)tag; }
     // Puts the hot keys on the main menu (ApplyShortcuts).
     virtual void ApplyShortcuts(const THotKeys& hotKeys) { (void)hotKeys; }

@@ -118,18 +118,18 @@ int64_t TimeStrToSeconds(const QString& source) {
         QString part = TakeTimePart(text);
         if (part.startsWith(QLatin1Char(':')))
             part.remove(0, 1);
-        total += StrToInt64(part) * factor;
+        total += int64_t(StrToInt(part)) * factor;
     }
     return negative ? -total : total;
 }
 
-int32_t StrToResolution(const QString& text) {
+int64_t StrToResolution(const QString& text) {
     const int x = text.indexOf(QLatin1Char('x'));
     if (x < 0)
         throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(text));
-    const int32_t w = StrToInt(text.left(x));
-    const int32_t h = StrToInt(text.mid(x + 1));
-    return int32_t(uint32_t(w) * 65536u + uint32_t(h));
+    const int64_t w = StrToInt(text.left(x));
+    const int64_t h = StrToInt(text.mid(x + 1));
+    return w * 65536 + h;
 }
 
 QString ResolutionToStr(int32_t value) {

@@ -19,13 +19,15 @@ QString GroupDigits(uint32_t value, const QString& separator);
 
 // "h:mm:ss" from one hour on, "0:m:ss" below; negative values get "-".
 QString SecondsToTimeStr(int64_t seconds);
-// [-][[h:]m:]s to seconds; raises EConvertError on a part that is not a number.
+// [-][[h:]m:]s to seconds; raises EConvertError on a part that is not a
+// 32-bit decimal integer.
 int64_t TimeStrToSeconds(const QString& text);
 // Removes and returns the part after the last ":" (with the colon).
 QString TakeTimePart(QString& text);
 
-// "640x480" to 640 * 65536 + 480; raises EConvertError.
-int32_t StrToResolution(const QString& text);
+// "640x480" to 640 * 65536 + 480, in 64 bits so that a typed width of 65536
+// or more does not wrap onto small resolutions; raises EConvertError.
+int64_t StrToResolution(const QString& text);
 QString ResolutionToStr(int32_t value);
 
 // Four-character codes, lowest byte first; codes below 31 become `filler`.

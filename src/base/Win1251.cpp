@@ -49,6 +49,42 @@ bool ToByte(char16_t c, unsigned char& out) {
     return true;
 }
 
+// The system's upper-casing of the code page: Latin letters, and every
+// Cyrillic lower-case letter to its capital (а-я, ё, ђ ѓ љ њ ќ ћ џ ў ј ґ є ѕ
+// і ї); nothing else (µ stays).
+const std::array<unsigned char, 256>& UpTable() {
+    static const std::array<unsigned char, 256> table = [] {
+        std::array<unsigned char, 256> t{};
+        for (int i = 0; i < 256; ++i)
+            t[size_t(i)] = static_cast<unsigned char>(i);
+        for (int i = 'a'; i <= 'z'; ++i)
+            t[size_t(i)] = static_cast<unsigned char>(i - 32);
+        for (int i = 0xE0; i <= 0xFF; ++i)
+            t[size_t(i)] = static_cast<unsigned char>(i - 32);
+        static const unsigned char pairs[][2] = {
+            {0xB8, 0xA8}, // ё
+            {0x90, 0x80}, // ђ
+            {0x83, 0x81}, // ѓ
+            {0x9A, 0x8A}, // љ
+            {0x9C, 0x8C}, // њ
+            {0x9D, 0x8D}, // ќ
+            {0x9E, 0x8E}, // ћ
+            {0x9F, 0x8F}, // џ
+            {0xA2, 0xA1}, // ў
+            {0xBC, 0xA3}, // ј
+            {0xB4, 0xA5}, // ґ
+            {0xBA, 0xAA}, // є
+            {0xBE, 0xBD}, // ѕ
+            {0xB3, 0xB2}, // і
+            {0xBF, 0xAF}, // ї
+        };
+        for (const auto& p : pairs)
+            t[p[0]] = p[1];
+        return t;
+    }();
+    return table;
+}
+
 } // namespace
 
 namespace Win1251 {
@@ -94,13 +130,7 @@ bool CanEncode(const QString& text) {
 }
 
 unsigned char UpCaseByte(unsigned char b) {
-    if (b >= 'a' && b <= 'z')
-        return b - 32;
-    if (b >= 0xE0)
-        return b - 32;
-    if (b == 0xB8)
-        return 0xA8;
-    return b;
+    return UpTable()[b];
 }
 
 QByteArray UpCase(const QByteArray& bytes) {
@@ -113,13 +143,17 @@ QByteArray UpCase(const QByteArray& bytes) {
 QString UpCase(const QString& text) {
     QString out = text;
     for (auto& c : out) {
-        char16_t u = c.unicode();
-        if ((u >= 'a' && u <= 'z'))
+        const char16_t u = c.unicode();
+        if (u >= 'a' && u <= 'z')
             c = QChar(u - 32);
         else if (u >= 0x0430 && u <= 0x044F)
             c = QChar(u - 32);
-        else if (u == 0x0451)
-            c = QChar(0x0401);
+        else if (u >= 0x80) {
+            // The other Cyrillic letters of the code page, through its bytes.
+            unsigned char b;
+            if (ToByte(u, b))
+                c = QChar(ToUnicode(UpTable()[b]));
+        }
     }
     return out;
 }

@@ -17,8 +17,9 @@ void EncodeTo(const QChar* text, qsizetype size, char* out);
 // True when every character of the text has a Windows-1251 byte.
 bool CanEncode(const QString& text);
 
-// Upper-casing of stored names: Latin and Cyrillic letters (ё to Ё included)
-// and nothing else.
+// Upper-casing of stored names and filter keywords, the system's upper-casing
+// of the code page: Latin letters and every Cyrillic lower-case letter it
+// holds (а-я, ё, ђ ѓ љ њ ќ ћ џ ў ј ґ є ѕ і ї) to its capital, nothing else.
 unsigned char UpCaseByte(unsigned char byte);
 QByteArray UpCase(const QByteArray& bytes);
 QString UpCase(const QString& text);

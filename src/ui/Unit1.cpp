@@ -572,15 +572,15 @@ void TForm1::EndTreeUpdate(TFilmClass& base) {
         window->Tree()->EndUpdate();
 }
 
-TWindowPlace TForm1::GetWindowPlacement(TSettingsWindow window, TFilmClass* base) {
+std::optional<TWindowPlace> TForm1::GetWindowPlacement(TSettingsWindow window, TFilmClass* base) {
     TWindowPlace place;
     QWidget* widget = nullptr;
     if (window == swMain)
         widget = this;
     else if (window == swBase)
         widget = BaseWindow(base);
-    if (!widget)
-        return place;
+    if (!widget) // the panes are not built yet
+        return std::nullopt;
     place.Visible = widget->isVisible() ? 1 : 0;
     if (widget != this && m_dockArea->IsDocked(widget)) {
         place.Docked = 1;

@@ -53,7 +53,8 @@ public:
     void FocusBase(TFilmClass* base) override;
     void BaseCaptionChanged(TFilmClass* base) override;
     void ShowBaseWindow(TFilmClass* base) override;
-    TWindowPlace GetWindowPlacement(TSettingsWindow window, TFilmClass* base) override;
+    std::optional<TWindowPlace> GetWindowPlacement(TSettingsWindow window,
+                                                   TFilmClass* base) override;
     void SetWindowPlacement(TSettingsWindow window, TFilmClass* base,
                             const TWindowPlace& place) override;
     void ShowSettingsWindow(TSettingsWindow window, TFilmClass* base) override;

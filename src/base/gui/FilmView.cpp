@@ -307,7 +307,7 @@ void TFilmView::HeaderClick(int column, Qt::MouseButton button) {
         return;
     TFilmTreeModel& model = m_base->Tree->Model();
     BeginUpdate();
-    if (column == model.SortColumn())
+    if (column == model.HeaderSortColumn())
         model.SetSortColumn(column, model.SortDirection() == Qt::AscendingOrder
                                         ? Qt::DescendingOrder
                                         : Qt::AscendingOrder);

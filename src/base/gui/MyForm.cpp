@@ -299,7 +299,7 @@ void TMyForm::CaptureView() {
     v.Selected.clear();
     for (int row : tree.SelectedRows())
         v.Selected.push_back(tree.FilmAt(row)->FilmId);
-    v.SortCol = std::max(tree.Model().SortColumn(), 0);
+    v.SortCol = tree.Model().HeaderSortColumn();
     v.SortDirection = tree.Model().SortDirection() == Qt::AscendingOrder ? 0 : 1;
 }
 
@@ -311,7 +311,7 @@ void TMyForm::ApplyColumns(bool defaults) {
     TFilmTree& tree = *b->Tree;
     if (defaults) {
         tree.SetFocusedColumn(ckTitle);
-        tree.Model().SetSortColumn(ckTitle, Qt::AscendingOrder);
+        tree.Model().SortOnce(ckTitle, Qt::AscendingOrder);
         return;
     }
     tree.Model().SetSortColumn(b->ViewState.SortCol, b->ViewState.SortDirection
