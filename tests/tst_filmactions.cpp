@@ -108,7 +108,7 @@ private slots:
         QCOMPARE(copy->FilmId, 4);
         QCOMPARE(f.base.LastFilmId, 4);
         QCOMPARE(copy->TranslatedTitles.Get(0), QStringLiteral("Film 2"));
-        QCOMPARE(copy->Year, uint16_t(1979));
+        QCOMPARE(copy->Year, int16_t(1979));
         QCOMPARE(copy->Marked, uint8_t(255));
         QCOMPARE(copy->RecordOffset, -1);
         QCOMPARE(copy->RecordEnd, -1);
