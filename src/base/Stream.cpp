@@ -96,9 +96,10 @@ void TStream::WriteDouble(double value) {
 qint64 TMemoryStream::Read(void* buffer, qint64 count) {
     if (count <= 0)
         return 0;
-    const qint64 n = std::min<qint64>(count, std::max<qint64>(0, m_data.size() - m_pos));
-    // A null array has no bytes to copy (its data is a one-byte placeholder).
-    if (n > 0 && !m_data.isNull())
+    // A null array has no bytes (its data pointer is a one-byte placeholder).
+    const qint64 available = m_data.isNull() ? 0 : m_data.size() - m_pos;
+    const qint64 n = std::min<qint64>(count, std::max<qint64>(0, available));
+    if (n > 0)
         std::memcpy(buffer, m_data.constData() + m_pos, size_t(n));
     m_pos += n;
     if (n < count)
