@@ -2,6 +2,14 @@
 # Installs the dependencies, builds Kinolent and starts it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# The program is a window: without a graphical session Qt can only abort.
+display=yes
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
+    display=
+    echo "No graphical session (DISPLAY is not set): Kinolent is built but not started." \
+         "Run it from a desktop session, or under a virtual X server: xvfb-run -a ./build/kinolent" >&2
+fi
 bash scripts/setup-deps.sh
 bash scripts/build.sh build -DKINO_TESTS=OFF -DKINO_BENCH=OFF
+[ -n "$display" ] || exit 1
 exec ./build/kinolent "$@"

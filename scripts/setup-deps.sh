@@ -9,13 +9,16 @@ PKGS=(
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev libgl-dev
   zlib1g-dev libavformat-dev libavcodec-dev libavutil-dev
   libqscintilla2-qt6-dev libbenchmark-dev
-  fonts-dejavu-core
+  qt6-translations-l10n fonts-dejavu-core
 )
 missing=()
 for p in "${PKGS[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
+# Another apt-get (an unattended upgrade, a second terminal) may hold the
+# package locks: wait for them instead of failing at once.
+APT=(apt-get -o DPkg::Lock::Timeout=600 -o Acquire::Retries=3)
 if [ ${#missing[@]} -gt 0 ]; then
-  $SUDO apt-get update -qq
-  $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  $SUDO "${APT[@]}" update -qq
+  $SUDO "${APT[@]}" install -y -qq --no-install-recommends "${missing[@]}"
 fi

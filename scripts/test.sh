@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs the dependencies, builds and runs the whole test suite twice:
 # a normal build, then one with AddressSanitizer and UndefinedBehaviorSanitizer.
+# Both trees are configured with the tests on, also when the run command left
+# build/ configured without them, and a tree that holds no test fails.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup-deps.sh || exit 1
@@ -14,15 +16,15 @@ status=0
 summaries=()
 run_suite() {
     local dir=$1; shift
-    if ! bash scripts/build.sh "$dir" "$@"; then
+    if ! bash scripts/build.sh "$dir" -DKINO_TESTS=ON "$@"; then
         summaries+=("$dir: build failed")
         status=1
         return
     fi
     local log="$dir/ctest.log"
-    (cd "$dir" && ctest --output-on-failure -j"$(nproc)") 2>&1 | tee "$log"
+    (cd "$dir" && ctest --output-on-failure --no-tests=error -j"$(nproc)") 2>&1 | tee "$log"
     [ "${PIPESTATUS[0]}" -eq 0 ] || status=1
-    summaries+=("$dir: $(grep -E 'tests passed|tests failed' "$log" | tail -n 1)")
+    summaries+=("$dir: $(grep -E 'tests passed|tests failed|No tests were found' "$log" | tail -n 1)")
 }
 
 run_suite build -DKINO_BENCH=ON

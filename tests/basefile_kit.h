@@ -227,12 +227,22 @@ inline QString Describe(const TFilmType& f) {
 }
 
 // The description of a film, from memory or from its base's file.
-inline QByteArray DescriptionBytes(const TFilmType& film, const QString& fileName) {
+// The same, from the bytes of the base file read once: a loop over many films
+// reads the file once, not once per film (whole-file reads of megabytes per
+// film make a test crawl under the sanitizers, whose allocator maps every
+// large buffer afresh).
+inline QByteArray DescriptionBytes(const TFilmType& film, const QByteArray& fileBytes) {
     if (!film.Description.isEmpty())
         return film.Description;
     if (film.DescriptionSize == 0)
         return {};
-    return ReadAll(fileName).mid(film.DescriptionOffset, film.DescriptionSize);
+    return fileBytes.mid(film.DescriptionOffset, film.DescriptionSize);
+}
+
+inline QByteArray DescriptionBytes(const TFilmType& film, const QString& fileName) {
+    if (!film.Description.isEmpty() || film.DescriptionSize == 0)
+        return DescriptionBytes(film, QByteArray());
+    return DescriptionBytes(film, ReadAll(fileName));
 }
 
 // Runs a save with the Nth file operation failing; true when the save raised

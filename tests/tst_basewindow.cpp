@@ -333,6 +333,14 @@ void TestBaseWindow::arrowKeysRefreshStatus() {
     QCOMPARE(shown.size(), 2);
     QCOMPARE(shown.last(), w.tree().FilmAt(2));
     QCOMPARE(w.host.status[2], QString("4/0/1 = 0:30:00"));
+    // A held key's repeated releases wait for the last one.
+    QKeyEvent repeated(QEvent::KeyRelease, Qt::Key_Down, Qt::NoModifier, QString(), true);
+    QApplication::sendEvent(w.view, &repeated);
+    QCOMPARE(shown.size(), 2);
+    // The window's hint shows nowhere: the tree has no hints.
+    QCOMPARE(w.form->property("Hint").toString(), QString("Выбор фильма"));
+    QVERIFY(w.form->toolTip().isEmpty());
+    QVERIFY(w.view->toolTip().isEmpty());
 }
 
 void TestBaseWindow::quickSearchTyping() {
@@ -371,9 +379,11 @@ void TestBaseWindow::quickSearchKeys() {
     Type(w.view, "б"); // rows: Вий, Бриллиантовая рука, Асса, Брат, Бумер, ...
     QLineEdit* edit = w.form->SearchEdit();
     QCOMPARE(w.tree().FocusedRow(), 1);
-    // Up moves to the row above, not before the first; the search stays.
+    // Up moves to the row above, not before the first; the search stays,
+    // and so does the selection.
     QTest::keyClick(edit, Qt::Key_Up);
     QCOMPARE(w.tree().FocusedRow(), 0);
+    QCOMPARE(w.tree().SelectedRows(), std::vector<int>{1});
     QTest::keyClick(edit, Qt::Key_Up);
     QCOMPARE(w.tree().FocusedRow(), 0);
     QTest::keyClick(edit, Qt::Key_Down);

@@ -117,7 +117,7 @@ private slots:
     // ---------------------------------------------------------- drop zone
     void dropZone_data() {
         QTest::addColumn<QList<QRect>>("rects");
-        QTest::addColumn<QString>("flags"); // per target: h host, d dragged, o own host, n no page
+        QTest::addColumn<QString>("flags"); // per target: h host, d dragged, o own host
         QTest::addColumn<QPoint>("pointer");
         QTest::addColumn<bool>("draggedIsHost");
         QTest::addColumn<bool>("draggedMayBePage");
@@ -148,12 +148,14 @@ private slots:
         QTest::newRow("near the bottom")
             << QList<QRect>{whole} << "-" << QPoint(200, 290) << false << true << TDockZone::Bottom
             << 0 << QRect(0, 150, 400, 150);
-        QTest::newRow("gradient window falls back to the nearest edge")
-            << QList<QRect>{whole} << "-" << QPoint(200, 150) << false << false << TDockZone::Bottom
+        // The Tag test belongs to existing hosts: two windows make a host
+        // whatever their captions.
+        QTest::newRow("gradient window onto a window's middle makes tabs")
+            << QList<QRect>{whole} << "-" << QPoint(200, 150) << false << false << TDockZone::Tab
+            << 0 << QRect(80, 60, 240, 180);
+        QTest::newRow("gradient window onto a host's middle docks beside")
+            << QList<QRect>{whole} << "h" << QPoint(200, 160) << false << false << TDockZone::Bottom
             << 0 << QRect(0, 150, 400, 150);
-        QTest::newRow("onto a gradient window no tabs")
-            << QList<QRect>{whole} << "n" << QPoint(100, 150) << false << true << TDockZone::Left
-            << 0 << QRect(0, 0, 200, 300);
         QTest::newRow("second window")
             << QList<QRect>{left, right} << "--" << QPoint(300, 150) << false << true
             << TDockZone::Tab << 1 << QRect(243, 60, 118, 180);
@@ -196,7 +198,6 @@ private slots:
             t.isHost = f == 'h' || f == 'o';
             t.holdsDragged = f == 'o';
             t.isDragged = f == 'd';
-            t.acceptsPage = f != 'n' && !t.isHost;
             targets.push_back(t);
         }
         const TDropChoice choice = ChooseDropZone(QRect(0, 0, 400, 300), targets, pointer,
@@ -218,8 +219,10 @@ private slots:
         QTest::newRow("bottom edge") << QPoint(200, 290) << 0 << 0 << "v(A,B)";
         QTest::newRow("middle") << QPoint(200, 150) << 0 << 0 << "tabs(A,B)";
         QTest::newRow("middle, plain caption tags") << QPoint(200, 150) << 3 << 4 << "tabs(A,B)";
-        QTest::newRow("middle, dragged gradient window") << QPoint(200, 150) << 0 << 2 << "v(A,B)";
-        QTest::newRow("middle, gradient target") << QPoint(200, 150) << 1 << 0 << "v(A,B)";
+        // A new host asks for no Tag; only an existing one refuses gradient windows.
+        QTest::newRow("middle, dragged gradient window")
+            << QPoint(200, 150) << 0 << 2 << "tabs(A,B)";
+        QTest::newRow("middle, gradient target") << QPoint(200, 150) << 1 << 0 << "tabs(A,B)";
         QTest::newRow("outside the area stays floating") << QPoint(450, 150) << 0 << 0 << "A";
     }
     void dropFloatingWindow() {
@@ -419,6 +422,65 @@ private slots:
         QCOMPARE(area.panel->DockedWindows(), (QList<QWidget*>{a, b}));
         b->show();
         QVERIFY(area.handler->FrameOf(b)->isVisible());
+    }
+
+    // Two windows with gradient captions (the base windows) make a tabbed
+    // host when one is dropped onto the other; only an existing host asks
+    // for the Tag.
+    void gradientWindowsMakeTabs() {
+        Area area;
+        QWidget* a = area.Window("A", 1);
+        QWidget* b = area.Window("B", 2);
+        QWidget* c = area.Window("C", 2);
+        area.panel->DockWindow(a);
+        area.panel->DockWindow(b, a, TDockZone::Right);
+        area.DragCaption(b, area.Global(100, 150));
+        QCOMPARE(area.Tree(), QString("tabs(A,B)"));
+        area.panel->DockWindow(c, a, TDockZone::Tab);
+        QCOMPARE(area.Tree(), QString("h(tabs(A,B),C)"));
+        c->setProperty("Tag", 0);
+        area.panel->DockWindow(c, a, TDockZone::Tab);
+        QCOMPARE(area.Tree(), QString("tabs(A,B,C)"));
+    }
+
+    // The close box shows on the caption of the active window too, where a
+    // gradient runs out into the window colour.
+    void closeBoxShowsOnEveryCaption_data() {
+        QTest::addColumn<int>("tag");
+        for (int tag = 1; tag <= 4; ++tag)
+            QTest::newRow(qPrintable(QString("Tag %1").arg(tag))) << tag;
+    }
+    void closeBoxShowsOnEveryCaption() {
+        QFETCH(int, tag);
+        Area area;
+        QWidget* a = area.Window("A", tag);
+        area.panel->DockWindow(a);
+        TDockGrabber* grabber = area.Grabber(a);
+        QVERIFY(grabber && grabber->isVisible());
+        const QImage image = grabber->grab().toImage();
+        const QRect box = grabber->CloseRect();
+        const QColor cross = grabber->palette().color(QPalette::ButtonText);
+        const QColor around = image.pixelColor(box.center() + QPoint(0, box.height() / 2 - 2));
+        const QColor middle = image.pixelColor(box.center());
+        QVERIFY2(std::abs(middle.lightness() - cross.lightness()) < 60,
+                 qPrintable(middle.name() + " " + cross.name()));
+        QVERIFY2(std::abs(middle.lightness() - around.lightness()) > 80,
+                 qPrintable(middle.name() + " on " + around.name()));
+    }
+
+    // A window that asks for it floats as a plain window (a taskbar entry),
+    // the others as tool windows.
+    void appWindowsFloatAsWindows() {
+        Area area;
+        QWidget* a = area.Window("A");
+        QWidget* b = area.Window("B");
+        b->setProperty("DockAppWindow", true);
+        area.panel->DockWindow(a);
+        area.panel->DockWindow(b, a, TDockZone::Right);
+        area.handler->FloatWindow(a, area.Global(450, 10));
+        area.handler->FloatWindow(b, area.Global(450, 100));
+        QCOMPARE(area.handler->FrameOf(a)->windowType(), Qt::Tool);
+        QCOMPARE(area.handler->FrameOf(b)->windowType(), Qt::Window);
     }
 
     // A base window with a caption of its own drags through that caption.

@@ -78,6 +78,9 @@ private slots:
     void selectionFollowsFilmsWhenSorted();
     void textsAreCachedUntilFilmChanges();
     void removedFilmLeavesNoTrace();
+    void rowOfFollowsEveryChange();
+    void toggleRepaintsEachRunOnce();
+    void selectRowsByFilmId();
     void quickSearch_data();
     void quickSearch();
     void homeEndRanges();
@@ -215,6 +218,79 @@ void TestFilmModel::removedFilmLeavesNoTrace() {
     f.tree.Model().RemoveFilms({f.films[1].get(), f.films[2].get()});
     QCOMPARE(f.Titles(), (QStringList{"a", "d"}));
     QCOMPARE(f.tree.Model().RowOf(f.films[4].get()), -1);
+}
+
+// The row of every film, asked after each kind of change, is where the
+// film is.
+void TestFilmModel::rowOfFollowsEveryChange() {
+    Fixture f;
+    for (const char* t : {"d", "b", "f"})
+        f.Add(Film(t));
+    f.tree.Model().SetSortColumn(ckTitle, Qt::AscendingOrder);
+    f.Show();
+    auto check = [&](const char* step) {
+        for (const auto& film : f.films) {
+            const int row = f.tree.Model().RowOf(film.get());
+            if (row >= 0)
+                QVERIFY2(f.tree.FilmAt(row) == film.get(), step);
+            else
+                QVERIFY2(std::find(f.films.begin(), f.films.end(), film) != f.films.end(), step);
+        }
+        for (int row = 0; row < f.tree.NodeCount(); ++row)
+            QVERIFY2(f.tree.Model().RowOf(f.tree.FilmAt(row)) == row, step);
+    };
+    check("shown");
+    f.Add(Film("a")); // at the front: every row moves
+    f.tree.Model().AddFilm(f.films.back().get());
+    check("added first");
+    f.Add(Film("z")); // at the end
+    f.tree.Model().AddFilm(f.films.back().get());
+    check("added last");
+    f.tree.Model().RemoveFilms({f.films[1].get()});
+    check("removed");
+    QCOMPARE(f.tree.Model().RowOf(f.films[1].get()), -1);
+    f.tree.Model().SetSortColumn(ckTitle, Qt::DescendingOrder);
+    check("sorted");
+    QCOMPARE(f.Titles(), (QStringList{"z", "f", "d", "a"}));
+    f.tree.Model().Clear();
+    QCOMPARE(f.tree.Model().RowOf(f.films[0].get()), -1);
+}
+
+// A hot key over a selection flips every selected film and repaints each
+// run of adjacent rows with one signal.
+void TestFilmModel::toggleRepaintsEachRunOnce() {
+    Fixture f;
+    for (const char* t : {"a", "b", "c", "d", "e", "f", "g"})
+        f.Add(Film(t));
+    f.tree.Model().SetSortColumn(ckTitle, Qt::AscendingOrder);
+    f.Show();
+    f.tree.FocusRow(0, false);
+    f.tree.SelectRange(0, 2);
+    f.tree.SelectRange(4, 5);
+    QSignalSpy changed(&f.tree.Model(), &QAbstractItemModel::dataChanged);
+    QVERIFY(f.tree.ForEachSelected(ToggleViewed));
+    QCOMPARE(changed.count(), 2);
+    QCOMPARE(changed[0][0].toModelIndex().row(), 0);
+    QCOMPARE(changed[0][1].toModelIndex().row(), 2);
+    QCOMPARE(changed[1][0].toModelIndex().row(), 4);
+    QCOMPARE(changed[1][1].toModelIndex().row(), 5);
+    for (int i = 0; i < 7; ++i)
+        QCOMPARE(f.films[size_t(i)]->Viewed != 0, i <= 2 || i == 4 || i == 5);
+}
+
+void TestFilmModel::selectRowsByFilmId() {
+    Fixture f;
+    for (const char* t : {"c", "a", "b", "d"})
+        f.Add(Film(t));
+    for (int i = 0; i < 4; ++i)
+        f.films[size_t(i)]->FilmId = 10 + i;
+    f.tree.Model().SetSortColumn(ckTitle, Qt::AscendingOrder);
+    f.Show();
+    const auto rowOf = f.tree.RowsByFilmId();
+    QCOMPARE(rowOf.at(10), 2); // "c"
+    QCOMPARE(rowOf.at(11), 0); // "a"
+    f.tree.SelectRows({rowOf.at(13), rowOf.at(11), rowOf.at(12), -1, 99});
+    QCOMPARE(f.tree.SelectedRows(), (std::vector<int>{0, 1, 3}));
 }
 
 void TestFilmModel::quickSearch_data() {

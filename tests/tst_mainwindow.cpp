@@ -6,6 +6,7 @@
 #include "base/FilmClass.h"
 #include "base/FilmTexts.h"
 #include "base/FilmTree.h"
+#include "base/MyUtils.h"
 #include "base/PlatformUtils.h"
 #include "base/gui/FilmView.h"
 #include "base/gui/MyForm.h"
@@ -15,10 +16,15 @@
 #include "ui/Registry.h"
 #include "ui/StatusParts.h"
 #include "ui/Unit1.h"
+#include "ui/controls/AlphaButton.h"
+#include "ui/controls/DockHandler.h"
 #include "ui/controls/DockPanel.h"
 #include "ui/controls/MyPBar.h"
+#include "ui/controls/PageControlHost.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QComboBox>
 #include <QFile>
 #include <QLabel>
 #include <QSettings>
@@ -340,29 +346,39 @@ private slots:
         QCOMPARE(Form().windowTitle(), QStringLiteral("Kinolent - ") + Path("a.mvk"));
     }
 
-    void baseWindowsDockSideBySideAndCloseThroughTheirWindow() {
+    // A second base becomes a tab beside the first; choosing a tab makes its
+    // base active, and a base window closes through its own close.
+    void baseWindowsDockAsTabsAndCloseThroughTheirWindow() {
         MakeBaseFile(Path("a.mvk"));
         MakeBaseFile(Path("b.mvk"), 3);
+        Form().show();
+        QVERIFY(QTest::qWaitForWindowActive(&Form()));
         TFilmClass* a = Form().OpenBase(Path("a.mvk"));
         TFilmClass* b = Form().OpenBase(Path("b.mvk"));
-        Form().show();
-        QVERIFY(QTest::qWaitForWindowExposed(&Form()));
         TMyForm* wa = Form().BaseWindow(a);
         TMyForm* wb = Form().BaseWindow(b);
         QCOMPARE(Form().DockArea()->DockedWindows(), (QList<QWidget*>{wa, wb}));
         const TDockNode* root = Form().DockArea()->Tree().Root();
-        QCOMPARE(root->kind, TDockNode::Kind::Split);
-        QVERIFY(root->sideBySide);
-        QVERIFY(wa->isVisible() && wb->isVisible());
+        QCOMPARE(root->kind, TDockNode::Kind::Tabs);
+        TPageControlHost* host = Form().DockArea()->HostOf(wa);
+        QVERIFY(host);
+        QCOMPARE(host->PageControl()->currentIndex(), 1);
+        QVERIFY(wb->isVisible());
         QVERIFY(wa->objectName() != wb->objectName());
         QVERIFY(wa->objectName().startsWith("Moravik"));
+        QCOMPARE(ActiveBase, b);
         QCOMPARE(wb->property("Tag").toInt(), 2);
         QCOMPARE(wa->property("Tag").toInt(), 1);
 
-        // The focus in a base window makes its base the active one.
-        QApplication::setActiveWindow(&Form());
-        QVERIFY(QTest::qWaitForWindowActive(&Form()));
-        wa->Tree()->setFocus();
+        // A third base joins as a tab too (a fresh window may be a page).
+        MakeBaseFile(Path("c.mvk"));
+        TFilmClass* c = Form().OpenBase(Path("c.mvk"));
+        QCOMPARE(host->PageCount(), 3);
+        QCOMPARE(ActiveBase, c);
+
+        // The tab the user chooses makes its base the active one.
+        host->PageControl()->setCurrentIndex(0);
+        QVERIFY(wa->isVisible());
         QCOMPARE(ActiveBase, a);
         QCOMPARE(Form().windowTitle(), QStringLiteral("Kinolent - ") + Path("a.mvk"));
         QCOMPARE(wa->property("Tag").toInt(), 2);
@@ -373,9 +389,10 @@ private slots:
         m_prompts.Answers = {TModalResult::No};
         QVERIFY(wa->close());
         QCOMPARE(m_prompts.Texts.size(), 1);
-        QCOMPARE(Form().OpenBases(), std::vector<TFilmClass*>{b});
-        QCOMPARE(ActiveBase, b);
-        QTRY_COMPARE(Form().DockArea()->DockedWindows(), QList<QWidget*>{wb});
+        QCOMPARE(Form().OpenBases(), (std::vector<TFilmClass*>{b, c}));
+        QCOMPARE(ActiveBase, c);
+        QTRY_COMPARE(Form().DockArea()->DockedWindows(),
+                     (QList<QWidget*>{wb, Form().BaseWindow(c)}));
     }
 
     // The settings block in the file is the file's own until the base saves:
@@ -697,7 +714,6 @@ private slots:
         QVERIFY(Form().OpenBases().empty());
 
         Form().setGeometry(50, 60, 500, 300);
-        QCOMPARE(Form().Command("OpenBaseMenu")->shortcut(), QKeySequence());
         TFilmClass* opened = Form().OpenBase(file);
         QVERIFY(opened);
         QCOMPARE(Form().Command("OpenBaseMenu")->shortcut(), QKeySequence("Ctrl+K"));
@@ -779,6 +795,239 @@ private slots:
         QVERIFY(Form().Animated()->Active());
         Form().SetBusy(false);
         QVERIFY(!Form().Animated()->isVisible());
+    }
+
+    // Every default hot key of a new base is on its menu item while the base
+    // is active, and the keys reach the commands.
+    void defaultHotKeysReachTheMenu_data() {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("keys");
+        QTest::newRow("FilmFormDel") << "DeleteMenuItem"
+                                     << "Del";
+        QTest::newRow("FilmFormAdd") << "CreateMenuItem"
+                                     << "Ins";
+        QTest::newRow("MenuOpenBase") << "OpenBaseMenu"
+                                      << "Ctrl+O";
+        QTest::newRow("MenuSaveBase") << "SaveMenuItem"
+                                      << "Ctrl+S";
+        QTest::newRow("MenuCloseBase") << "CloseBaseMenu"
+                                       << "Ctrl+E";
+        QTest::newRow("MenuCalc") << "TimeCalcMenuItem"
+                                  << "Ctrl+F6";
+        QTest::newRow("MenuFindBase") << "BaseFindMenuItem"
+                                      << "Ctrl+Alt+F";
+        QTest::newRow("MenuFindTextBase") << "BaseFindTextMenuItem"
+                                          << "Ctrl+F";
+        QTest::newRow("MenuShowNew") << "ShowNewMenuItem"
+                                     << "Ctrl+Alt+N";
+        QTest::newRow("MenuShowViewed") << "ShowViewedMenuItem"
+                                        << "Ctrl+Alt+V";
+        QTest::newRow("MenuWindow1") << "ContentsMenuItem"
+                                     << "Ctrl+F1";
+        QTest::newRow("FilmSendBegin") << "DiskSwapMenuItem"
+                                       << "";
+        QTest::newRow("FilmSendCopy") << "CopyFilmsMenuItem"
+                                      << "";
+    }
+    void defaultHotKeysReachTheMenu() {
+        QFETCH(QString, item);
+        QFETCH(QString, keys);
+        Form().CreateBaseMenuItemClick();
+        QCOMPARE(Form().Command(item)->shortcut().toString(QKeySequence::PortableText), keys);
+        // Another base with other keys takes the menu while it is active.
+        TFilmClass* first = ActiveBase;
+        Form().CreateBaseMenuItemClick();
+        TFilmClass* second = ActiveBase;
+        second->HotKeys.fill(0);
+        Form().ShowBase(second);
+        QCOMPARE(Form().Command(item)->shortcut(), QKeySequence());
+        Form().ShowBase(first);
+        QCOMPARE(Form().Command(item)->shortcut().toString(QKeySequence::PortableText), keys);
+        Form().close();
+    }
+
+    void hotKeysWorkFromTheKeyboard() {
+        // Before any base the menu carries the keys a new base gets.
+        QCOMPARE(Form().Command("OpenBaseMenu")->shortcut(), QKeySequence("Ctrl+O"));
+        Form().show();
+        QVERIFY(QTest::qWaitForWindowActive(&Form()));
+        Form().CreateBaseMenuItemClick();
+        TFilmClass* base = ActiveBase;
+        AddFilm(base);
+        QWidget* tree = Form().BaseWindow(base)->Tree();
+        QTRY_VERIFY(tree->hasFocus());
+        m_prompts.Files = {Path("keys.mvk")}; // the save dialog of a new base
+        QTest::keyClick(tree, Qt::Key_S, Qt::ControlModifier);
+        QVERIFY(!base->GetModified());
+        QCOMPARE(HeaderCount(Path("keys.mvk")), 0);
+        m_prompts.Files = {QString()}; // the open dialog, cancelled
+        QTest::keyClick(tree, Qt::Key_O, Qt::ControlModifier);
+        QCOMPARE(m_prompts.DialogFolders.size(), 2);
+        QTest::keyClick(tree, Qt::Key_E, Qt::ControlModifier);
+        QVERIFY(Form().OpenBases().empty());
+    }
+
+    // Panel 2 shows the counts of the active base, also of an empty one;
+    // the start leaves "Инициализация" also when no base opens.
+    void statusFollowsTheActiveBase() {
+        Form().FormActivate();
+        QCOMPARE(Form().StatusPanel1(), QStringLiteral("Инициализация"));
+        Form().OpenBasesTimerTimer();
+        QCOMPARE(Form().StatusPanel1(), QString());
+
+        const QString file = Path("three.mvk");
+        Form().CreateBaseMenuItemClick();
+        for (int i = 0; i < 3; ++i) {
+            AddFilm(ActiveBase);
+            ActiveBase->Films.back()->TranslatedTitles.Add(QString::number(i));
+        }
+        m_prompts.Files = {file};
+        Form().SpeedButton2Click();
+        Form().CloseBaseMenuClick();
+        TFilmClass* full = Form().OpenBase(file);
+        QVERIFY(full);
+        QVERIFY2(Form().StatusPanel2().startsWith("3/3/1 = "), qPrintable(Form().StatusPanel2()));
+        Form().CreateBaseMenuItemClick();
+        QCOMPARE(Form().StatusPanel2(), QStringLiteral("0/0/0 = ") + SecondsToTimeStr(0));
+        Form().ShowBase(full);
+        QVERIFY2(Form().StatusPanel2().startsWith("3/3/"), qPrintable(Form().StatusPanel2()));
+        Form().close();
+        QCOMPARE(Form().StatusPanel2(), QString());
+    }
+
+    // A base saved and opened again the same day (at the next start) is not
+    // modified: nothing asks to save it when the program closes.
+    void reopenedBaseIsNotModified_data() {
+        QTest::addColumn<double>("age"); // days since the films were changed
+        QTest::addColumn<bool>("saveAtClose");
+        QTest::newRow("new films") << 0.0 << false;
+        QTest::newRow("new marks lapsed") << 30.0 << false;
+        QTest::newRow("new marks lapsed, saved at the close") << 30.0 << true;
+    }
+    void reopenedBaseIsNotModified() {
+        QFETCH(double, age);
+        QFETCH(bool, saveAtClose);
+        const QString file = Path("again.mvk");
+        Form().CreateBaseMenuItemClick();
+        for (int i = 0; i < 3; ++i) {
+            AddFilm(ActiveBase);
+            ActiveBase->Films.back()->TranslatedTitles.Add(QString::number(i));
+            ActiveBase->Films.back()->Modified -= age;
+        }
+        m_prompts.Files = {file};
+        Form().SpeedButton2Click();
+        QVERIFY(!ActiveBase->GetModified());
+        for (int run = 0; run < 3; ++run) {
+            Form().close(); // asks nothing: the cleanup checks
+            m_form.reset();
+            m_form = std::make_unique<TForm1>(&m_prompts);
+            m_form->CtrlHeld = [] { return false; };
+            Form().OpenBasesTimerTimer();
+            QCOMPARE(int(Form().OpenBases().size()), 1);
+            m_prompts.Texts.removeAll(QStringLiteral("Изменения в базе ") + file +
+                                      QStringLiteral(" не записаны! Записать базу?"));
+            QVERIFY2(m_prompts.Texts.isEmpty(), qPrintable(m_prompts.Texts.join(" | ")));
+            if (age > 0 && run == 0) {
+                // The lapsed marks are a change, saved once.
+                QVERIFY(ActiveBase->GetModified());
+                if (saveAtClose) {
+                    m_prompts.Answers = {TModalResult::Yes};
+                    continue;
+                }
+                Form().SpeedButton2Click();
+            }
+            QVERIFY2(!ActiveBase->GetModified(), qPrintable(QString("run %1").arg(run)));
+            QVERIFY(!Enabled("SaveBaseButton"));
+        }
+    }
+
+    // A floating base window is its frame: that is the window that snaps to
+    // the main window's edges, has a taskbar entry and goes to the tray with
+    // the main window. Docking it back gives its tree the focus.
+    void floatingBaseWindow() {
+        MakeBaseFile(Path("a.mvk"), 2);
+        Form().setGeometry(100, 100, 600, 400);
+        Form().show();
+        QVERIFY(QTest::qWaitForWindowActive(&Form()));
+        TFilmClass* a = Form().OpenBase(Path("a.mvk"));
+        TMyForm* wa = Form().BaseWindow(a);
+        const QRect main = Form().frameGeometry();
+        TDockHandler* docking = TDockHandler::Instance();
+        docking->FloatWindow(wa, QPoint(main.x() + main.width() + 30, main.y() + 40));
+        QWidget* frame = wa->window();
+        QVERIFY(frame != &Form());
+        QCOMPARE(frame->windowType(), Qt::Window);
+        QVERIFY(frame->isVisible());
+        // 9 pixels off the main window's right edge: it joins the edge.
+        frame->move(main.x() + main.width() + 9, main.y() + 40);
+        QCOMPARE(frame->frameGeometry().left(), main.x() + main.width());
+        frame->move(main.x() + main.width() + 10, main.y() + 40);
+        QCOMPARE(frame->frameGeometry().left(), main.x() + main.width() + 10);
+
+        Form().TrayAvailable = true;
+        Form().AppMinimize();
+        QTRY_VERIFY(Form().isHidden());
+        QVERIFY(frame->isHidden());
+        Form().RxTrayIcon1DblClick();
+        QVERIFY(frame->isVisible());
+
+        // Back into the area: the tree takes the focus.
+        Form().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&Form()));
+        wa->FilterCombo()->setFocus();
+        Form().DockArea()->DockWindow(wa);
+        QCOMPARE(wa->window(), &Form());
+        QTRY_COMPARE(QApplication::focusWidget(), wa->Tree());
+    }
+
+    // A filter pass shows the busy animation and the progress bar side by
+    // side; reading and writing show the bar alone at 143.
+    void busyAnimationBesideTheProgressBar() {
+        Form().show();
+        Form().SetBusy(true);
+        Form().SetProgressVisible(true);
+        QCOMPARE(Form().Animated()->x(), 143);
+        QCOMPARE(Form().PBar()->x(), 158);
+        QCOMPARE(Form().PBar()->width(), 160);
+        Form().SetBusy(false);
+        QCOMPARE(Form().PBar()->x(), 143);
+        QCOMPARE(Form().PBar()->width(), 175);
+    }
+
+    // The toolbars are image buttons 34 x 32 that follow their commands.
+    void toolbarsAreImageButtons() {
+        Form().show();
+        const QList<TAlphaButton*> buttons = Form().findChildren<TAlphaButton*>();
+        QStringList names;
+        for (const TAlphaButton* button : buttons) {
+            names << button->objectName();
+            QCOMPARE(button->size(), QSize(34, 32));
+            QVERIFY(button->Flat());
+            QVERIFY(!button->Glyph().isNull());
+            QCOMPARE(button->isEnabled(), Form().Command(button->objectName())->isEnabled());
+        }
+        QCOMPARE(names.size(), 16);
+        QVERIFY(names.contains("OpenBaseButton") && names.contains("ManageFriendButton"));
+        auto* save = Form().findChild<TAlphaButton*>("SaveBaseButton");
+        QVERIFY(!save->isEnabled());
+        Form().CreateBaseMenuItemClick();
+        AddFilm(ActiveBase);
+        QVERIFY(save->isEnabled());
+        m_prompts.Files = {Path("button.mvk")};
+        QTest::mouseClick(save, Qt::LeftButton);
+        QCOMPARE(HeaderCount(Path("button.mvk")), 0);
+        QVERIFY(!save->isEnabled());
+        // A disabled button draws its glyph in greys.
+        save->RenderBuffer();
+        const QImage picture = save->Buffer();
+        bool grey = true;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x) {
+                const QColor c = picture.pixelColor(x, y);
+                grey =
+                    grey && std::abs(c.red() - c.green()) < 8 && std::abs(c.green() - c.blue()) < 8;
+            }
+        QVERIFY(grey);
     }
 
     // Not a check: writes the picture of the window with two bases docked

@@ -68,12 +68,12 @@ private:
         return Open(file);
     }
 
-    // What every film holds, by title.
+    // What every film holds, by title; the file is read once.
     static QMap<QString, TExpected> Contents(const TFilmClass& base) {
+        const QByteArray file = ReadAll(base.FileName);
         QMap<QString, TExpected> m;
         for (const auto& f : base.Films)
-            m.insert(f->TranslatedTitles.Text(),
-                     {Describe(*f), DescriptionBytes(*f, base.FileName)});
+            m.insert(f->TranslatedTitles.Text(), {Describe(*f), DescriptionBytes(*f, file)});
         return m;
     }
 

@@ -26,8 +26,28 @@ class EListError : public Exception {
 class EOutOfMemory : public Exception {
     using Exception::Exception;
 };
+// What the system said when a file operation failed: the message, the file
+// and the system's error number (0 when unknown), so the prompts can word it
+// for the user.
+struct TFileFailure {
+    QString Text;
+    QString FileName;
+    int SystemError = 0;
+};
+
 class EStreamError : public Exception {
+public:
     using Exception::Exception;
+    EStreamError(const TFileFailure& failure)
+        : Exception(failure.Text), m_fileName(failure.FileName),
+          m_systemError(failure.SystemError) {}
+    // The file the error is about, empty when it is about none.
+    const QString& FileName() const { return m_fileName; }
+    int SystemError() const { return m_systemError; }
+
+private:
+    QString m_fileName;
+    int m_systemError = 0;
 };
 class EFOpenError : public EStreamError {
     using EStreamError::EStreamError;

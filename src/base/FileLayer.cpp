@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <cerrno>
 #include <cstdio>
 #include <unistd.h>
 
@@ -16,11 +17,17 @@ int g_count = 0;
 // Counts one operation; true when it is the one that must fail.
 bool Fails() {
     ++g_count;
-    return g_failAt > 0 && g_count == g_failAt;
+    const bool fails = g_failAt > 0 && g_count == g_failAt;
+    if (fails)
+        errno = 0; // a made-up failure has no system reason
+    return fails;
 }
 
-QString IoText(const QString& what, const QString& fileName) {
-    return QStringLiteral("%1 \"%2\"").arg(what, QDir::toNativeSeparators(fileName));
+// Called right after the failed call, while errno still holds its reason.
+TFileFailure IoText(const QString& what, const QString& fileName) {
+    const int error = errno;
+    return {QStringLiteral("%1 \"%2\"").arg(what, QDir::toNativeSeparators(fileName)), fileName,
+            error};
 }
 
 } // namespace

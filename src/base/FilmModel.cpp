@@ -65,32 +65,44 @@ TFilmType* TFilmTreeModel::FilmAt(int row) const {
 }
 
 int TFilmTreeModel::RowOf(const TFilmType* film) const {
-    auto it = std::find(m_rows.begin(), m_rows.end(), film);
-    return it == m_rows.end() ? -1 : int(it - m_rows.begin());
+    if (!film || !Contains(film))
+        return -1;
+    if (!m_rowIndexValid) {
+        m_rowIndex.clear();
+        m_rowIndex.reserve(m_rows.size());
+        for (size_t i = 0; i < m_rows.size(); ++i)
+            m_rowIndex.emplace(m_rows[i], int(i));
+        m_rowIndexValid = true;
+    }
+    const auto it = m_rowIndex.find(film);
+    return it == m_rowIndex.end() ? -1 : it->second;
 }
 
 void TFilmTreeModel::SetFilms(std::vector<TFilmType*> films) {
     beginResetModel();
     m_rows = std::move(films);
+    m_shown = std::unordered_set<const TFilmType*>(m_rows.begin(), m_rows.end());
     // Films no longer shown take their cached texts with them.
-    std::unordered_set<const TFilmType*> shown(m_rows.begin(), m_rows.end());
-    std::erase_if(m_cache, [&](const auto& entry) { return !shown.count(entry.first); });
+    std::erase_if(m_cache, [&](const auto& entry) { return !m_shown.count(entry.first); });
     SortRows();
+    RowsMoved();
     endResetModel();
 }
 
 void TFilmTreeModel::Clear() {
     beginResetModel();
     m_rows.clear();
+    m_shown.clear();
     m_cache.clear();
+    RowsMoved();
     endResetModel();
 }
 
 int TFilmTreeModel::AddFilm(TFilmType* film) {
     if (!film)
         return -1;
-    if (int row = RowOf(film); row >= 0)
-        return row;
+    if (Contains(film))
+        return RowOf(film);
     auto pos = m_rows.end();
     if (m_sortColumn >= 0)
         pos =
@@ -99,6 +111,12 @@ int TFilmTreeModel::AddFilm(TFilmType* film) {
     const int row = int(pos - m_rows.begin());
     beginInsertRows({}, row, row);
     m_rows.insert(pos, film);
+    m_shown.insert(film);
+    // A film added at the end moves no other row.
+    if (m_rowIndexValid && row == NodeCount() - 1)
+        m_rowIndex.emplace(film, row);
+    else
+        RowsMoved();
     endInsertRows();
     return row;
 }
@@ -108,9 +126,15 @@ void TFilmTreeModel::RemoveFilm(const TFilmType* film) {
 }
 
 void TFilmTreeModel::RemoveFilms(const std::vector<const TFilmType*>& films) {
-    std::unordered_set<const TFilmType*> gone(films.begin(), films.end());
-    for (const TFilmType* film : films)
+    std::unordered_set<const TFilmType*> gone;
+    for (const TFilmType* film : films) {
         m_cache.erase(film);
+        if (m_shown.erase(film))
+            gone.insert(film);
+    }
+    if (gone.empty())
+        return;
+    RowsMoved();
     // Contiguous runs from the bottom up, so the rows above keep their numbers.
     int row = NodeCount() - 1;
     while (row >= 0) {
@@ -133,6 +157,20 @@ void TFilmTreeModel::FilmChanged(const TFilmType* film) {
     const int row = RowOf(film);
     if (row >= 0)
         emit dataChanged(index(row, 0), index(row, ColumnCount - 1));
+}
+
+void TFilmTreeModel::RowsChanged(const std::vector<int>& rows) {
+    size_t i = 0;
+    while (i < rows.size()) {
+        size_t j = i;
+        while (j + 1 < rows.size() && rows[j + 1] == rows[j] + 1)
+            ++j;
+        for (size_t k = i; k <= j; ++k)
+            m_cache.erase(FilmAt(rows[k]));
+        if (rows[i] >= 0 && rows[j] < NodeCount())
+            emit dataChanged(index(rows[i], 0), index(rows[j], ColumnCount - 1));
+        i = j + 1;
+    }
 }
 
 void TFilmTreeModel::ViewModesChanged() {
@@ -200,6 +238,7 @@ bool TFilmTreeModel::Less(const TFilmType* a, const TFilmType* b) const {
 void TFilmTreeModel::SortRows() {
     if (m_sortColumn < 0 || m_rows.size() < 2)
         return;
+    RowsMoved();
     const bool descending = m_sortOrder == Qt::DescendingOrder;
     switch (m_sortColumn) {
     case ckDiskNumbers:

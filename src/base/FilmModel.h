@@ -21,6 +21,7 @@
 #include <memory>
 #include <optional>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 // The collator of every text sorted for display: Russian, ignoring case.
@@ -38,8 +39,10 @@ public:
 
     int NodeCount() const { return int(m_rows.size()); }
     TFilmType* FilmAt(int row) const;
-    // The row of a film, -1 when it has none.
+    // The row of a film, -1 when it has none (an index of film to row, made
+    // again after the rows moved).
     int RowOf(const TFilmType* film) const;
+    bool Contains(const TFilmType* film) const { return m_shown.count(film) != 0; }
 
     // Replaces all rows by these films, sorted (one model reset).
     void SetFilms(std::vector<TFilmType*> films);
@@ -55,6 +58,9 @@ public:
     // The film's data changed: its texts are computed again and its row
     // repainted (it keeps its place until the next sort).
     void FilmChanged(const TFilmType* film);
+    // The films of these rows (in ascending order) changed: their texts are
+    // computed again and each run of adjacent rows is repainted once.
+    void RowsChanged(const std::vector<int>& rows);
     // The column settings changed (texts around cells, lengths): every cached
     // text is dropped.
     void ViewModesChanged();
@@ -106,8 +112,14 @@ private:
     bool SortRowsByRank(); // false when some row has no valid rank
     void SortRowsByKey();
 
+    // The rows moved: the index of film to row is made again when asked.
+    void RowsMoved() { m_rowIndexValid = false; }
+
     const TViewModes* m_viewModes;
     std::vector<TFilmType*> m_rows;
+    std::unordered_set<const TFilmType*> m_shown;
+    mutable std::unordered_map<const TFilmType*, int> m_rowIndex;
+    mutable bool m_rowIndexValid = false;
     mutable std::unordered_map<const TFilmType*, TCache> m_cache;
     // The kind whose ranks are valid (-1 for none) and their ranking. Making
     // any key clears it: ranks only order keys that were ranked together.

@@ -77,6 +77,36 @@ int TFilmTree::SelectedCount() const {
     return int(SelectedRows().size());
 }
 
+void TFilmTree::SelectRows(const std::vector<int>& rows) {
+    std::vector<int> sorted;
+    for (int row : rows)
+        if (row >= 0 && row < NodeCount())
+            sorted.push_back(row);
+    std::sort(sorted.begin(), sorted.end());
+    // One selection of the runs of adjacent rows, handed over at once.
+    QItemSelection selection;
+    size_t i = 0;
+    while (i < sorted.size()) {
+        size_t j = i;
+        while (j + 1 < sorted.size() && sorted[j + 1] <= sorted[j] + 1)
+            ++j;
+        selection.append(
+            QItemSelectionRange(m_model->index(sorted[i], 0),
+                                m_model->index(sorted[j], TFilmTreeModel::ColumnCount - 1)));
+        i = j + 1;
+    }
+    if (!selection.isEmpty())
+        m_selection->select(selection, QItemSelectionModel::Select);
+}
+
+std::unordered_map<int32_t, int> TFilmTree::RowsByFilmId() const {
+    std::unordered_map<int32_t, int> rows;
+    rows.reserve(size_t(NodeCount()));
+    for (int row = 0; row < NodeCount(); ++row)
+        rows.emplace(FilmAt(row)->FilmId, row); // the first row of an id wins
+    return rows;
+}
+
 void TFilmTree::ClearSelection() {
     m_selection->clearSelection();
 }
@@ -165,13 +195,12 @@ int TFilmTree::FocusAfterDelete(const std::vector<int>& selectedRows, int nodeCo
 bool TFilmTree::ForEachSelected(const std::function<void(TFilmType&)>& action) {
     if (FocusedRow() < 0 || NodeCount() == 0)
         return false;
-    for (int row : SelectedRows()) {
-        TFilmType* film = FilmAt(row);
-        if (!film)
-            continue;
-        action(*film);
-        m_model->FilmChanged(film);
-    }
+    const std::vector<int> rows = SelectedRows();
+    for (int row : rows)
+        if (TFilmType* film = FilmAt(row))
+            action(*film);
+    // One repaint per run of selected rows, not one per film.
+    m_model->RowsChanged(rows);
     return true;
 }
 

@@ -15,6 +15,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 // The widget that shows a film tree, as the core sees it.
@@ -68,6 +69,10 @@ public:
     int SelectedCount() const;
     void ClearSelection();
     void SelectRange(int first, int last);
+    // Adds these rows (any order) to the selection in one step.
+    void SelectRows(const std::vector<int>& rows);
+    // The row of each shown film by its film id, made in one pass.
+    std::unordered_map<int32_t, int> RowsByFilmId() const;
 
     // Counters of the status text, kept by the filter and its callers.
     int32_t ShownCount = 0;

@@ -189,8 +189,9 @@ void TFilmClass::RecycleFilm(TFilmType* Film) {
         FreeFilmRecord(Film);
         return;
     }
-    // A film shown from the recycle bin is not put into it a second time.
-    if (std::find(RecycleBin.begin(), RecycleBin.end(), Film) != RecycleBin.end())
+    // A film shown from the recycle bin is not put into it a second time:
+    // every film whose status is not normal is in the bin already.
+    if (Film->Status != FilmStatusNormal)
         return;
     Film->Status = FilmStatusRecycled;
     Film->Modified = Clock::Now();

@@ -2,6 +2,19 @@
 
 #include "Errors.h"
 
+#include <cerrno>
+
+namespace {
+
+// The failure of an open, taken right after it while errno holds its reason.
+TFileFailure Failure(const QString& what, const QString& fileName, const QFile& file) {
+    const int error = errno;
+    return {QStringLiteral("%1 \"%2\". %3").arg(what, fileName, file.errorString()), fileName,
+            error};
+}
+
+} // namespace
+
 TMyFileStream::TMyFileStream(const QString& fileName, TFileMode mode)
     : m_fileName(fileName), m_file(fileName) {
     bool ok = false;
@@ -9,8 +22,7 @@ TMyFileStream::TMyFileStream(const QString& fileName, TFileMode mode)
     case TFileMode::Create:
         ok = m_file.open(QIODevice::ReadWrite | QIODevice::Truncate);
         if (!ok)
-            throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2")
-                                    .arg(fileName, m_file.errorString()));
+            throw EFCreateError(Failure(QStringLiteral("Cannot create file"), fileName, m_file));
         return;
     case TFileMode::OpenRead:
         ok = m_file.open(QIODevice::ReadOnly);
@@ -20,8 +32,7 @@ TMyFileStream::TMyFileStream(const QString& fileName, TFileMode mode)
         break;
     }
     if (!ok)
-        throw EFOpenError(
-            QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, m_file.errorString()));
+        throw EFOpenError(Failure(QStringLiteral("Cannot open file"), fileName, m_file));
 }
 
 TMyFileStream::~TMyFileStream() = default;
@@ -60,10 +71,14 @@ qint64 TMyFileStream::Size() const {
 
 void TMyFileStream::SetSize(qint64 size) {
     if (!m_file.resize(std::max<qint64>(0, size)))
-        throw EWriteError(QStringLiteral("Stream write error"));
+        WriteFailed();
 }
 
 void TMyFileStream::Flush() {
     if (!m_file.flush())
-        throw EWriteError(QStringLiteral("Stream write error"));
+        WriteFailed();
+}
+
+void TMyFileStream::WriteFailed() {
+    throw EWriteError(Failure(QStringLiteral("Cannot write file"), m_fileName, m_file));
 }

@@ -18,6 +18,7 @@ public:
     qint64 Seek(qint64 offset, TSeekOrigin origin) override;
     qint64 Size() const override;
     void SetSize(qint64 size) override;
+    [[noreturn]] void WriteFailed() override;
     // Pushes written bytes to the disk; raises EWriteError on failure.
     void Flush();
     const QString& FileName() const { return m_fileName; }

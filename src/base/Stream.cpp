@@ -18,7 +18,11 @@ void TStream::ReadBuffer(void* buffer, qint64 count) {
 
 void TStream::WriteBuffer(const void* buffer, qint64 count) {
     if (count > 0 && Write(buffer, count) != count)
-        throw EWriteError(QStringLiteral("Stream write error"));
+        WriteFailed();
+}
+
+void TStream::WriteFailed() {
+    throw EWriteError(QStringLiteral("Stream write error"));
 }
 
 bool TStream::ReadInt32(int32_t& value) {
@@ -92,7 +96,9 @@ void TStream::WriteDouble(double value) {
 qint64 TMemoryStream::Read(void* buffer, qint64 count) {
     if (count <= 0)
         return 0;
-    const qint64 n = std::min<qint64>(count, std::max<qint64>(0, m_data.size() - m_pos));
+    // A null array has no bytes (its data pointer is a one-byte placeholder).
+    const qint64 available = m_data.isNull() ? 0 : m_data.size() - m_pos;
+    const qint64 n = std::min<qint64>(count, std::max<qint64>(0, available));
     if (n > 0)
         std::memcpy(buffer, m_data.constData() + m_pos, size_t(n));
     m_pos += n;

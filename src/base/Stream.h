@@ -16,6 +16,9 @@ public:
     virtual qint64 Seek(qint64 offset, TSeekOrigin origin) = 0;
     virtual qint64 Size() const = 0;
     virtual void SetSize(qint64 size) = 0;
+    // Raises the error of a short write; a file stream names its file and
+    // the system's reason.
+    [[noreturn]] virtual void WriteFailed();
 
     qint64 Position() { return Seek(0, TSeekOrigin::Current); }
     void SetPosition(qint64 pos) { Seek(pos, TSeekOrigin::Beginning); }

@@ -4,6 +4,7 @@
 #include "base/Errors.h"
 #include "base/FilmClass.h"
 #include "base/FilmTexts.h"
+#include "base/FilmTree.h"
 #include "base/GenresWork.h"
 #include "base/PlatformUtils.h"
 #include "base/WindowPlace.h"
@@ -15,6 +16,7 @@
 #include "ui/HotKeys.h"
 #include "ui/Registry.h"
 #include "ui/StatusParts.h"
+#include "ui/controls/AlphaButton.h"
 #include "ui/controls/DockHandler.h"
 #include "ui/controls/DockPanel.h"
 #include "ui/controls/MyPBar.h"
@@ -83,6 +85,11 @@ TForm1::TForm1(TWindowPrompts* prompts, QWidget* parent)
     docking->SetDecoration(true);
     docking->SetTabStyle(0);
     docking->RegisterOtherHost(m_dockArea);
+    // After a base window was docked or undocked its tree takes the focus.
+    connect(docking, &TDockHandler::EndDock, this, [](QWidget* window) {
+        if (auto* form = qobject_cast<TMyForm*>(window))
+            form->FormEndDock();
+    });
     connect(qApp, &QApplication::focusChanged, this,
             [this](QWidget*, QWidget* now) { FocusChanged(now); });
 
@@ -114,6 +121,8 @@ TForm1::TForm1(TWindowPrompts* prompts, QWidget* parent)
     m_firstActivation = true;
     DisableBaseCommands();
     BaseModifiedChanged(false);
+    // Until a base brings its own, the menu has the keys a new base gets.
+    ApplyShortcuts(DefaultHotKeys());
 }
 
 TForm1::~TForm1() {
@@ -320,12 +329,11 @@ void TForm1::CreateToolBars() {
     for (const auto& bar : bars) {
         QToolBar* toolbar = addToolBar(QString::fromLatin1(bar.Name));
         toolbar->setObjectName(QString::fromLatin1(bar.Name));
-        toolbar->setIconSize(QSize(16, 16));
         for (const char* name : bar.Buttons) {
             if (!*name)
                 toolbar->addSeparator();
             else
-                toolbar->addAction(Command(QString::fromLatin1(name)));
+                toolbar->addWidget(AlphaButtonFor(Command(QString::fromLatin1(name)), toolbar));
         }
     }
 }
@@ -479,6 +487,8 @@ void TForm1::SetBusy(bool busy) {
     m_animated->setVisible(busy);
     if (busy)
         m_animated->raise();
+    // With the busy animation at 143 the progress bar stands beside it.
+    m_pbar->setGeometry(busy ? 158 : 143, m_pbar->y(), busy ? 160 : 175, m_pbar->height());
 }
 
 void TForm1::ResetProgress() {
@@ -512,7 +522,7 @@ void TForm1::FreeBase(TFilmClass* base) {
         try {
             base->CloseBase();
         } catch (const Exception& e) {
-            ShowError(e.Message());
+            ShowError(FileErrorText(e));
         }
     }
     EndBase(base);
@@ -686,7 +696,7 @@ std::unique_ptr<TFilmClass> TForm1::CreateBase(const QString& fileName, bool rea
     } catch (const Exception& e) {
         ResetProgress();
         SetStatusPanel1(QString());
-        ShowError(e.Message());
+        ShowError(FileErrorText(e));
     } catch (const std::bad_alloc&) {
         ResetProgress();
         SetStatusPanel1(QString());
@@ -713,8 +723,11 @@ TFilmClass* TForm1::AddBase(std::unique_ptr<TFilmClass> base) {
     auto* window = new TMyForm(*raw, this);
     window->hide();
     window->installEventFilter(this);
-    // A new base window joins the area at its right.
-    m_dockArea->DockWindow(window, nullptr, TDockZone::Right);
+    // A new base window becomes a tab beside the last base's window, so
+    // bases do not squeeze each other; the first one fills the area.
+    TMyForm* last =
+        m_openBases.size() >= 2 ? BaseWindow(m_openBases[m_openBases.size() - 2]) : nullptr;
+    m_dockArea->DockWindow(window, last, last ? TDockZone::Tab : TDockZone::Right);
 
     TOpenBase entry;
     entry.Base = std::move(base);
@@ -832,7 +845,7 @@ bool TForm1::SaveBaseAs(TFilmClass* base, const QString& fileName) {
     } catch (const Exception& e) {
         ResetProgress();
         SetStatusPanel1(QStringLiteral("Работа с базой"));
-        ShowError(QStringLiteral("База не записана: ") + e.Message());
+        ShowError(QStringLiteral("База не записана: ") + FileErrorText(e));
         return false;
     }
     // The file now holds this base's own settings.
@@ -891,7 +904,7 @@ void TForm1::CloseBaseMenuClick() {
             try {
                 base->SaveSettingsOnly();
             } catch (const Exception& e) {
-                ShowError(e.Message());
+                ShowError(FileErrorText(e));
             }
         }
     }
@@ -931,9 +944,10 @@ bool TForm1::BaseClosing(TFilmClass* base) {
     if (m_openBases.empty()) {
         ActiveBase = nullptr;
         // With no base left no base command may stay enabled, however the
-        // close was reached.
+        // close was reached, and no count of a closed base stays shown.
         DisableBaseCommands();
         BaseModifiedChanged(false);
+        SetStatusPanel2(QString());
     } else {
         ShowBase(m_openBases.back());
     }
@@ -1000,6 +1014,14 @@ void TForm1::BaseActivated(TFilmClass* base) {
     ApplyCommandStates(transfer);
     EnableBaseCommands(base);
     BaseModifiedChanged(base->GetModified());
+    // The active base's hot keys are the menu's, so Ctrl+O, Ctrl+S and the
+    // others work for whichever base the user is in.
+    ApplyShortcuts(base->HotKeys);
+    // Panel 2 and the side panes show the active base, also an empty one.
+    if (base->Tree->FocusedFilm())
+        base->UpdateSelectionStatus();
+    else
+        SetStatusPanel2(base->Tree->SelectionStatusText());
 }
 
 // ---------------------------------------------------------- start and end
@@ -1020,6 +1042,8 @@ void TForm1::FormActivate() {
 
 void TForm1::OpenBasesTimerTimer() {
     m_openBasesTimer->stop();
+    // Start-up is over, whatever opens: the status line leaves "Инициализация".
+    SetStatusPanel1(QString());
     if (CtrlHeld && CtrlHeld())
         return;
     // A base that does not open is reported and the others still open.
@@ -1077,11 +1101,22 @@ void TForm1::AppMinimize() {
         return;
     // Hidden, the window has no taskbar button; the tray icon brings it back.
     QTimer::singleShot(0, this, &QWidget::hide);
+    // Floating windows go to the tray with it.
+    m_trayHidden.clear();
+    for (QWidget* floating : DockHandler(this)->FloatingWindows())
+        if (QWidget* top = floating->window(); top != this && top->isVisible()) {
+            top->hide();
+            m_trayHidden.append(top);
+        }
     m_trayIcon->show();
 }
 
 void TForm1::RxTrayIcon1DblClick() {
     showNormal();
+    for (const QPointer<QWidget>& top : std::as_const(m_trayHidden))
+        if (top)
+            top->show();
+    m_trayHidden.clear();
     activateWindow();
     m_trayIcon->hide();
 }

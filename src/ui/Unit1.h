@@ -228,6 +228,8 @@ private:
     QTimer* m_updateTimer = nullptr;
     QSystemTrayIcon* m_trayIcon = nullptr;
     QMenu* m_popupMenu1 = nullptr;
+    // Floating windows hidden while the main window is in the tray.
+    QList<QPointer<QWidget>> m_trayHidden;
 };
 
 // The main window of the program (null when there is none).

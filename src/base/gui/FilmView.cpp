@@ -469,6 +469,10 @@ void TFilmView::keyPressEvent(QKeyEvent* event) {
 
 void TFilmView::keyReleaseEvent(QKeyEvent* event) {
     QTreeView::keyReleaseEvent(event);
+    // A held key repeats press and release; the status follows once the key
+    // is let go.
+    if (event->isAutoRepeat())
+        return;
     switch (event->key()) {
     case Qt::Key_Up:
     case Qt::Key_Down:

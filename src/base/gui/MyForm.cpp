@@ -3,6 +3,7 @@
 #include "base/Errors.h"
 #include "base/FilmClass.h"
 #include "base/gui/FilmView.h"
+#include "base/gui/WidgetPrompts.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -11,6 +12,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -89,7 +91,9 @@ TMyForm::TMyForm(TFilmClass& base, QWidget* mainForm)
     Forms().append(this);
     setObjectName(UniqueWindowName());
     setGeometry(424, 101, 280, 356);
-    setToolTip(QStringLiteral("Выбор фильма"));
+    // The window's hint is never shown (the tree has no hints): a tool tip
+    // would show over every part of the window.
+    setProperty("Hint", QStringLiteral("Выбор фильма"));
     setWindowTitle(base.Caption);
     QFont f = font();
     f.setPixelSize(11);
@@ -113,6 +117,10 @@ TMyForm::TMyForm(TFilmClass& base, QWidget* mainForm)
 
     m_tree = new TFilmView(base, this);
     layout->addWidget(m_tree, 1);
+    // Focusing the window (its tab was chosen) focuses the tree.
+    setFocusProxy(m_tree);
+    // Floating, a base window is a window of its own with a taskbar entry.
+    setProperty("DockAppWindow", true);
 
     m_searchPanel = Panel(this, 29);
     m_searchPanel->setObjectName(QStringLiteral("SearchPanel"));
@@ -175,7 +183,10 @@ void TMyForm::ShowBase() {
 }
 
 void TMyForm::FormEndDock() {
-    m_tree->TakeFocus();
+    WatchTopLevel();
+    // The docking manager shows the window in its new place only once the
+    // drop is complete.
+    QTimer::singleShot(0, m_tree, [tree = m_tree] { tree->TakeFocus(); });
 }
 
 void TMyForm::changeEvent(QEvent* event) {
@@ -205,7 +216,7 @@ void TMyForm::closeEvent(QCloseEvent* event) {
     } catch (const Exception& e) {
         // The settings could not be written: the base stays open.
         m_tree->setEnabled(true);
-        b->Prompts().MessageDlg(e.Message(), TMsgDlgType::Error, mbOK);
+        b->Prompts().MessageDlg(FileErrorText(e), TMsgDlgType::Error, mbOK);
         event->ignore();
         return;
     }
@@ -219,30 +230,53 @@ void TMyForm::closeEvent(QCloseEvent* event) {
 
 void TMyForm::moveEvent(QMoveEvent* event) {
     QWidget::moveEvent(event);
-    if (!m_snapping)
-        Snap();
+    if (!m_snapping && isWindow())
+        Snap(this);
 }
 
-void TMyForm::Snap() {
-    TFilmClass* b = Base();
-    if (!b)
+bool TMyForm::event(QEvent* event) {
+    if (event->type() == QEvent::ParentChange)
+        WatchTopLevel();
+    return QWidget::event(event);
+}
+
+void TMyForm::WatchTopLevel() {
+    // A floating base window is the frame it was docked in: that frame is
+    // what the user moves.
+    QWidget* top = window();
+    if (top == m_topLevel)
         return;
-    QPoint pos = frameGeometry().topLeft();
-    const QSize size = frameGeometry().size();
+    if (m_topLevel)
+        m_topLevel->removeEventFilter(this);
+    m_topLevel = top != this && top != m_mainForm ? top : nullptr;
+    if (m_topLevel)
+        m_topLevel->installEventFilter(this);
+}
+
+void TMyForm::Snap(QWidget* moving) {
+    TFilmClass* b = Base();
+    if (!b || !moving->isVisible())
+        return;
+    QPoint pos = moving->frameGeometry().topLeft();
+    const QSize size = moving->frameGeometry().size();
     bool snapped =
         m_mainForm && m_mainForm->isVisible() && SnapRect(pos, m_mainForm->frameGeometry(), size);
     if (!snapped) {
         for (TFilmClass* other : b->Host().OpenBases()) {
             TMyForm* form = other == b ? nullptr : FormOf(other);
-            if (form && form->isVisible() && SnapRect(pos, form->frameGeometry(), size)) {
+            // A docked base window lies inside the main window: only floating
+            // ones are windows to snap to.
+            QWidget* top = form ? form->window() : nullptr;
+            if (top && top != moving && top != m_mainForm && top->isVisible() &&
+                SnapRect(pos, top->frameGeometry(), size)) {
                 snapped = true;
                 break;
             }
         }
     }
-    if (snapped && pos != frameGeometry().topLeft()) {
+    if (snapped && pos != moving->frameGeometry().topLeft()) {
         m_snapping = true;
-        move(pos);
+        moving->move(pos);
         m_snapping = false;
     }
 }
@@ -275,15 +309,6 @@ void TMyForm::FilterChanged(int index) {
 }
 
 // ------------------------------------------------------ stored tree state
-
-namespace {
-int RowOfFilmId(const TFilmTree& tree, int32_t id) {
-    for (int row = 0; row < tree.NodeCount(); ++row)
-        if (tree.FilmAt(row)->FilmId == id)
-            return row;
-    return -1;
-}
-} // namespace
 
 void TMyForm::CaptureView() {
     TFilmClass* b = Base();
@@ -326,16 +351,21 @@ void TMyForm::ApplyPosition() {
     TFilmTree& tree = *b->Tree;
     const TBaseViewState& v = b->ViewState;
     tree.ClearSelection();
-    for (int32_t id : v.Selected) {
-        const int row = RowOfFilmId(tree, id);
-        if (row >= 0)
-            tree.SelectRange(row, row);
-    }
+    const std::unordered_map<int32_t, int> rowOf = tree.RowsByFilmId();
+    const auto RowOfFilmId = [&rowOf](int32_t id) {
+        const auto it = rowOf.find(id);
+        return it == rowOf.end() ? -1 : it->second;
+    };
+    std::vector<int> selected;
+    selected.reserve(v.Selected.size());
+    for (int32_t id : v.Selected)
+        selected.push_back(RowOfFilmId(id));
+    tree.SelectRows(selected);
     tree.SetFocusedColumn(v.FocusColumn);
-    const int top = RowOfFilmId(tree, v.TopNode);
+    const int top = RowOfFilmId(v.TopNode);
     if (top >= 0)
         m_tree->scrollTo(tree.Model().index(top, 0), QAbstractItemView::PositionAtTop);
-    const int focus = RowOfFilmId(tree, v.FocusNode);
+    const int focus = RowOfFilmId(v.FocusNode);
     if (focus >= 0) {
         tree.FocusRow(focus, false);
         tree.SelectRange(focus, focus);
@@ -464,7 +494,8 @@ bool TMyForm::SearchEditKeyDown(QKeyEvent* event) {
         const int row = tree.FocusedRow();
         const int target =
             key == Qt::Key_Up ? std::max(row - 1, 0) : std::min(row + 1, tree.NodeCount() - 1);
-        tree.FocusRow(target, true);
+        // The focus moves; the selection stays as it is.
+        tree.FocusRow(target, false);
         m_tree->ScrollToFocused();
         m_tree->Repaint();
         b->UpdateSelectionStatus();
@@ -475,6 +506,8 @@ bool TMyForm::SearchEditKeyDown(QKeyEvent* event) {
 }
 
 bool TMyForm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_topLevel && event->type() == QEvent::Move && !m_snapping)
+        Snap(m_topLevel);
     if (watched == m_searchEdit) {
         if (event->type() == QEvent::KeyPress) {
             auto* key = static_cast<QKeyEvent*>(event);

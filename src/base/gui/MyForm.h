@@ -60,6 +60,7 @@ public:
 
 protected:
     void changeEvent(QEvent* event) override;
+    bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -75,9 +76,14 @@ private:
     static int FindFromMatch(const TFilmTree& tree, const QString& text);
     void SelectMatch(int row);
     void CloseSearch(bool edit);
-    void Snap();
+    // Snaps Window (this form or the top-level frame it floats in) against
+    // the main window and the other bases' windows, in screen coordinates.
+    void Snap(QWidget* window);
+    // Watches the top-level window the form lies in for its moves.
+    void WatchTopLevel();
 
     QPointer<QWidget> m_mainForm;
+    QPointer<QWidget> m_topLevel; // the frame it floats in, when not its own window
     TFilmView* m_tree;
     QFrame* m_topPanel;
     QLabel* m_topLabel;

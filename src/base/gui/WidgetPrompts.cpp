@@ -2,6 +2,11 @@
 
 #include "InfoRepairForm.h"
 
+#include "base/Errors.h"
+
+#include <QDir>
+#include <cerrno>
+
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -72,4 +77,69 @@ TReadErrorChoice TWidgetPrompts::ReadError(const TReadErrorReport& report) {
 QString TWidgetPrompts::ChooseSaveFile(const QString& caption, const QString& folder,
                                        const QString& filter) {
     return QFileDialog::getSaveFileName(m_parent, caption, folder, filter);
+}
+
+namespace {
+
+// The operation, by the start of the file layer's own message.
+QString FileOperation(const QString& message) {
+    static const struct {
+        const char* Prefix;
+        const char* Text;
+    } operations[] = {
+        {"Cannot open file", "Не удалось открыть файл"},
+        {"Cannot create file", "Не удалось создать файл"},
+        {"Cannot rename file to", "Не удалось записать файл"},
+        {"Cannot delete file", "Не удалось удалить файл"},
+        {"Cannot seek in file", "Не удалось записать файл"},
+        {"Cannot write file", "Не удалось записать файл"},
+    };
+    for (const auto& op : operations)
+        if (message.startsWith(QLatin1String(op.Prefix)))
+            return QString::fromUtf8(op.Text);
+    return QStringLiteral("Ошибка файла");
+}
+
+QString FileReason(int error) {
+    switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+        return QStringLiteral("файл или папка не найдены");
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("нет прав доступа");
+    case EROFS:
+        return QStringLiteral("диск доступен только для чтения");
+    case EISDIR:
+        return QStringLiteral("это папка, а не файл");
+    case ENOSPC:
+    case EDQUOT:
+        return QStringLiteral("на диске нет места");
+    case ENAMETOOLONG:
+        return QStringLiteral("слишком длинное имя файла");
+    case EMFILE:
+    case ENFILE:
+        return QStringLiteral("открыто слишком много файлов");
+    case EIO:
+        return QStringLiteral("ошибка чтения или записи диска");
+    case EBUSY:
+    case ETXTBSY:
+        return QStringLiteral("файл занят другой программой");
+    default:
+        return {};
+    }
+}
+
+} // namespace
+
+QString FileErrorText(const Exception& error) {
+    const auto* file = dynamic_cast<const EStreamError*>(&error);
+    if (!file || file->FileName().isEmpty())
+        return error.Message();
+    QString text = FileOperation(error.Message()) + QStringLiteral(" \"") +
+                   QDir::toNativeSeparators(file->FileName()) + QLatin1Char('"');
+    const QString reason = FileReason(file->SystemError());
+    if (!reason.isEmpty())
+        text += QStringLiteral(": ") + reason;
+    return text + QLatin1Char('.');
 }

@@ -3,6 +3,8 @@
 // read-error dialog and the save dialog, centred on the main window.
 #include "base/Host.h"
 
+class Exception;
+
 class QWidget;
 
 class TWidgetPrompts : public TPrompts {
@@ -17,3 +19,9 @@ public:
 private:
     QWidget* m_parent;
 };
+
+// The text of an error for the user. A failed file operation is worded in
+// Russian with its file and reason (not found, no permission, a folder, disk
+// full, ...) in place of the system's English; any other error keeps its
+// message.
+QString FileErrorText(const Exception& error);

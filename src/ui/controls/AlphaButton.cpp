@@ -2,6 +2,7 @@
 
 #include "ui/controls/AlphaBitmaps.h"
 
+#include <QAction>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -160,4 +161,23 @@ void TAlphaButton::paintEvent(QPaintEvent*) {
     RenderBuffer();
     QPainter painter(this);
     painter.drawImage(0, 0, m_buffer);
+}
+
+TAlphaButton* AlphaButtonFor(QAction* action, QWidget* parent) {
+    auto* button = new TAlphaButton(parent);
+    button->setObjectName(action->objectName());
+    button->setFixedSize(34, 32);
+    button->SetFlat(true);
+    button->SetAutoSwitch(false);
+    const auto follow = [button, action] {
+        button->setEnabled(action->isEnabled());
+        button->setToolTip(action->toolTip());
+        const QList<QSize> sizes = action->icon().availableSizes();
+        const QSize size = sizes.isEmpty() ? QSize(16, 16) : sizes.front();
+        button->SetGlyph(action->icon().pixmap(size).toImage());
+    };
+    follow();
+    QObject::connect(action, &QAction::changed, button, follow);
+    QObject::connect(button, &TAlphaButton::clicked, action, &QAction::trigger);
+    return button;
 }

@@ -5,6 +5,8 @@
 #include <QImage>
 #include <QWidget>
 
+class QAction;
+
 class TAlphaButton : public QWidget {
     Q_OBJECT
     Q_PROPERTY(QString BitmapResourceName READ BitmapResourceName WRITE SetBitmapResourceName)
@@ -70,3 +72,10 @@ private:
     bool m_down = false;
     bool m_autoSwitch = false;
 };
+
+// A toolbar button of the main window for a command: 34 x 32, flat, the
+// command's picture as its glyph, its tool tip as the hint; it follows the
+// command's enabled state (greyed when disabled), hint and picture, and a
+// click triggers it. The
+// button's objectName is the command's.
+TAlphaButton* AlphaButtonFor(QAction* action, QWidget* parent);

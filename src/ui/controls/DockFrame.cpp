@@ -50,7 +50,14 @@ void TDockGrabber::paintEvent(QPaintEvent*) {
     const QString title = window ? window->windowTitle() : QString();
     p.drawText(text, Qt::AlignVCenter | Qt::AlignLeft,
                fontMetrics().elidedText(title, Qt::ElideRight, text.width()));
-    const QRect x = CloseRect().adjusted(2, 2, -2, -2);
+    // The close box is a small button of its own: whatever the caption's
+    // colours (a gradient ends in the window colour), its cross shows.
+    const QRect box = CloseRect();
+    p.fillRect(box, pal.color(QPalette::Button));
+    p.setPen(pal.color(QPalette::Dark));
+    p.drawRect(box.adjusted(0, 0, -1, -1));
+    p.setPen(QPen(pal.color(QPalette::ButtonText), 1.5));
+    const QRect x = box.adjusted(3, 3, -3, -3);
     p.drawLine(x.topLeft(), x.bottomRight());
     p.drawLine(x.topRight(), x.bottomLeft());
 }

@@ -9,6 +9,9 @@
 // become pages of a tabbed host. The component name written into the layout
 // record is the window's objectName.
 //
+// A window that sets the property "DockAppWindow" to true floats as a plain
+// window with a taskbar entry, the others as tool windows.
+//
 // A window that draws its own caption sets the property "DockOwnCaption"
 // to true: its frame then shows no caption strip, and the window makes its
 // caption a drag handle with MakeDockHandle.

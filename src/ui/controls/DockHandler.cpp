@@ -193,8 +193,13 @@ void TDockHandler::RebuildFloating(TDockTree& tree, const QPoint* topLeft) {
     if (root->kind == TDockNode::Kind::Tabs)
         ShowPages(root);
     frame->SetGrabberVisible(true);
-    if (!frame->isWindow() || frame->parentWidget() != m_owner)
-        frame->setParent(m_owner, Qt::Tool);
+    // A window that asks for it ("DockAppWindow", the base windows) floats
+    // as a plain window with its own taskbar entry; the others as tool
+    // windows over the main window.
+    const Qt::WindowType kind =
+        root->window->property("DockAppWindow").toBool() ? Qt::Window : Qt::Tool;
+    if (!frame->isWindow() || frame->parentWidget() != m_owner || frame->windowType() != kind)
+        frame->setParent(m_owner, kind);
     if (frame->width() < 100 || frame->height() < 60)
         frame->resize(frame->sizeHint().expandedTo(QSize(200, 150)));
     if (topLeft)

@@ -77,7 +77,6 @@ std::vector<TDropTarget> TDockPanel::DropTargets(const QWidget* dragged,
         target.holdsDragged =
             target.isHost && std::any_of(node->children.begin(), node->children.end(),
                                          [&](const auto& page) { return page->window == dragged; });
-        target.acceptsPage = !target.isHost && MayBePage(DockTag(node->window));
         targets.push_back(target);
         windows->push_back(node->window);
     }
@@ -100,8 +99,10 @@ void TDockPanel::DockWindow(QWidget* window, QWidget* target, TDockZone zone) {
     if (zone == TDockZone::Tab) {
         const bool windowIsHost = qobject_cast<TPageControlHost*>(window) != nullptr;
         const bool targetIsHost = targetNode && targetNode->kind == TDockNode::Kind::Tabs;
-        const bool allowed = targetNode && MayBePage(DockTag(window)) &&
-                             (targetIsHost || (!windowIsHost && MayBePage(DockTag(target))));
+        // Only an existing host asks the window's Tag; two windows always
+        // make a new host.
+        const bool allowed =
+            targetNode && (targetIsHost ? MayBePage(DockTag(window)) : !windowIsHost);
         if (!allowed)
             zone = TDockZone::Right;
     }

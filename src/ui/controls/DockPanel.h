@@ -22,8 +22,9 @@ public:
 
     // Docks a window: beside target (Left, Top, Right, Bottom), as a page
     // with target (Tab), or beside the whole area when target is null.
-    // A window with Tag 1 or 2, or a target that may not be a page, turns a
-    // Tab request into Right. The window keeps its visibility.
+    // A Tab request onto an existing host by a window with Tag 1 or 2, or
+    // by a host onto a window, turns into Right. The window keeps its
+    // visibility.
     void DockWindow(QWidget* window, QWidget* target = nullptr, TDockZone zone = TDockZone::Right);
     // Floats a docked window (or one of this area's pages) where it is.
     void UndockWindow(QWidget* window);

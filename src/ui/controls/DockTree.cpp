@@ -271,8 +271,7 @@ TDropChoice ChooseDropZone(const QRect& area, const std::vector<TDropTarget>& ta
     const QRect r = t.rect;
     const QRect middle =
         r.adjusted(r.width() / 5, r.height() / 5, -(r.width() / 5), -(r.height() / 5));
-    const bool tabAllowed =
-        !t.holdsDragged && draggedMayBePage && (t.isHost || (!draggedIsHost && t.acceptsPage));
+    const bool tabAllowed = !t.holdsDragged && (t.isHost ? draggedMayBePage : !draggedIsHost);
     choice.target = index;
     if (tabAllowed && middle.contains(pointer)) {
         choice.zone = TDockZone::Tab;

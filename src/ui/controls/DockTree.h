@@ -98,7 +98,6 @@ struct TDropTarget {
     bool isHost = false;       // a tabbed host
     bool isDragged = false;    // the dragged window itself
     bool holdsDragged = false; // the host the dragged page comes from
-    bool acceptsPage = true;   // a window that may become a page
 };
 
 struct TDropChoice {
@@ -107,14 +106,16 @@ struct TDropChoice {
     QRect preview; // where the window would go, in area coordinates
 };
 
-// Whether a window with this Tag may become a page: windows with gradient
-// captions (Tag 1 or 2) never do.
+// Whether a window with this Tag may join an existing tabbed host: windows
+// with gradient captions (Tag 1 or 2) never do. Two windows dropped one onto
+// the other make a new host whatever their Tags.
 bool MayBePage(int tag);
 
 // Where a drop at pointer lands. Over the middle three fifths (each way) of
-// a window: a tabbed host, unless the dragged window is a host (it may only
-// join another host), the window is the dragged page's own host, or either
-// may not be a page. Elsewhere over a window: beside it at the nearest edge,
+// a window: a new tabbed host of the two, unless the dragged window is a
+// host (it may only join another host); over the middle of a host: its next
+// page, unless it is the dragged page's own host or the dragged window may
+// not join a host. Elsewhere over a window: beside it at the nearest edge,
 // taking half of it. Over an empty area: the whole area. Outside: floating.
 TDropChoice ChooseDropZone(const QRect& area, const std::vector<TDropTarget>& targets,
                            const QPoint& pointer, bool draggedIsHost, bool draggedMayBePage);

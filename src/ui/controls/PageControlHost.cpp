@@ -172,6 +172,10 @@ TPageControlHost::TPageControlHost(TDockHandler* handler, const QString& name)
             return;
         m_handler->PageChanged(this, index);
         RefreshTitles();
+        // The page the user turned to takes the focus, so a base window
+        // shown by its tab becomes the active base.
+        if (QWidget* page = PageWindow(index); page && isActiveWindow())
+            page->setFocus(Qt::TabFocusReason);
     });
     handler->RegisterPageControlHost(this);
 }

@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# The README's commands with cmake, ctest, apt-get and the program replaced by
+# recorders: the test command configures both trees with the tests on (also
+# after the run command configured build/ without them) and makes ctest fail
+# when a tree holds no test; the run command says first when there is no
+# display and then does not start the program; the package step waits for
+# apt's lock.
+set -euo pipefail
+src=$(cd "$(dirname "$0")/.." && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+repo=$work/repo
+bin=$work/bin
+calls=$work/calls
+mkdir -p "$repo/tests" "$bin"
+cp -r "$src/scripts" "$repo/"
+: >"$calls"
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+stub() { # stub NAME BODY
+    printf '#!/usr/bin/env bash\necho "%s $*" >>"%s"\n%s\n' "$1" "$calls" "$2" >"$bin/$1"
+    chmod +x "$bin/$1"
+}
+stub cmake 'prev=; for a in "$@"; do [ "$prev" = -B ] && mkdir -p "$a"; prev=$a; done; exit 0'
+stub ctest 'echo "100% tests passed, 0 tests failed out of 1"'
+stub apt-get 'exit 0'
+stub sudo 'exec "$@"'
+# Every package is installed except the one named in MISSING_PKG.
+stub dpkg-query 'p=${@: -1}; [ "$p" = "${MISSING_PKG:-}" ] && exit 1; printf "install ok installed"'
+mkdir -p "$repo/build"
+printf '#!/usr/bin/env bash\necho "kinolent $*" >>"%s"\n' "$calls" >"$repo/build/kinolent"
+chmod +x "$repo/build/kinolent"
+export PATH=$bin:$PATH
+
+# The run command without a display.
+out=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM bash "$repo/scripts/run.sh" 2>&1) &&
+    fail "run.sh without a display exited 0"
+head -n 1 <<<"$out" | grep -q "DISPLAY" || fail "run.sh did not say first that no display is set: $out"
+grep -q '^kinolent' "$calls" && fail "run.sh started the program without a display"
+grep -q -- '-DKINO_TESTS=OFF' "$calls" || fail "run.sh did not build"
+
+# Then the test command, on the tree the run command configured.
+: >"$calls"
+bash "$repo/scripts/test.sh" >"$work/test.out" 2>&1 || fail "test.sh failed: $(cat "$work/test.out")"
+configures=$(grep -c '^cmake -S' "$calls" || true)
+[ "$configures" -eq 2 ] || fail "test.sh configured $configures trees, not 2"
+if grep '^cmake -S' "$calls" | grep -v -q -- '-DKINO_TESTS=ON'; then
+    fail "a tree was configured without the tests: $(grep '^cmake -S' "$calls")"
+fi
+runs=$(grep -c '^ctest' "$calls" || true)
+[ "$runs" -eq 2 ] || fail "test.sh ran ctest $runs times, not 2"
+if grep '^ctest' "$calls" | grep -v -q -- '--no-tests=error'; then
+    fail "ctest may pass without tests: $(grep '^ctest' "$calls")"
+fi
+
+# This ctest does fail on a tree without tests when told so.
+mkdir -p "$work/empty"
+if (cd "$work/empty" && PATH=${PATH#"$bin:"} ctest --no-tests=error >/dev/null 2>&1); then
+    fail "ctest --no-tests=error passed on a tree without tests"
+fi
+
+# A missing package is installed through apt-get waiting for the lock.
+: >"$calls"
+MISSING_PKG=cmake bash "$repo/scripts/setup-deps.sh" >/dev/null 2>&1 || fail "setup-deps.sh failed"
+grep '^apt-get' "$calls" | grep -q 'install' || fail "setup-deps.sh installed nothing"
+if grep '^apt-get' "$calls" | grep -v -q 'Lock::Timeout='; then
+    fail "apt-get runs without waiting for the lock: $(grep '^apt-get' "$calls")"
+fi
+echo "PASS: the run and test commands"
