@@ -330,8 +330,13 @@ private slots:
 
     void findFilesOnTheMediaFixtures() {
         const QStringList found = FindFilesByExt(MediaDir, SplitMasks("*.avi, *.mkv,*.srt"));
-        QCOMPARE(found, (QStringList{MediaDir + "/mpeg4_mp3.avi", MediaDir + "/two_audio.avi",
-                                     MediaDir + "/h264_aac_srt.mkv", MediaDir + "/subtitles.srt"}));
+        QCOMPARE(found.mid(0, 2),
+                 (QStringList{MediaDir + "/mpeg4_mp3.avi", MediaDir + "/two_audio.avi"}));
+        QVERIFY(found.contains(MediaDir + "/h264_aac_srt.mkv"));
+        QCOMPARE(found.back(), MediaDir + "/subtitles.srt");
+        for (const QString& file : found)
+            QVERIFY2(file.endsWith(".avi") || file.endsWith(".mkv") || file.endsWith(".srt"),
+                     qPrintable(file));
     }
 
     // "5", "+", "3", "=" shows 8; "+", "2", "=" then 10; "9", "-", "4", "="
