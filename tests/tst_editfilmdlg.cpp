@@ -413,14 +413,14 @@ private slots:
         QCOMPARE(Dlg().YearEdit->text(), QStringLiteral("2004"));
         Dlg().YearEdit->clear();
         QVERIFY(Dlg().OKBtnClick());
-        QCOMPARE(m_film->Year, uint16_t(0));
+        QCOMPARE(m_film->Year, int16_t(0));
 
         Open(SampleFilm());
         Dlg().YearEdit->setText(QStringLiteral("19x"));
         Dlg().CompanyEdit->setText(QStringLiteral("не записано"));
         QVERIFY(!Dlg().OKBtnClick());
         QCOMPARE(int(m_prompts.Messages.size()), 1);
-        QCOMPARE(m_film->Year, uint16_t(1999));
+        QCOMPARE(m_film->Year, int16_t(1999));
         QCOMPARE(m_film->Details.Get(dlCompany), QStringLiteral("Мосфильм"));
         QCOMPARE(Dlg().result(), int(QDialog::Rejected));
     }

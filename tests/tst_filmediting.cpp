@@ -125,21 +125,23 @@ private slots:
 
     void year_data() {
         QTest::addColumn<QString>("text");
-        QTest::addColumn<int>("year"); // -1: refused
+        QTest::addColumn<int>("year"); // -1: refused, -2: the year -1
         QTest::newRow("empty is 0") << "" << 0;
         QTest::newRow("four digits") << "1979" << 1979;
         QTest::newRow("leading zeros") << "0042" << 42;
         QTest::newRow("five digits") << "19790" << -1;
         QTest::newRow("letters") << "19a9" << -1;
         QTest::newRow("blank") << " 197" << -1;
+        QTest::newRow("a negative year read from a base") << "-1" << -2;
+        QTest::newRow("a lone minus") << "-" << -1;
     }
     void year() {
         QFETCH(QString, text);
         QFETCH(int, year);
-        const std::optional<uint16_t> y = YearFromText(text);
-        QCOMPARE(y.has_value(), year >= 0);
+        const std::optional<int16_t> y = YearFromText(text);
+        QCOMPARE(y.has_value(), year != -1);
         if (y)
-            QCOMPARE(int(*y), year);
+            QCOMPARE(int(*y), year == -2 ? -1 : year);
     }
 
     void changeFlags_data() {

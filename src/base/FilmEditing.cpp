@@ -83,16 +83,18 @@ QString SwitchCaption(const QString& caption, bool checked) {
     return caption;
 }
 
-std::optional<uint16_t> YearFromText(const QString& text) {
-    if (text.size() > 4)
+std::optional<int16_t> YearFromText(const QString& text) {
+    const bool negative = text.startsWith(QLatin1Char('-'));
+    const QString digits = negative ? text.mid(1) : text;
+    if (digits.size() > 4 || (negative && digits.isEmpty()))
         return std::nullopt;
-    uint16_t year = 0;
-    for (QChar c : text) {
+    int year = 0;
+    for (QChar c : digits) {
         if (c < QLatin1Char('0') || c > QLatin1Char('9'))
             return std::nullopt;
-        year = uint16_t(year * 10 + (c.unicode() - u'0'));
+        year = year * 10 + (c.unicode() - u'0');
     }
-    return year;
+    return int16_t(negative ? -year : year);
 }
 
 TEditFlags EditChangeFlags(TEditChange change) {

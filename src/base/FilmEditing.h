@@ -37,7 +37,9 @@ QString SwitchCaption(const QString& caption, bool checked);
 inline constexpr char NoNameTitle[] = " !!!_NO_NAME_!!! ";
 
 // The year field: up to four digits, empty is 0; nothing for any other text.
-std::optional<uint16_t> YearFromText(const QString& text);
+// A minus in front is taken too, so a negative year read from a base comes
+// back as it was.
+std::optional<int16_t> YearFromText(const QString& text);
 
 // What an edit in the dialog means for its two flags: InfoChanged (Cancel
 // asks before closing) and RecordModified (the stored record gets a new

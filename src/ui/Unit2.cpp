@@ -209,9 +209,10 @@ void TEditFilmDlg::CreatePage1() {
     RatingSpinEdit->setSingleStep(1);
 
     // At most four digits: the year of a film fits its field.
-    YearEdit->setMaxLength(4);
+    // Only digits are typed; a negative year read from a base is shown as it is.
+    YearEdit->setMaxLength(5);
     YearEdit->setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("[0-9]{0,4}")), YearEdit));
+        QRegularExpression(QStringLiteral("-?[0-9]{0,4}")), YearEdit));
 
     connect(Button3, &QPushButton::clicked, this, &TEditFilmDlg::Button3Click);
     connect(Button4, &QPushButton::clicked, this, &TEditFilmDlg::Button4Click);
@@ -606,7 +607,7 @@ bool TEditFilmDlg::OKBtnClick() {
     // Numbers typed but not yet taken count as entered.
     DisksSpinEdit->interpretText();
     DiskNumSpinEdit->interpretText();
-    const std::optional<uint16_t> year = YearFromText(YearEdit->text());
+    const std::optional<int16_t> year = YearFromText(YearEdit->text());
     if (!year) {
         Ask().MessageDlg(QStringLiteral("Год фильма - число не больше четырех цифр"),
                          TMsgDlgType::Warning, mbOK);
