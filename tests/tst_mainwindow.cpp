@@ -143,7 +143,8 @@ private slots:
         QVERIFY(Enabled("CloseBaseMenu"));
         QVERIFY(!Enabled("SaveBaseButton"));
         QVERIFY(!Enabled("SaveMenuItem"));
-        QVERIFY(!Enabled("CreateFilmButton")); // arrives with the film commands
+        QVERIFY(Enabled("CreateFilmButton"));
+        QVERIFY(!Enabled("FindButton2")); // arrives with the mask builder
 
         AddFilm(base);
         QVERIFY(Enabled("SaveBaseButton"));
@@ -514,8 +515,8 @@ private slots:
         for (const char* name :
              {"SaveBaseButton", "SaveMenuItem", "SaveAsBaseMenuItem", "CloseBaseMenu"})
             QVERIFY2(Enabled(name), name);
-        for (const char* name : {"CompareButton", "CreateFilmButton", "DiskSwapButton",
-                                 "SetupMenuItem", "SaveIniMenuItem"})
+        for (const char* name :
+             {"CompareButton", "FindButton2", "DiskSwapButton", "SetupMenuItem", "SaveIniMenuItem"})
             QVERIFY2(!Enabled(name), name);
         QCOMPARE(Form().windowTitle(), QStringLiteral("Kinolent - ") + Path("one.mvk"));
         m_prompts.Answers = {TModalResult::No};

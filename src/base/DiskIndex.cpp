@@ -17,6 +17,12 @@ void AddOnce(TDiskIndexEntry& entry, TFilmType* film) {
         entry.Films.push_back(film);
 }
 
+// The place of Number in a sorted index: the first entry not below it.
+TDiskIndex::iterator LowerBound(TDiskIndex& index, int32_t number) {
+    return std::lower_bound(index.begin(), index.end(), number,
+                            [](const auto& entry, int32_t n) { return entry->Number < n; });
+}
+
 } // namespace
 
 TDiskIndexEntry* FindDiskEntry(int32_t number, TDiskIndex* index) {
@@ -43,13 +49,23 @@ void AddFilmToDiskIndex(TDiskIndex* index, TFilmType* film, bool sort) {
     for (const auto& disk : film->Disks) {
         if (disk->Number == -1)
             continue;
+        if (sort) {
+            // The index is kept sorted: one binary search per disk, and a new
+            // entry goes straight to its place.
+            auto it = LowerBound(*index, disk->Number);
+            if (it == index->end() || (*it)->Number != disk->Number) {
+                auto entry = std::make_unique<TDiskIndexEntry>();
+                entry->Number = disk->Number;
+                it = index->insert(it, std::move(entry));
+            }
+            AddOnce(**it, film);
+            continue;
+        }
         TDiskIndexEntry* entry = FindDiskEntry(disk->Number, index);
         if (!entry)
             entry = NewDiskEntry(disk->Number, index);
         AddOnce(*entry, film);
     }
-    if (sort)
-        SortDiskIndex(*index, 0, int(index->size()) - 1);
 }
 
 void RemoveFilmFromDiskIndex(TDiskIndex* index, const TFilmType* film) {
@@ -59,12 +75,12 @@ void RemoveFilmFromDiskIndex(TDiskIndex* index, const TFilmType* film) {
         const int32_t number = disk->Number;
         if (number == -1)
             continue;
-        std::erase_if(*index, [number, film](const auto& entry) {
-            if (entry->Number != number)
-                return false;
-            std::erase(entry->Films, film);
-            return entry->Films.empty();
-        });
+        auto it = LowerBound(*index, number);
+        if (it == index->end() || (*it)->Number != number)
+            continue;
+        std::erase((*it)->Films, film);
+        if ((*it)->Films.empty())
+            index->erase(it);
     }
 }
 

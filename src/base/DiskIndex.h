@@ -26,13 +26,14 @@ using TDiskIndex = std::vector<std::unique_ptr<TDiskIndexEntry>>;
 TDiskIndexEntry* FindDiskEntry(int32_t number, TDiskIndex* index);
 // A new empty entry appended at the end (unsorted).
 TDiskIndexEntry* NewDiskEntry(int32_t number, TDiskIndex* index);
-// Lists the film under each number of its disks; with Sort the index is
-// sorted afterwards (the base reader adds every film unsorted and then calls
-// BuildDiskIndex once).
+// Lists the film under each number of its disks. With Sort the index is a
+// built (sorted) one and stays so: each number is found, or its new entry
+// placed, by binary search. Without it entries are appended (the base reader
+// adds every film unsorted and then calls BuildDiskIndex once).
 void AddFilmToDiskIndex(TDiskIndex* index, TFilmType* film, bool sort);
-// Takes the film out of the entries of its disks' numbers and drops entries
-// left empty. Call it before the film's disk numbers change or the film is
-// freed: it looks the film up under the numbers it carries now.
+// Takes the film out of the entries of its disks' numbers (found by binary
+// search in the built index) and drops entries left empty. Call it before the film's disk numbers
+// change or the film is freed: it looks the film up under the numbers it carries now.
 void RemoveFilmFromDiskIndex(TDiskIndex* index, const TFilmType* film);
 // Merges entries of equal numbers into the first one and sorts the index.
 void BuildDiskIndex(TDiskIndex* index);

@@ -173,8 +173,9 @@ void TForm1::CreateActions() {
     } commands[] = {
         {"OpenBaseButton", "Открыть базу", "OPEN", &TForm1::OpenBaseMenuClick, true},
         {"SaveBaseButton", "Записать базу фильмов", "SAVE", &TForm1::SpeedButton2Click, true},
-        {"CreateFilmButton", "Создать новую запись", "NEWFILM", nullptr, true},
-        {"EditFilmButton", "Редактировать информацию о фильме", "EDITFILM", nullptr, true},
+        {"CreateFilmButton", "Создать новую запись", "NEWFILM", &TForm1::SpeedButton3Click, true},
+        {"EditFilmButton", "Редактировать информацию о фильме", "EDITFILM",
+         &TForm1::SpeedButton4Click, true},
         {"DeleteFilmButton", "Удалить выделенные фильмы", "DELFILM", &TForm1::DeleteFilmButtonClick,
          true},
         {"CopyFilmButton", "Скопировать фильм", "COPYFILM", &TForm1::CopyFilmButtonClick, true},
@@ -199,8 +200,10 @@ void TForm1::CreateActions() {
         {"SaveIniMenuItem", "Сохранить настройки в INI файл...", "", nullptr, false},
         {"CloseBaseMenu", "Закрыть базу", "", &TForm1::CloseBaseMenuClick, false},
         {"ExitMenuItem", "Выход", "", &TForm1::ExitMenuItemClick, false},
-        {"CreateMenuItem", "Создать описание нового фильма", "NEWFILM", nullptr, false},
-        {"EditFilmMenuItem", "Редактировать описание фильма", "EDITFILM", nullptr, false},
+        {"CreateMenuItem", "Создать описание нового фильма", "NEWFILM", &TForm1::SpeedButton3Click,
+         false},
+        {"EditFilmMenuItem", "Редактировать описание фильма", "EDITFILM",
+         &TForm1::SpeedButton4Click, false},
         {"CopyFilmMenuItem", "Копировать описание фильма", "COPYFILM", &TForm1::CopyFilmButtonClick,
          false},
         {"DeleteMenuItem", "Удалить описание фильма", "DELFILM", &TForm1::DeleteFilmButtonClick,
@@ -711,8 +714,9 @@ void TForm1::SetBaseEvents(TFilmClass* base) {
     base->OnModified = [this](bool value) { BaseModifiedChanged(value); };
     base->OnHighlight = [this](int kind, bool checked) { BaseHighlightChanged(kind, checked); };
     base->OnRepaintHost = [this] { m_dockArea->update(); };
-    // OnShowFilm, OnEditFilm and OnNewFilm go to the side panes and the film
-    // edit dialog when they arrive.
+    base->OnEditFilm = [this](TFilmClass* b, const QString& c) { EditFilm(b, c); };
+    base->OnNewFilm = [this](TFilmClass* b, const QString& c) { NewFilm(b, c); };
+    // OnShowFilm goes to the side panes when they arrive.
 }
 
 TFilmClass* TForm1::AddBase(std::unique_ptr<TFilmClass> base) {
@@ -1022,6 +1026,7 @@ void TForm1::BaseActivated(TFilmClass* base) {
         base->UpdateSelectionStatus();
     else
         SetStatusPanel2(base->Tree->SelectionStatusText());
+    FillBoxPicker(base->Boxes);
 }
 
 // ---------------------------------------------------------- start and end

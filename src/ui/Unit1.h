@@ -24,6 +24,7 @@ class QTimer;
 class TMyForm;
 class TBusyAnimation;
 class TDockPanel;
+class TEditFilmDlg;
 class TFilmClass;
 class TFilmCommands;
 class TLayoutIndicator;
@@ -136,6 +137,15 @@ public:
     bool BaseClosing(TFilmClass* base);
     void BaseModifiedChanged(bool value);
     void BaseHighlightChanged(int kind, bool checked);
+
+    // Film editing (FilmEditCommands.cpp): the edit and new-film roads
+    // through the film edit dialog, made on first use.
+    void EditFilm(TFilmClass* base, const QString& caption);
+    void NewFilm(TFilmClass* base, const QString& caption);
+    void SpeedButton3Click();
+    void SpeedButton4Click();
+    TEditFilmDlg* EditFilmDialog();
+    void FillBoxPicker(const QStringList& boxes) override;
 
     void EnableBaseCommands(TFilmClass* base);
     void DisableBaseCommands();
