@@ -498,7 +498,7 @@ private slots:
              {"SaveBaseButton", "SaveMenuItem", "SaveAsBaseMenuItem", "CloseBaseMenu"})
             QVERIFY2(Enabled(name), name);
         for (const char* name : {"CompareButton", "CreateFilmButton", "DiskSwapButton",
-                                 "SetupMenuItem", "SaveIniMenuItem"})
+                                 "ManageFriendButton", "SaveIniMenuItem"})
             QVERIFY2(!Enabled(name), name);
         QCOMPARE(Form().windowTitle(), QStringLiteral("Kinolent - ") + Path("one.mvk"));
         m_prompts.Answers = {TModalResult::No};
