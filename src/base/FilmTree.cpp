@@ -93,6 +93,23 @@ void TFilmTree::SelectRange(int first, int last) {
                         QItemSelectionModel::Select);
 }
 
+void TFilmTree::SelectRows(std::vector<int> rows) {
+    std::erase_if(rows, [this](int row) { return row < 0 || row >= NodeCount(); });
+    if (rows.empty())
+        return;
+    std::sort(rows.begin(), rows.end());
+    QItemSelection selection;
+    const int last = TFilmTreeModel::ColumnCount - 1;
+    size_t start = 0;
+    for (size_t i = 1; i <= rows.size(); ++i) {
+        if (i < rows.size() && rows[i] <= rows[i - 1] + 1)
+            continue;
+        selection.select(m_model->index(rows[start], 0), m_model->index(rows[i - 1], last));
+        start = i;
+    }
+    m_selection->select(selection, QItemSelectionModel::Select);
+}
+
 QString TFilmTree::SelectionStatusText() const {
     const std::vector<int> selected = SelectedRows();
     int64_t length = 0;

@@ -68,6 +68,9 @@ public:
     int SelectedCount() const;
     void ClearSelection();
     void SelectRange(int first, int last);
+    // Adds the rows (any order) to the selection in one step: runs of
+    // adjacent rows become one range each.
+    void SelectRows(std::vector<int> rows);
 
     // Counters of the status text, kept by the filter and its callers.
     int32_t ShownCount = 0;

@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QEvent>
+#include <QHash>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -277,12 +278,19 @@ void TMyForm::FilterChanged(int index) {
 // ------------------------------------------------------ stored tree state
 
 namespace {
-int RowOfFilmId(const TFilmTree& tree, int32_t id) {
-    for (int row = 0; row < tree.NodeCount(); ++row)
-        if (tree.FilmAt(row)->FilmId == id)
-            return row;
-    return -1;
-}
+// Rows of the tree by film id, made once for all the films to find.
+class TRowsOfFilms {
+public:
+    explicit TRowsOfFilms(const TFilmTree& tree) {
+        m_rows.reserve(tree.NodeCount());
+        for (int row = 0; row < tree.NodeCount(); ++row)
+            m_rows.insert(tree.FilmAt(row)->FilmId, row);
+    }
+    int operator()(int32_t id) const { return m_rows.value(id, -1); }
+
+private:
+    QHash<int32_t, int> m_rows;
+};
 } // namespace
 
 void TMyForm::CaptureView() {
@@ -325,17 +333,18 @@ void TMyForm::ApplyPosition() {
         return;
     TFilmTree& tree = *b->Tree;
     const TBaseViewState& v = b->ViewState;
+    const TRowsOfFilms rowOf(tree);
     tree.ClearSelection();
-    for (int32_t id : v.Selected) {
-        const int row = RowOfFilmId(tree, id);
-        if (row >= 0)
-            tree.SelectRange(row, row);
-    }
+    std::vector<int> selected;
+    selected.reserve(v.Selected.size());
+    for (int32_t id : v.Selected)
+        selected.push_back(rowOf(id));
+    tree.SelectRows(std::move(selected));
     tree.SetFocusedColumn(v.FocusColumn);
-    const int top = RowOfFilmId(tree, v.TopNode);
+    const int top = rowOf(v.TopNode);
     if (top >= 0)
         m_tree->scrollTo(tree.Model().index(top, 0), QAbstractItemView::PositionAtTop);
-    const int focus = RowOfFilmId(tree, v.FocusNode);
+    const int focus = rowOf(v.FocusNode);
     if (focus >= 0) {
         tree.FocusRow(focus, false);
         tree.SelectRange(focus, focus);
