@@ -152,6 +152,7 @@ private slots:
     void copyIntoPartner();
     void viewStateRoundTrip();
     void defaultsLeaveTheHeaderSortColumn();
+    void manySelectedFilmsRestored();
     void texture_data();
     void texture();
     void screenshot();
@@ -733,6 +734,28 @@ void TestBaseWindow::defaultsLeaveTheHeaderSortColumn() {
     w.form->CaptureView();
     StoreBaseSettings(w.base, config);
     QCOMPARE(config.ReadInteger("Films", "SortCol", -9), 2);
+}
+
+void TestBaseWindow::manySelectedFilmsRestored() {
+    // Every film of a large base selected: restoring the selection looks
+    // each film up once and selects the rows in one step.
+    Window w(0);
+    const int count = 100000;
+    for (int i = 0; i < count; ++i) {
+        w.base.Films.push_back(NewFilm());
+        w.base.Films.back()->FilmId = ++w.base.LastFilmId;
+    }
+    w.base.FilterComboChange();
+    QCOMPARE(w.tree().NodeCount(), count);
+    w.base.ViewState.Selected.clear();
+    for (int id = count - 1; id >= 0; id -= (id % 7 == 3) ? 2 : 1)
+        w.base.ViewState.Selected.push_back(id);
+    w.base.ViewState.FocusNode = 5;
+    w.form->ApplyPosition();
+    QCOMPARE(w.tree().SelectedCount(), int(w.base.ViewState.Selected.size()));
+    QVERIFY(w.tree().IsSelected(count - 1));
+    QVERIFY(!w.tree().IsSelected(2));
+    QCOMPARE(w.tree().FocusedFilm()->FilmId, 5);
 }
 
 void TestBaseWindow::texture_data() {

@@ -515,8 +515,8 @@ private slots:
         for (const char* name :
              {"SaveBaseButton", "SaveMenuItem", "SaveAsBaseMenuItem", "CloseBaseMenu"})
             QVERIFY2(Enabled(name), name);
-        for (const char* name :
-             {"CompareButton", "FindButton2", "DiskSwapButton", "SetupMenuItem", "SaveIniMenuItem"})
+        for (const char* name : {"CompareButton", "FindButton2", "DiskSwapButton",
+                                 "ManageFriendButton", "SaveIniMenuItem"})
             QVERIFY2(!Enabled(name), name);
         QCOMPARE(Form().windowTitle(), QStringLiteral("Kinolent - ") + Path("one.mvk"));
         m_prompts.Answers = {TModalResult::No};

@@ -2,13 +2,8 @@
 // The hot keys of a base on the main window's menu: shortcut words (virtual
 // key code in the low byte, 0x2000 Shift, 0x4000 Ctrl, 0x8000 Alt) as Qt key
 // sequences.
+#include "base/HotKeyWord.h"
 #include "base/Shortcuts.h"
-
-#include <QKeySequence>
-
-// The key sequence of a shortcut word; empty for 0 and for a key code this
-// program has no key for.
-QKeySequence HotKeyToKeySequence(uint16_t word);
 
 // The objectName of the main-menu item that each hot key sets, or null for
 // the four keys the menu does not carry.

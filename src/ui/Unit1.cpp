@@ -187,7 +187,7 @@ void TForm1::CreateActions() {
         {"DiskSwapButton", "Режим передачи фильмов", "DISKSWAP", nullptr, true},
         {"SendFilmButton", "Передать фильм", "SENDFILM", nullptr, true},
         {"DisableSwapButton", "Выключить режим передачи фильмов", "ENDSWAP", nullptr, true},
-        {"SetupButton", "Настройки базы", "SETUP", nullptr, true},
+        {"SetupButton", "Настройки базы", "SETUP", &TForm1::SetupMenuItemClick, true},
         {"ManageFriendButton", "Редактирование отданных фильмов и списка друзей", "FRIENDS",
          nullptr, true},
         {"CompareButton", "Сравнение коллекций фильмов", "COMPARE", nullptr, true},
@@ -226,7 +226,8 @@ void TForm1::CreateActions() {
          &TForm1::ShowDeletedMenuItemClick, false},
         {"RestoreFilmMenuItem", "Восстановить описание", "", &TForm1::RestoreFilmMenuClick, false},
         {"ReindexBaseMenuItem", "Переиндексировать базу", "", &TForm1::ReindexBaseMenuClick, false},
-        {"SetupMenuItem", "Настройки программы...", "SETUP", nullptr, false},
+        {"SetupMenuItem", "Настройки программы...", "SETUP", &TForm1::SetupMenuItemClick,
+         false},
         {"ShowViewedMenuItem", "Выделять просмотренные фильмы", "", nullptr, false},
         {"ShowNewMenuItem", "Выделять новые фильмы", "", nullptr, false},
         {"ShorcutMenuItem", "Создать ярлык на рабочем столе", "", &TForm1::ShorcutMenuItemClick,
@@ -660,10 +661,16 @@ void TForm1::SetWindowMenuChecked(TSettingsWindow window, bool checked) {
 }
 
 void TForm1::ApplyShortcuts(const THotKeys& hotKeys) {
+    // Two equal shortcuts would fire neither item: the first one keeps it.
+    QSet<uint16_t> given;
     for (int i = 0; i < int(hotKeys.size()); ++i)
-        if (const char* item = HotKeyMenuItem(i))
+        if (const char* item = HotKeyMenuItem(i)) {
+            const uint16_t word = hotKeys[size_t(i)];
+            const bool first = word != 0 && !given.contains(word);
+            given.insert(word);
             Command(QString::fromLatin1(item))
-                ->setShortcut(HotKeyToKeySequence(hotKeys[size_t(i)]));
+                ->setShortcut(first ? HotKeyToKeySequence(word) : QKeySequence());
+        }
 }
 
 void TForm1::WriteDockLayout(TStream& stream) {

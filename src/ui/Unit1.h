@@ -63,6 +63,8 @@ public:
     void SetWindowMenuChecked(TSettingsWindow window, bool checked) override;
     int MainWindowHeight() override { return height(); }
     void ApplyShortcuts(const THotKeys& hotKeys) override;
+    int SetupPageTag() override;
+    void SetSetupPage(int tag) override;
     void WriteDockLayout(TStream& stream) override;
     void ResetDockBounds() override;
     void ApplyFilterBox(TFilmClass& base) override;
@@ -110,6 +112,9 @@ public:
     void SpeedButton2Click();
     void SaveAsBaseMenuItemClick();
     void CloseBaseMenuClick();
+    // The settings dialog of the active base (SetupCommand.cpp).
+    void SetupMenuItemClick();
+    class TSetupForm& SetupForm();
     void ExitMenuItemClick();
 
     // Film commands (FilmCommands.cpp).

@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QEvent>
+#include <QHash>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -350,6 +351,7 @@ void TMyForm::ApplyPosition() {
         return;
     TFilmTree& tree = *b->Tree;
     const TBaseViewState& v = b->ViewState;
+    const TRowsOfFilms rowOf(tree);
     tree.ClearSelection();
     const std::unordered_map<int32_t, int> rowOf = tree.RowsByFilmId();
     const auto RowOfFilmId = [&rowOf](int32_t id) {

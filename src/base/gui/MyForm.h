@@ -34,6 +34,8 @@ public:
     // Activation Tags the docking manager reads: 2 active with gradient
     // captions, 4 active plain, 1 inactive with gradient, 3 inactive plain.
     int Tag() const { return m_tag; }
+    // The settings dialog recomputes it when the base's caption style changes.
+    void SetTag(int tag);
 
     // Shows the window and runs its activation.
     void ShowBase();
@@ -66,7 +68,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void SetTag(int tag);
     void FilterChanged(int index);
     bool SearchEditKeyDown(QKeyEvent* event);
     bool SearchEditKeyPress(const QString& text);

@@ -1,5 +1,7 @@
 #include "ui/controls/LookUpComboBox.h"
 
+#include "base/HotKeyWord.h"
+
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QKeyEvent>
@@ -161,56 +163,6 @@ void TCustomComboBox97::hidePopup() {
 
 // ------------------------------------------------------------- look-up box
 
-namespace {
-
-// Windows virtual-key codes of the keys a shortcut word can name.
-int VirtualKeyOf(int key) {
-    if (key >= Qt::Key_A && key <= Qt::Key_Z)
-        return key;
-    if (key >= Qt::Key_0 && key <= Qt::Key_9)
-        return key;
-    if (key >= Qt::Key_F1 && key <= Qt::Key_F24)
-        return 0x70 + (key - Qt::Key_F1);
-    switch (key) {
-    case Qt::Key_Backspace:
-        return 0x08;
-    case Qt::Key_Tab:
-        return 0x09;
-    case Qt::Key_Return:
-        return 0x0D;
-    case Qt::Key_Enter:
-        return 0x0D;
-    case Qt::Key_Escape:
-        return 0x1B;
-    case Qt::Key_Space:
-        return 0x20;
-    case Qt::Key_PageUp:
-        return 0x21;
-    case Qt::Key_PageDown:
-        return 0x22;
-    case Qt::Key_End:
-        return 0x23;
-    case Qt::Key_Home:
-        return 0x24;
-    case Qt::Key_Left:
-        return 0x25;
-    case Qt::Key_Up:
-        return 0x26;
-    case Qt::Key_Right:
-        return 0x27;
-    case Qt::Key_Down:
-        return 0x28;
-    case Qt::Key_Insert:
-        return 0x2D;
-    case Qt::Key_Delete:
-        return 0x2E;
-    default:
-        return 0;
-    }
-}
-
-} // namespace
-
 TLookUpComboBox::TLookUpComboBox(QWidget* parent) : TCustomComboBox97(parent) {
     setEditable(true);
     // Completion is this box's own; new texts never become items.
@@ -224,17 +176,7 @@ TLookUpComboBox::TLookUpComboBox(QWidget* parent) : TCustomComboBox97(parent) {
 }
 
 int TLookUpComboBox::ShortCutOf(int qtKey, Qt::KeyboardModifiers modifiers) {
-    const int vk = VirtualKeyOf(qtKey);
-    if (vk == 0)
-        return 0;
-    int word = vk;
-    if (modifiers & Qt::ShiftModifier)
-        word |= 0x2000;
-    if (modifiers & Qt::ControlModifier)
-        word |= 0x4000;
-    if (modifiers & Qt::AltModifier)
-        word |= 0x8000;
-    return word;
+    return ShortcutWord(VirtualKeyOfQtKey(qtKey), modifiers);
 }
 
 bool TLookUpComboBox::IsShortCut(const QKeyEvent* event) const {

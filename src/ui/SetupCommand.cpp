@@ -1,0 +1,37 @@
+// The main window's settings command: the settings dialog of the active
+// base, made once, and the page it remembers across bases.
+#include "settings/Unit17.h"
+#include "ui/Unit1.h"
+
+namespace {
+
+TSetupForm& SetupFormOf(TForm1& form) {
+    if (auto* dialog =
+            form.findChild<TSetupForm*>(QStringLiteral("SetupForm"), Qt::FindDirectChildrenOnly))
+        return *dialog;
+    return *new TSetupForm(&form);
+}
+
+} // namespace
+
+TSetupForm& TForm1::SetupForm() {
+    return SetupFormOf(*this);
+}
+
+int TForm1::SetupPageTag() {
+    return SetupForm().PageTag();
+}
+
+void TForm1::SetSetupPage(int tag) {
+    SetupForm().SetPageTag(tag);
+}
+
+void TForm1::SetupMenuItemClick() {
+    if (!ActiveBase)
+        return;
+    TSetupForm& dialog = SetupForm();
+    dialog.SetBase(ActiveBase);
+    dialog.FormActivate();
+    dialog.exec();
+    dialog.SetBase(nullptr);
+}
