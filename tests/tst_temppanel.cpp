@@ -349,6 +349,17 @@ private slots:
         QVERIFY(!updates->isChecked() && !news->isChecked());
     }
 
+    // The deferred-jobs window alone (its own picture).
+    void jobsScreenshot() {
+        const QString target = qEnvironmentVariable("KINO_SCREENSHOT");
+        if (target.isEmpty())
+            QSKIP("KINO_SCREENSHOT not set");
+        TJobsForm jobs;
+        jobs.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&jobs));
+        QVERIFY(jobs.grab().save(target));
+    }
+
     void screenshot() {
         const QString target = qEnvironmentVariable("KINO_SCREENSHOT");
         if (target.isEmpty())

@@ -87,7 +87,7 @@ TTempPanelForm::TTempPanelForm(QWidget* parent)
     m_vst->setTextElideMode(Qt::ElideRight);
     m_vst->header()->setSortIndicator(0, Qt::DescendingOrder);
     m_vst->header()->setSortIndicatorShown(true);
-    m_vst->header()->resizeSection(0, 200);
+    m_vst->header()->resizeSection(0, 340);
     auto refresh = [this](const QModelIndex& index) { m_model.Refresh(m_model.NodeOf(index)); };
     connect(m_vst, &QTreeView::expanded, this, refresh);
     connect(m_vst, &QTreeView::collapsed, this, refresh);
