@@ -351,7 +351,6 @@ void TMyForm::ApplyPosition() {
         return;
     TFilmTree& tree = *b->Tree;
     const TBaseViewState& v = b->ViewState;
-    const TRowsOfFilms rowOf(tree);
     tree.ClearSelection();
     const std::unordered_map<int32_t, int> rowOf = tree.RowsByFilmId();
     const auto RowOfFilmId = [&rowOf](int32_t id) {
