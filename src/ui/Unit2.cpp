@@ -76,6 +76,11 @@ TEditFilmDlg::TEditFilmDlg(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("EditFilmDlg"));
     setWindowTitle(QStringLiteral("Изменение информации о фильме"));
     setFixedSize(619, 447);
+    // The controls stand at fixed pixel places: the captions need the small
+    // dialog font those places were measured for.
+    QFont small = font();
+    small.setPixelSize(11);
+    setFont(small);
 
     PageControl1 = Place(new QTabWidget(this), "PageControl1", 4, 4, 611, 404);
     PageControl1->setDocumentMode(false);
