@@ -17,10 +17,7 @@ constexpr int FilmCount = 100000;
 
 TFilmClass& Base() {
     static const std::unique_ptr<TFilmClass> base = [] {
-        auto b = std::make_unique<TFilmClass>(QString(), false, QStringLiteral("bench"));
-        SetDefaultSettings(*b);
-        b->Films = GenerateBase(FilmCount);
-        b->LastFilmId = FilmCount - 1;
+        auto b = GeneratedBaseObject(FilmCount);
         // As read from a file: written records, every disk number indexed.
         for (const auto& film : b->Films) {
             film->RecordOffset = 12;

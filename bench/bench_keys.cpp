@@ -30,10 +30,7 @@ public:
 TFilmClass& Base() {
     static TYesPrompts prompts;
     static const std::unique_ptr<TFilmClass> base = [] {
-        auto b = std::make_unique<TFilmClass>(QString(), false, QStringLiteral("bench"), nullptr,
-                                              &prompts);
-        SetDefaultSettings(*b);
-        b->Films = GenerateBase(FilmCount);
+        auto b = GeneratedBaseObject(FilmCount, &prompts);
         int32_t id = 0;
         for (auto& film : b->Films) {
             film->FilmId = id++;

@@ -26,10 +26,7 @@ constexpr int FilmCount = 100000;
 // in the list.
 TFilmClass& Base() {
     static const std::unique_ptr<TFilmClass> base = [] {
-        auto b = std::make_unique<TFilmClass>(QString(), false, QStringLiteral("bench"));
-        SetDefaultSettings(*b);
-        b->Films = GenerateBase(FilmCount);
-        b->LastFilmId = FilmCount - 1;
+        auto b = GeneratedBaseObject(FilmCount);
         b->ApplyFilter(QString());
         return b;
     }();

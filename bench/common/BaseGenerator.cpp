@@ -272,3 +272,12 @@ int64_t FilmTextBytes(const TFilmList& films) {
     }
     return bytes;
 }
+
+std::unique_ptr<TFilmClass> GeneratedBaseObject(int count, TPrompts* prompts) {
+    auto base =
+        std::make_unique<TFilmClass>(QString(), false, QStringLiteral("bench"), nullptr, prompts);
+    SetDefaultSettings(*base);
+    base->Films = GenerateBase(count);
+    base->LastFilmId = count - 1;
+    return base;
+}

@@ -7,6 +7,10 @@
 
 #include <QString>
 #include <cstdint>
+#include <memory>
+
+class TFilmClass;
+class TPrompts;
 
 // The films of a base of Count records, recycled and superseded ones
 // included, each with its description in memory.
@@ -27,3 +31,7 @@ QString CachedBase(int count, uint64_t seed = 2004);
 // The bytes of text a base file holds outside its descriptions: titles,
 // detail lines, disk labels and file systems, codec names and file names.
 int64_t FilmTextBytes(const TFilmList& films);
+
+// An unnamed base object with the default settings of a new base and the
+// films of GenerateBase(Count), not yet filtered into its list.
+std::unique_ptr<TFilmClass> GeneratedBaseObject(int count, TPrompts* prompts = nullptr);
