@@ -22,13 +22,6 @@ const QString& Base() {
     return file;
 }
 
-QByteArray ReadAll(const QString& fileName) {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw EFOpenError(QStringLiteral("Cannot open file \"%1\"").arg(fileName));
-    return file.readAll();
-}
-
 // Runs a benchmark body and turns an exception of the core into the
 // benchmark's error.
 template <class Body> void Guarded(benchmark::State& state, Body&& body) {

@@ -2,6 +2,7 @@
 
 #include "base/Config.h"
 #include "base/DateTime.h"
+#include "base/Errors.h"
 #include "base/FileLayer.h"
 #include "base/FilmClass.h"
 #include "base/Stream.h"
@@ -227,6 +228,13 @@ void WriteGeneratedBase(TFilmList films, const QString& fileName) {
             throw EWriteError(QStringLiteral("The base was not written: ") + temp);
     }
     FileLayer::Rename(temp, fileName);
+}
+
+QByteArray ReadAll(const QString& fileName) {
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw EFOpenError(QStringLiteral("Cannot open file \"%1\"").arg(fileName));
+    return file.readAll();
 }
 
 QString BenchDataDir() {

@@ -5,6 +5,7 @@
 // file through the base writer. The same count and seed give the same file.
 #include "base/FilmTypes.h"
 
+#include <QByteArray>
 #include <QString>
 #include <cstdint>
 #include <memory>
@@ -27,6 +28,9 @@ QString BenchDataDir();
 // The file of a base of Count films made with Seed, generated the first time
 // it is asked for and reused afterwards; benchmarks only read it.
 QString CachedBase(int count, uint64_t seed = 2004);
+
+// The whole file (the reference of opening a base); raises EFOpenError.
+QByteArray ReadAll(const QString& fileName);
 
 // The bytes of text a base file holds outside its descriptions: titles,
 // detail lines, disk labels and file systems, codec names and file names.

@@ -226,8 +226,7 @@ void TForm1::CreateActions() {
          &TForm1::ShowDeletedMenuItemClick, false},
         {"RestoreFilmMenuItem", "Восстановить описание", "", &TForm1::RestoreFilmMenuClick, false},
         {"ReindexBaseMenuItem", "Переиндексировать базу", "", &TForm1::ReindexBaseMenuClick, false},
-        {"SetupMenuItem", "Настройки программы...", "SETUP", &TForm1::SetupMenuItemClick,
-         false},
+        {"SetupMenuItem", "Настройки программы...", "SETUP", &TForm1::SetupMenuItemClick, false},
         {"ShowViewedMenuItem", "Выделять просмотренные фильмы", "", nullptr, false},
         {"ShowNewMenuItem", "Выделять новые фильмы", "", nullptr, false},
         {"ShorcutMenuItem", "Создать ярлык на рабочем столе", "", &TForm1::ShorcutMenuItemClick,
@@ -483,7 +482,7 @@ void TForm1::SetProgressMax(int max) {
 }
 
 void TForm1::SetProgressPosition(int position) {
-    m_pbar->setValue(std::clamp(position, m_pbar->minimum(), m_pbar->maximum()));
+    m_pbar->Follow(position);
 }
 
 void TForm1::SetBusy(bool busy) {
