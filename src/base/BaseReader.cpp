@@ -4,6 +4,7 @@
 // are remembered.
 #include "BaseReader.h"
 
+#include "ByteCursor.h"
 #include "Config.h"
 #include "DiskIndex.h"
 #include "Errors.h"
@@ -11,6 +12,7 @@
 #include "FilmTexts.h"
 #include "MyFileStream.h"
 #include "MyUtils.h"
+#include "Win1251.h"
 
 #include <QFile>
 #include <QtEndian>
@@ -20,9 +22,10 @@
 
 namespace {
 
-// A read-only file stream with a read-ahead window: the reader asks for a
-// few bytes at a time, and a base may hold 100,000 records. Reads are all or
-// nothing like TMyFileStream's.
+// A read-only file stream with a read-ahead window: the header and the
+// search for the next record read through it, and the records are decoded
+// straight out of its window (Span). Reads are all or nothing like
+// TMyFileStream's.
 class TReadAheadFile : public TStream {
 public:
     explicit TReadAheadFile(const QString& fileName) : m_file(fileName) {
@@ -39,16 +42,12 @@ public:
             MarkEndReached();
             return 0;
         }
-        if (m_pos < m_start || m_pos + count > m_start + m_window.size()) {
-            m_start = m_pos;
-            m_file.seek(m_pos);
-            m_window = m_file.read(std::max<qint64>(count, 1 << 16));
-            if (m_window.size() < count) {
-                MarkEndReached();
-                return 0;
-            }
+        const char* at = Span(m_pos, count);
+        if (m_available < count) {
+            MarkEndReached();
+            return 0;
         }
-        std::memcpy(buffer, m_window.constData() + (m_pos - m_start), size_t(count));
+        std::memcpy(buffer, at, size_t(count));
         m_pos += count;
         return count;
     }
@@ -62,6 +61,22 @@ public:
     }
     qint64 Size() const override { return m_size; }
     void SetSize(qint64) override { throw EWriteError(QStringLiteral("Stream write error")); }
+
+    // The bytes of the file from Pos, at least Count of them where the file
+    // has them; Available() says how many the window holds from there.
+    const char* Span(qint64 pos, qint64 count) {
+        const qint64 wanted = std::min(count, m_size - pos);
+        if (pos < m_start || pos + wanted > m_start + m_window.size()) {
+            m_start = pos;
+            m_window.resize(std::max<qint64>(wanted, WindowSize));
+            m_file.seek(pos);
+            const qint64 got = m_file.read(m_window.data(), m_window.size());
+            m_window.resize(std::max<qint64>(got, 0));
+        }
+        m_available = m_start + m_window.size() - pos;
+        return m_window.constData() + (pos - m_start);
+    }
+    qint64 Available() const { return m_available; }
 
     // The first place in From .. Limit - 1 where the four bytes of Tag
     // begin, or -1.
@@ -79,10 +94,13 @@ public:
     }
 
 private:
+    // Records and the descriptions between them are read in large pieces.
+    static constexpr qint64 WindowSize = 1 << 20;
     QFile m_file;
     qint64 m_size = 0;
     qint64 m_pos = 0;
     qint64 m_start = 0;
+    qint64 m_available = 0;
     QByteArray m_window;
 };
 
@@ -98,15 +116,23 @@ bool ReadTag(TStream& s, uint32_t expected) {
     return s.ReadInt32(tag) && uint32_t(tag) == expected;
 }
 
+bool ReadTag(TByteCursor& s, uint32_t expected) {
+    int32_t tag;
+    return s.ReadInt32(tag) && uint32_t(tag) == expected;
+}
+
 // A count of blocks read from the file that cannot be right.
-bool CountFits(TStream& s, int64_t count, qint64 minBlock) {
+bool CountFits(const TByteCursor& s, int64_t count, qint64 minBlock) {
     return count >= 0 && count <= s.Left() / minBlock;
 }
 
+QString ReadStr(TByteCursor& s) {
+    return Win1251::Decode(s.StrBytes());
+}
+
 // Reads one file block after its tag; returns 0 or the tag that failed.
-uint32_t ReadVideoFile(TStream& s, TVideoFile& file) {
-    int32_t videos = 0;
-    s.ReadInt32(videos);
+uint32_t ReadVideoFile(TByteCursor& s, TVideoFile& file) {
+    const int32_t videos = s.Int32();
     if (!CountFits(s, videos, MinVideoBlock))
         return BaseTag::Video;
     std::unique_ptr<TVideoStream>* nextVideo = &file.FirstVideo;
@@ -114,16 +140,15 @@ uint32_t ReadVideoFile(TStream& s, TVideoFile& file) {
         if (!ReadTag(s, BaseTag::Video))
             return BaseTag::Video;
         auto v = std::make_unique<TVideoStream>();
-        s.ReadInt32(v->Resolution);
-        s.ReadByte(v->BitCount);
-        s.ReadInt32(v->Duration);
-        s.ReadDouble(v->FrameRate);
+        v->Resolution = s.Int32();
+        v->BitCount = s.Byte();
+        v->Duration = s.Int32();
+        v->FrameRate = s.Double();
         v->Codec = ReadStr(s);
         *nextVideo = std::move(v);
         nextVideo = &(*nextVideo)->Next;
     }
-    int32_t audios = 0;
-    s.ReadInt32(audios);
+    const int32_t audios = s.Int32();
     if (!CountFits(s, audios, MinAudioBlock))
         return BaseTag::Audio;
     std::unique_ptr<TAudioStream>* nextAudio = &file.FirstAudio;
@@ -131,29 +156,44 @@ uint32_t ReadVideoFile(TStream& s, TVideoFile& file) {
         if (!ReadTag(s, BaseTag::Audio))
             return BaseTag::Audio;
         auto a = std::make_unique<TAudioStream>();
-        s.ReadInt32(a->SampleRate);
-        s.ReadByte(a->Channels);
-        s.ReadInt32(a->BitRate);
-        s.ReadInt32(a->Duration);
-        s.ReadInt32(a->FormatTag);
+        a->SampleRate = s.Int32();
+        a->Channels = s.Byte();
+        a->BitRate = s.Int32();
+        a->Duration = s.Int32();
+        a->FormatTag = s.Int32();
         *nextAudio = std::move(a);
         nextAudio = &(*nextAudio)->Next;
     }
-    int32_t size = 0;
-    s.ReadInt32(size);
-    file.Size = FileSizeFromStored(uint32_t(size));
+    file.Size = FileSizeFromStored(uint32_t(s.Int32()));
     file.Name = ReadStr(s);
     return 0;
 }
 
-// Reads a string list after its tag; false when its counts do not fit.
-bool ReadList(TStream& s, TStrList& list) {
-    try {
-        list.LoadFromStream(s);
-    } catch (const EListError&) {
+// Reads a string list after its tag as TStrList::LoadFromStream does; false
+// when its counts do not fit.
+bool ReadList(TByteCursor& s, TStrList& list) {
+    list.Clear();
+    int32_t count = 0;
+    if (!s.ReadInt32(count) || count < 0)
+        return false;
+    // Every item takes at least its four-byte length.
+    if (qint64(count) * 4 > s.Left()) {
+        s.MarkEndReached();
         return false;
     }
-    return !s.EndReached();
+    list.SetCount(count);
+    for (int i = 0; i < count; ++i) {
+        int32_t n = 0;
+        if (!s.ReadInt32(n))
+            return false;
+        if (n <= 0)
+            continue;
+        const char* at = s.Take(n);
+        if (!at)
+            return false;
+        list.PutBytes(i, QByteArray(at, n));
+    }
+    return true;
 }
 
 struct TRecordHeader {
@@ -163,32 +203,31 @@ struct TRecordHeader {
 
 // Reads one film record; returns 0 when it is complete, else the tag that
 // was expected where the damage was found.
-uint32_t ReadRecord(TStream& s, TFilmType& film, TRecordHeader& header) {
-    // A list cut short by the end of the file marks the stream; that is
-    // damage of the record it was in, not of the records that follow.
-    s.ClearEndReached();
+uint32_t ReadRecord(TByteCursor& s, TFilmType& film, TRecordHeader& header) {
     if (!ReadTag(s, BaseTag::Record))
         return BaseTag::Record;
-    s.ReadInt32(header.Prev);
-    s.ReadInt32(header.End);
+    header.Prev = s.Int32();
+    header.End = s.Int32();
     char fixed[FilmFixedPartSize] = {};
-    s.Read(fixed, FilmFixedPartSize);
+    if (const char* at = s.Take(FilmFixedPartSize))
+        std::memcpy(fixed, at, FilmFixedPartSize);
     const int32_t lastDisk = ReadFixedPart(fixed, film);
     if (!CountFits(s, int64_t(lastDisk) + 1, MinDiskBlock))
         return BaseTag::Disk;
+    film.Disks.reserve(size_t(lastDisk + 1));
     for (int32_t d = 0; d <= lastDisk; ++d) {
         if (!ReadTag(s, BaseTag::Disk))
             return BaseTag::Disk;
         film.Disks.push_back(std::make_unique<TDiskInfo>());
         TDiskInfo& disk = *film.Disks.back();
-        s.ReadInt32(disk.Number);
+        disk.Number = s.Int32();
         disk.VolumeLabel = ReadStr(s);
         disk.FileSystem = ReadStr(s);
-        s.ReadInt32(disk.Serial);
-        int32_t lastFile = -1;
-        s.ReadInt32(lastFile);
+        disk.Serial = s.Int32();
+        const int32_t lastFile = s.Int32();
         if (!CountFits(s, int64_t(lastFile) + 1, MinFileBlock))
             return BaseTag::File;
+        disk.Files.reserve(size_t(lastFile + 1));
         for (int32_t f = 0; f <= lastFile; ++f) {
             if (!ReadTag(s, BaseTag::File))
                 return BaseTag::File;
@@ -207,9 +246,29 @@ uint32_t ReadRecord(TStream& s, TFilmType& film, TRecordHeader& header) {
         film.DescriptionSize > s.Left())
         return BaseTag::Description;
     film.DescriptionOffset = int32_t(s.Position());
-    s.Seek(film.DescriptionSize, TSeekOrigin::Current);
+    s.Skip(film.DescriptionSize);
     film.RecordEnd = int32_t(s.Position());
     return 0;
+}
+
+// Reads the record at the file's position into a new film and moves the
+// position past what was read. The record is decoded out of the file's
+// window; one that runs past the window is decoded again from a larger one.
+uint32_t ReadRecordAt(TReadAheadFile& file, std::unique_ptr<TFilmType>& film, int32_t filmId,
+                      TRecordHeader& header) {
+    const qint64 start = file.Position();
+    for (qint64 want = 1 << 16;; want *= 2) {
+        film = std::make_unique<TFilmType>();
+        film->FilmId = filmId;
+        film->RecordOffset = int32_t(start);
+        const char* window = file.Span(start, want);
+        TByteCursor cursor(window, start, file.Available(), file.Size());
+        const uint32_t failed = ReadRecord(cursor, *film, header);
+        if (cursor.Short() && want < file.Size() - start)
+            continue;
+        file.SetPosition(cursor.Position());
+        return failed;
+    }
 }
 
 // A damaged record keeps what was read and becomes a record never stored:
@@ -374,10 +433,8 @@ void TFilmClass::LoadBase(bool ReadSettings) {
         // Damage already explains records missing before the settings block.
         if (damaged && !resyncing && settings > 0 && start == settings)
             break;
-        auto owned = std::make_unique<TFilmType>();
-        owned->FilmId = int32_t(Films.size());
-        owned->RecordOffset = int32_t(start);
-        const uint32_t failed = ReadRecord(*file, *owned, header);
+        std::unique_ptr<TFilmType> owned;
+        const uint32_t failed = ReadRecordAt(*file, owned, int32_t(Films.size()), header);
         if (failed == 0) {
             resyncing = false;
             keep(std::move(owned));
