@@ -7,8 +7,10 @@
 #include "base/BaseReader.h"
 #include "base/CodecInfo.h"
 #include "base/ConfigClass.h"
+#include "base/Description.h"
 #include "base/Errors.h"
 #include "base/FilmClass.h"
+#include "base/RtfReader.h"
 #include "base/Stream.h"
 #include "base/ZCodec.h"
 
@@ -16,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTextDocument>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -226,6 +229,39 @@ inline int Codec(const uint8_t* data, size_t size) {
     for (size_t i = 0; i < infos.size(); ++i)
         if (!SameEntry(infos[i], infos2[i]))
             Fail("a saved codec entry loads back different");
+    return 0;
+}
+
+// Descriptions: any bytes either load or are refused with a message and
+// leave the document empty; the same bytes as the body of an RTF text too.
+// What loaded stores as a container that loads again with the same text and
+// pictures, and stores to the same bytes from then on.
+inline int Description(const uint8_t* data, size_t size) {
+    const QByteArray in = Bytes(data, size);
+    QTextDocument doc;
+    QString error;
+    bool loaded = LoadDescription(in, doc, &error);
+    if (!loaded && (error.isEmpty() || !doc.isEmpty()))
+        Fail("a refused description left text or gave no message");
+    if (!loaded) {
+        loaded = ReadRtf("{\\rtf1 " + in, doc, &error);
+        if (!loaded && (error.isEmpty() || !doc.isEmpty()))
+            Fail("a refused RTF text left text or gave no message");
+    }
+    if (!loaded)
+        return 0;
+    const QByteArray first = SaveDescription(doc);
+    QTextDocument again;
+    if (!LoadDescription(first, again, &error))
+        Fail("a stored description does not load");
+    if (again.toPlainText() != doc.toPlainText())
+        Fail("a stored description loads with another text");
+    if (DescriptionPictureNames(again) != DescriptionPictureNames(doc))
+        Fail("a stored description loads with other pictures");
+    const QByteArray second = SaveDescription(again);
+    QTextDocument third;
+    if (!LoadDescription(second, third, &error) || SaveDescription(third) != second)
+        Fail("a loaded description stores differently after a second load");
     return 0;
 }
 

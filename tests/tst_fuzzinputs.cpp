@@ -16,9 +16,8 @@ struct NamedTarget {
 };
 
 const NamedTarget kTargets[] = {
-    {"base", fuzz::Base},
-    {"codec", fuzz::Codec},
-    {"config", fuzz::Config},
+    {"base", fuzz::Base},     {"codec", fuzz::Codec},
+    {"config", fuzz::Config}, {"description", fuzz::Description},
     {"zcodec", fuzz::ZCodec},
 };
 
