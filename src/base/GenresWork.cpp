@@ -49,6 +49,16 @@ void AddGenre(QStringList& genres, const QString& name) {
     genres.insert(at, name);
 }
 
+void TLookupTexts::Add(const QString& name) {
+    // AddGenre's test of "the same name" is Win1251::SameText, equality of
+    // these keys.
+    QString key = Win1251::UpCase(name);
+    if (m_keys.contains(key))
+        return;
+    m_keys.insert(std::move(key));
+    AddGenre(m_list, name);
+}
+
 QStringList DefaultGenres() {
     return {
         QStringLiteral("Боевик"),       QStringLiteral("Вестерн"),

@@ -504,7 +504,7 @@ void TForm1::ResetProgress() {
 void TForm1::AddLookupText(TLookupList list, const QString& text) {
     if (text.isEmpty())
         return;
-    AddGenre(m_lookup[int(list)], text);
+    m_lookup[int(list)].Add(text);
 }
 
 void TForm1::FreeBase(TFilmClass* base) {

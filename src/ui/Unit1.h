@@ -3,6 +3,7 @@
 // that keeps the open bases, creates, opens, saves and closes them, follows
 // the active base with its commands and caption, and hosts the base core
 // (status panels, progress bar, busy animation, look-up lists, prompts).
+#include "base/GenresWork.h"
 #include "base/Host.h"
 #include "ui/Prompts.h"
 
@@ -84,9 +85,9 @@ public:
     void SetStatusPanel2(const QString& text) { SetStatusText(2, text); }
     void SetStatusPanel3(const QString& text) { SetStatusText(3, text); }
 
-    const QStringList& GenreLookupList() const { return m_lookup[0]; }
-    const QStringList& CountryLookupList() const { return m_lookup[1]; }
-    const QStringList& LangLookupList() const { return m_lookup[2]; }
+    const QStringList& GenreLookupList() const { return m_lookup[0].List(); }
+    const QStringList& CountryLookupList() const { return m_lookup[1].List(); }
+    const QStringList& LangLookupList() const { return m_lookup[2].List(); }
 
     // The index of ActiveBase in OpenBases, -1 when none.
     int IndexOfActiveBase() const;
@@ -226,7 +227,7 @@ private:
         bool Position = false;
     };
     std::map<const TFilmClass*, TPendingView> m_pendingViews;
-    QStringList m_lookup[3];
+    TLookupTexts m_lookup[3];
     QString m_statusTexts[3];
     QStringList m_startFiles;
     bool m_firstActivation = false;
