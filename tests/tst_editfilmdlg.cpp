@@ -172,7 +172,7 @@ private slots:
         QCOMPARE(Dlg().InfoChanged, uint8_t(0));
         QCOMPARE(Dlg().RecordModified, uint8_t(0));
         QCOMPARE(Dlg().PageControl1->currentIndex(), 0);
-        QVERIFY(!Dlg().PageControl1->isTabEnabled(2));
+        QVERIFY(Dlg().PageControl1->isTabEnabled(2));
 
         const QString before = Describe(*m_film);
         const QByteArray description = m_film->Description;

@@ -7,6 +7,7 @@
 #include "base/Host.h"
 #include "base/Win1251.h"
 #include "base/gui/WidgetPrompts.h"
+#include "ext/script/MyCompiler.h"
 #include "ui/controls/LookUpComboBox.h"
 
 #include <QAbstractItemView>
@@ -93,9 +94,6 @@ TEditFilmDlg::TEditFilmDlg(QWidget* parent) : QDialog(parent) {
     PageControl1->addTab(TabSheet1, QStringLiteral("Редактирование описания фильма"));
     PageControl1->addTab(TabSheet3, QStringLiteral("Информация о носителях"));
     PageControl1->addTab(TabSheet2, QStringLiteral("Найти описание в Internet"));
-    // The look-up scripts need their runner.
-    PageControl1->setTabEnabled(2, false);
-    TabSheet2->setEnabled(false);
 
     CreatePage1();
     CreatePage3();
@@ -247,14 +245,6 @@ void TEditFilmDlg::CreatePage1() {
     for (QLineEdit* edit : {ActersEdit, CompanyEdit, ManagerEdit, ScenarioEdit, ProducerEdit,
                             MPAAEdit, CommentEdit, URLEdit, BookEdit})
         edit->setMouseTracking(true);
-}
-
-void TEditFilmDlg::CreatePage2() {
-    QWidget* p = TabSheet2;
-    AddLabel(p, QStringLiteral("Скрипты поиска описания"), 8, 4);
-    ScriptsListBox = Place(new QListWidget(p), "ScriptsListBox", 8, 20, 587, 320);
-    StatusBar1 = Place(new QStatusBar(p), "StatusBar1", 0, 352, 603, 22);
-    StatusBar1->setSizeGripEnabled(false);
 }
 
 void TEditFilmDlg::CreateButtons() {
@@ -559,6 +549,8 @@ void TEditFilmDlg::MediaTypeComboBoxChange(int index) {
 
 void TEditFilmDlg::PageControl1Change(int index) {
     AddCommentButton->setVisible(index != 2);
+    if (index == 2)
+        BuildScriptList();
 }
 
 const QStringList& TEditFilmDlg::MediaTypeNames() {
@@ -607,7 +599,7 @@ bool TEditFilmDlg::ConfirmTexts() {
 }
 
 bool TEditFilmDlg::OKBtnClick() {
-    if (!Film || m_scanning)
+    if (!Film || m_scanning || Compiler)
         return false;
     // Numbers typed but not yet taken count as entered.
     DisksSpinEdit->interpretText();
@@ -676,7 +668,7 @@ void TEditFilmDlg::WriteBack() {
 }
 
 void TEditFilmDlg::CancelBtnClick() {
-    if (m_scanning)
+    if (m_scanning || Compiler)
         return;
     if (InfoChanged)
         CloseAllowed = Ask().MessageDlg(QStringLiteral("Изменена информация. Вы действительно "
@@ -693,9 +685,9 @@ void TEditFilmDlg::CloseDialog() {
 }
 
 void TEditFilmDlg::reject() {
-    // The close query: no while a scan runs or after the Cancel question was
-    // answered No.
-    if (m_scanning || !CloseAllowed)
+    // The close query: no while a scan or a look-up script runs, or after the
+    // Cancel question was answered No.
+    if (m_scanning || Compiler || !CloseAllowed)
         return;
     QDialog::reject();
 }

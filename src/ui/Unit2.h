@@ -3,10 +3,12 @@
 // that the main window hands in (Film) and settles after OK (RecordModified
 // tells a light change from a new version). The first page holds titles,
 // text fields, flags and lists; the media page the disks, files and streams
-// (Unit2Media.cpp); the look-up script page waits for its runner.
+// (Unit2Media.cpp); the look-up script page runs the look-up scripts
+// (Unit2Scripts.cpp).
 #include "base/FieldCalc.h"
 
 #include <QDialog>
+#include <QPersistentModelIndex>
 #include <QStringList>
 #include <functional>
 #include <memory>
@@ -17,8 +19,10 @@ class QDoubleSpinBox;
 class QGroupBox;
 class QKeyEvent;
 class QLabel;
+class QImage;
 class QLineEdit;
 class QListWidget;
+class QMenu;
 class QProgressBar;
 class QPushButton;
 class QSpinBox;
@@ -26,6 +30,7 @@ class QStatusBar;
 class QTabBar;
 class QTabWidget;
 class QToolButton;
+class TCompiler;
 class TFilmClass;
 class TLookUpComboBox;
 class TPrompts;
@@ -57,6 +62,12 @@ public:
     // File pickers (tests replace them): several video files, one folder.
     std::function<QStringList(const QString& folder)> ChooseFiles;
     std::function<QString(const QString& folder)> ChooseFolder;
+    // The folders whose "*.kvs" files the look-up page lists.
+    QStringList ScriptFolders;
+    // Opens a script in the script editor; unset, editing is disabled.
+    std::function<void(const QString& path)> EditScript;
+    // Puts a taken-over picture into the description document at its caret.
+    std::function<void(const QImage& picture)> InsertDescriptionPicture;
 
     // ---- State.
     QStringList ScanMasks;
@@ -67,6 +78,10 @@ public:
     uint8_t CloseAllowed = 1;
     uint8_t RecordModified = 0;
     bool Scanning() const { return m_scanning; }
+    // The running look-up script's binding; null while none runs.
+    std::unique_ptr<TCompiler> Compiler;
+    // The title picker's current group of this dialog's scripts.
+    QPersistentModelIndex CurrentGroup;
 
     // ---- Handlers.
     void FormActivate();
@@ -121,6 +136,13 @@ public:
     void StopScan() { m_stopScan = true; }
     void Label22MouseMove();
     void DiskNumSpinEditEnter();
+    // Look-up page (Unit2Scripts.cpp).
+    void BuildScriptList();
+    void RunButtonClick();
+    void StopButtonClick();
+    void EditButtonClick();
+    void ScriptCompile();
+    void ScriptIdle();
     // A typed key of the size or time field; true when the key was handled.
     bool CalcKeyPress(TCalcField field, QLineEdit* edit, QKeyEvent* event);
 
@@ -207,6 +229,10 @@ public:
     QPushButton* EditCodecsButton2 = nullptr;
 
     QListWidget* ScriptsListBox = nullptr;
+    QMenu* PopupMenu1 = nullptr;
+    QToolButton* RunButton = nullptr;
+    QToolButton* StopButton = nullptr;
+    QToolButton* EditButton = nullptr;
     QStatusBar* StatusBar1 = nullptr;
 
     // The media type names, in MediaType order.
@@ -237,6 +263,8 @@ private:
     void LookUpCodecName(QLineEdit* nameEdit, int32_t code, bool audio);
     void SetScanning(bool on);
     void SetDefaultPickers();
+    void SetRunning(bool on);
+    void TakeOver();
     void ResetCalculators();
     TPrompts& Ask();
 
@@ -245,6 +273,7 @@ private:
     bool m_refreshingFiles = false;
     bool m_scanning = false;
     bool m_stopScan = false;
+    bool m_resultsShown = false; // the last DisplayResults of this run said OK
     std::unique_ptr<TPrompts> m_ownPrompts;
 };
 

@@ -97,6 +97,10 @@ public:
     // Hands a new object to the script (a TStringList result, say); the run
     // owns it from then on.
     void ReturnObject(std::unique_ptr<ScriptObject> object);
+    // Data the host keeps on the script's behalf (rows of a picker, say)
+    // counts against the run's data limit: the run ends out of memory when
+    // TotalBytes, all such data held now, passes it.
+    void ChargeHostData(int64_t totalBytes);
 
 private:
     friend class Vm;

@@ -767,4 +767,8 @@ void TScriptCall::ReturnObject(std::unique_ptr<ScriptObject> object) {
     m_result = Value::Obj(object ? m_vm.AddObject(std::move(object)) : 0);
 }
 
+void TScriptCall::ChargeHostData(int64_t totalBytes) {
+    m_vm.CheckHostData(totalBytes);
+}
+
 } // namespace kscript

@@ -47,6 +47,10 @@ public:
     // Refuses a string or array of N bytes beyond the data limit and counts
     // it towards the next check of the live data.
     void Allocate(int64_t bytes);
+    void CheckHostData(int64_t totalBytes) const {
+        if (m_e.MemoryLimit && uint64_t(std::max<int64_t>(totalBytes, 0)) > m_e.MemoryLimit)
+            throw VmAbort{erOutOfMemory, QString()};
+    }
     // Counts long work (a comparison, search or copy of many bytes) as
     // instructions, so instruction limits bound time.
     void Charge(int64_t work) {
