@@ -6,7 +6,9 @@
 #include "base/FilmClass.h"
 #include "base/gui/FilmView.h"
 #include "base/gui/MyForm.h"
+#include "keys_kit.h"
 #include "script_prompts.h"
+#include "settings/FindOptions.h"
 #include "settings/FindText.h"
 #include "ui/FilmCommands.h"
 #include "ui/Unit1.h"
@@ -124,14 +126,16 @@ private slots:
         MakeBase();
         for (const char* name : baseCommands)
             QVERIFY2(Enabled(name), name);
-        // "Передать фильмы" follows the transfer mode; the filter search
-        // waits for the mask builder.
+        // "Передать фильмы" follows the transfer mode.
         QVERIFY(!Enabled("CopyFilmsMenuItem"));
-        QVERIFY(!Enabled("FindButton2"));
-        QVERIFY(!Enabled("BaseFindMenuItem"));
+        QVERIFY(Enabled("FindButton2"));
+        QVERIFY(Enabled("BaseFindMenuItem"));
+        QVERIFY(Enabled("SaveIniMenuItem"));
         Form().CloseBaseMenuClick();
         for (const char* name : baseCommands)
             QVERIFY2(!Enabled(name), name);
+        QVERIFY(!Enabled("FindButton2"));
+        QVERIFY(!Enabled("SaveIniMenuItem"));
     }
 
     void deleteRunsFromTheMenuTheButtonAndTheHotKey() {
@@ -229,6 +233,42 @@ private slots:
         QCOMPARE(FilterBox(base)->currentIndex(), -1);
         QCOMPARE(SearchEntryIndex(*base), -1);
         QCOMPARE(base->Tree->NodeCount(), 2);
+    }
+
+    // "Поиск в базе...": the search entry's expression goes into the mask
+    // builder, and its OK puts the built mask back as the entry "Поиск".
+    void filterSearchGoesThroughTheMaskBuilder() {
+        TFilmClass* base = MakeBase();
+        const int masks = FilterBox(base)->count();
+        SearchFor(QStringLiteral("СОЛ"));
+        QString offered;
+        QTimer::singleShot(0, [&] {
+            auto* builder = Form().findChild<TFindOptionsForm*>("FindOptionsForm");
+            QVERIFY(builder);
+            offered = builder->Edit1()->text();
+            builder->Button4Click();
+            builder->ComboBox1()->setCurrentIndex(1); // "Текст без регистра"
+            builder->ComboBox1Change();
+            TypeText(builder->ComboBox3()->lineEdit(), "ир");
+            QTest::keyClick(builder->ComboBox3()->lineEdit(), Qt::Key_Return);
+            builder->findChild<QPushButton*>("Button2")->click();
+        });
+        Command("FindButton2")->trigger();
+        QCOMPARE(offered, QStringLiteral("ТЕКСТ_БЕЗ_РЕГИСТРА=[СОЛ]"));
+        QCOMPARE(FilterBox(base)->count(), masks + 1);
+        QCOMPARE(FilterBox(base)->currentText(), QStringLiteral("Поиск"));
+        QCOMPARE(base->ViewState.FilterItems.back().Search->Text,
+                 QStringLiteral("ТЕКСТ_БЕЗ_РЕГИСТРА=[ир]"));
+        QCOMPARE(Shown(base), QStringList{"Ирония судьбы"});
+
+        // Cancelled: the entry is gone, as with the text search.
+        QTimer::singleShot(0, [&] {
+            auto* builder = Form().findChild<TFindOptionsForm*>("FindOptionsForm");
+            QTest::keyClick(builder->Edit1(), Qt::Key_Escape);
+        });
+        Command("BaseFindMenuItem")->trigger();
+        QCOMPARE(FilterBox(base)->count(), masks);
+        QCOMPARE(SearchEntryIndex(*base), -1);
     }
 
     // The prompt itself: Enter searches, Esc cancels, the last text comes

@@ -144,7 +144,7 @@ private slots:
         QVERIFY(!Enabled("SaveBaseButton"));
         QVERIFY(!Enabled("SaveMenuItem"));
         QVERIFY(Enabled("CreateFilmButton"));
-        QVERIFY(!Enabled("FindButton2")); // arrives with the mask builder
+        QVERIFY(Enabled("FindButton2"));
 
         AddFilm(base);
         QVERIFY(Enabled("SaveBaseButton"));
@@ -515,8 +515,7 @@ private slots:
         for (const char* name :
              {"SaveBaseButton", "SaveMenuItem", "SaveAsBaseMenuItem", "CloseBaseMenu"})
             QVERIFY2(Enabled(name), name);
-        for (const char* name : {"CompareButton", "FindButton2", "DiskSwapButton",
-                                 "ManageFriendButton", "SaveIniMenuItem"})
+        for (const char* name : {"CompareButton", "DiskSwapButton", "ManageFriendButton"})
             QVERIFY2(!Enabled(name), name);
         QCOMPARE(Form().windowTitle(), QStringLiteral("Kinolent - ") + Path("one.mvk"));
         m_prompts.Answers = {TModalResult::No};

@@ -131,9 +131,9 @@ private slots:
             QCOMPARE(form.PageControl1()->widget(tag)->property("Tag").toInt(), tag);
             QCOMPARE(form.PageControl1()->isTabEnabled(tag), tag != 1 && tag != 6 && tag != 9);
         }
-        QVERIFY(!form.findChild<QPushButton*>("SaveAllButton")->isEnabled());
-        QVERIFY(!form.findChild<QPushButton*>("LoadAllButton")->isEnabled());
-        QVERIFY(!form.findChild<QPushButton*>("MaskFindButton")->isEnabled());
+        QVERIFY(form.findChild<QPushButton*>("SaveAllButton")->isEnabled());
+        QVERIFY(form.findChild<QPushButton*>("LoadAllButton")->isEnabled());
+        QVERIFY(form.findChild<QPushButton*>("MaskFindButton")->isEnabled());
         auto base = NewBase();
         Open(form, *base);
         QCOMPARE(form.windowTitle(), QStringLiteral("Настройки базы : /tmp/films.mvk"));

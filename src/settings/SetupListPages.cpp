@@ -53,10 +53,9 @@ QWidget* TSetupForm::MakeSearchPage() {
         MakeButton(QStringLiteral("AddFindButton"), QStringLiteral("Добавить строку"));
     QPushButton* del =
         MakeButton(QStringLiteral("DelFindButton"), QStringLiteral("Удалить строку"));
-    // The mask builder arrives with its own step.
     QPushButton* mask =
         MakeButton(QStringLiteral("MaskFindButton"), QStringLiteral("Маска поиска"));
-    mask->setEnabled(false);
+    connect(mask, &QPushButton::clicked, this, &TSetupForm::MaskFindButtonClick);
     connect(add, &QPushButton::clicked, this, &TSetupForm::AddFindButtonClick);
     connect(del, &QPushButton::clicked, this, &TSetupForm::DelFindButtonClick);
     return GridPage(QStringLiteral("Маски сортировки : "), m_searchGrid, add, del, mask);

@@ -158,9 +158,8 @@ void TSetupForm::FormCreate() {
     m_saveAllButton->setObjectName(QStringLiteral("SaveAllButton"));
     m_loadAllButton = new QPushButton(QStringLiteral("Считать настройки из отдельного файла"));
     m_loadAllButton->setObjectName(QStringLiteral("LoadAllButton"));
-    // The settings INI file arrives with its own step.
-    m_saveAllButton->setEnabled(false);
-    m_loadAllButton->setEnabled(false);
+    connect(m_saveAllButton, &QPushButton::clicked, this, &TSetupForm::SaveAllButtonClick);
+    connect(m_loadAllButton, &QPushButton::clicked, this, &TSetupForm::LoadAllButtonClick);
     m_okButton = new QPushButton(QStringLiteral("OK"));
     m_okButton->setObjectName(QStringLiteral("OKButton"));
     m_okButton->setDefault(true);

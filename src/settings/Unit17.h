@@ -80,6 +80,16 @@ public:
     void LoadMisc();
     void StoreMisc();
 
+    // The settings INI file (SetupIniTransfer.cpp): write the base's settings
+    // to a file, read them back from one; and the mask builder of the
+    // current mask row.
+    void SaveAllButtonClick();
+    void LoadAllButtonClick();
+    void MaskFindButtonClick();
+    // The file dialogs of the INI buttons (not owned); the platform's own
+    // while unset.
+    class TWindowPrompts* FilePrompts = nullptr;
+
     // Controls by the names the settings pages give them.
     QListWidget* ActionCombo() const { return m_actionCombo; }
     QLineEdit* HotKeyEdit() const { return m_hotKeyEdit; }

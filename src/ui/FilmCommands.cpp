@@ -8,6 +8,7 @@
 #include "base/FilmActions.h"
 #include "base/FilmClass.h"
 #include "base/gui/MyForm.h"
+#include "settings/FindOptions.h"
 #include "settings/FindText.h"
 #include "ui/Unit1.h"
 
@@ -32,6 +33,9 @@ QImage ProgramIcon() {
 
 TFilmCommands::TFilmCommands(TForm1& form)
     : ExecFindText([](TFindTextForm& prompt) { return prompt.exec() == QDialog::Accepted; }),
+      RunMaskBuilder([&form](QString& expression) {
+          return TFindOptionsForm::Run(&form, ActiveBase, expression, &form.Prompts());
+      }),
       Runner(&m_processes), ProgramPath(QCoreApplication::applicationFilePath()), m_form(form) {}
 
 TFilmCommands::~TFilmCommands() = default;

@@ -24,8 +24,7 @@ public:
     // Shows the prompt modally; true on OK.
     std::function<bool(TFindTextForm&)> ExecFindText;
     // The mask builder, offered the expression of the search entry; true on
-    // OK with the expression to search. Unset until the builder arrives (its
-    // commands stay disabled until then).
+    // OK with the expression to search.
     std::function<bool(QString& expression)> RunMaskBuilder;
     // The user's folders for the association and the shortcut.
     std::function<TDesktopPlaces()> Places = &TDesktopPlaces::Current;

@@ -9,7 +9,9 @@ TSetupForm& SetupFormOf(TForm1& form) {
     if (auto* dialog =
             form.findChild<TSetupForm*>(QStringLiteral("SetupForm"), Qt::FindDirectChildrenOnly))
         return *dialog;
-    return *new TSetupForm(&form);
+    auto* dialog = new TSetupForm(&form);
+    dialog->FilePrompts = &form.Prompts();
+    return *dialog;
 }
 
 } // namespace
@@ -33,5 +35,14 @@ void TForm1::SetupMenuItemClick() {
     dialog.SetBase(ActiveBase);
     dialog.FormActivate();
     dialog.exec();
+    dialog.SetBase(nullptr);
+}
+
+void TForm1::SaveIniMenuItemClick() {
+    if (!ActiveBase)
+        return;
+    TSetupForm& dialog = SetupForm();
+    dialog.SetBase(ActiveBase);
+    dialog.SaveAllButtonClick();
     dialog.SetBase(nullptr);
 }

@@ -116,6 +116,8 @@ public:
     // The settings dialog of the active base (SetupCommand.cpp).
     void SetupMenuItemClick();
     class TSetupForm& SetupForm();
+    // "Сохранить настройки в INI файл...": the settings dialog's save all.
+    void SaveIniMenuItemClick();
     void ExitMenuItemClick();
 
     // Film commands (FilmCommands.cpp).

@@ -100,6 +100,8 @@ QString FileOperation(const QString& message) {
     return QStringLiteral("Ошибка файла");
 }
 
+} // namespace
+
 QString FileReason(int error) {
     switch (error) {
     case ENOENT:
@@ -129,8 +131,6 @@ QString FileReason(int error) {
         return {};
     }
 }
-
-} // namespace
 
 QString FileErrorText(const Exception& error) {
     const auto* file = dynamic_cast<const EStreamError*>(&error);

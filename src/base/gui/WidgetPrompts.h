@@ -25,3 +25,6 @@ private:
 // full, ...) in place of the system's English; any other error keeps its
 // message.
 QString FileErrorText(const Exception& error);
+// Why a file operation failed, in Russian, from the system's error number;
+// empty for a number without a text here.
+QString FileReason(int error);

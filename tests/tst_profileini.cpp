@@ -1,0 +1,286 @@
+// The INI file class: Windows-1251 bytes, line ends, quotes, names without
+// regard to case, the first of duplicates, kept lines, where new keys and
+// sections go, the integer forms, and the one write through a temporary file.
+#include "base/FileLayer.h"
+#include "base/ProfileIni.h"
+#include "base/Win1251.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+QByteArray Cp(const char* utf8) {
+    return Win1251::Encode(QString::fromUtf8(utf8));
+}
+
+void WriteFile(const QString& name, const QByteArray& bytes) {
+    QFile f(name);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+QByteArray ReadFile(const QString& name) {
+    QFile f(name);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+class TestProfileIni : public QObject {
+    Q_OBJECT
+    QTemporaryDir m_dir;
+
+    QString Path(const QString& name) const { return m_dir.filePath(name); }
+
+private slots:
+    void cleanup() { FileLayer::FailAt(0); }
+
+    // CR LF and LF both end a line; a lone CR stays in its line.
+    void lineEnds_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("crlf") << QByteArray("[S]\r\nA=1\r\nB=two\r\n");
+        QTest::newRow("lf") << QByteArray("[S]\nA=1\nB=two\n");
+        QTest::newRow("mixed, no last end") << QByteArray("[S]\r\nA=1\nB=two");
+    }
+    void lineEnds() {
+        QFETCH(QByteArray, bytes);
+        TProfileIni ini = TProfileIni::FromBytes(bytes);
+        QCOMPARE(ini.ReadInteger("S", "A", 0), 1);
+        QCOMPARE(ini.ReadString("S", "B", ""), QStringLiteral("two"));
+        // Written back with CR LF after every line, nothing else changed.
+        QCOMPARE(ini.Bytes(), QByteArray("[S]\r\nA=1\r\nB=two\r\n"));
+    }
+
+    void readQuotes_data() {
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("blanks and tabs trimmed") << QByteArray(" \t v a \t") << "v a";
+        QTest::newRow("double quotes") << QByteArray("  \" x \"  ") << " x ";
+        QTest::newRow("single quotes") << QByteArray("'q'") << "q";
+        QTest::newRow("one pair only") << QByteArray("\"\"a\"\"") << "\"a\"";
+        QTest::newRow("unmatched") << QByteArray("\"q'") << "\"q'";
+        QTest::newRow("lone quote") << QByteArray("\"") << "\"";
+        QTest::newRow("empty quotes") << QByteArray("\"\"") << "";
+        QTest::newRow("equals in value") << QByteArray("a=b") << "a=b";
+        QTest::newRow("cyrillic") << Cp("Комедия") << "Комедия";
+    }
+    void readQuotes() {
+        QFETCH(QByteArray, stored);
+        QFETCH(QString, value);
+        TProfileIni ini = TProfileIni::FromBytes("[S]\r\nK=" + stored + "\r\n");
+        QCOMPARE(ini.ReadString("S", "K", "default"), value);
+    }
+
+    // Whatever is written reads back the same, however it is padded or quoted.
+    void writeReadsBack_data() {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QByteArray>("line");
+        QTest::newRow("plain") << "abc" << QByteArray("K=abc");
+        QTest::newRow("empty") << "" << QByteArray("K=");
+        QTest::newRow("leading blank") << " abc" << QByteArray("K=\" abc\"");
+        QTest::newRow("trailing tab") << "abc\t" << QByteArray("K=\"abc\t\"");
+        QTest::newRow("in double quotes") << "\"abc\"" << QByteArray("K=\"\"abc\"\"");
+        QTest::newRow("in single quotes") << "'abc'" << QByteArray("K=\"'abc'\"");
+        QTest::newRow("one quote") << "\"abc" << QByteArray("K=\"abc");
+        QTest::newRow("cyrillic") << "Жанр ё" << ("K=" + Cp("Жанр ё"));
+        QTest::newRow("not in the code page") << "日本" << QByteArray("K=??");
+    }
+    void writeReadsBack() {
+        QFETCH(QString, value);
+        QFETCH(QByteArray, line);
+        TProfileIni ini = TProfileIni::FromBytes({});
+        ini.WriteString("S", "K", value);
+        QCOMPARE(ini.Bytes(), "[S]\r\n" + line + "\r\n");
+        TProfileIni back = TProfileIni::FromBytes(ini.Bytes());
+        const QString expected = Win1251::CanEncode(value) ? value : QStringLiteral("??");
+        QCOMPARE(back.ReadString("S", "K", "x"), expected);
+    }
+
+    // Line breaks in a value are written as blanks; nothing cuts a long value.
+    void valueBreaksAndLength() {
+        TProfileIni ini = TProfileIni::FromBytes({});
+        ini.WriteString("S", "K", "a\r\nb\nc");
+        const QString longValue(5000, QLatin1Char('w'));
+        ini.WriteString("S", "L", longValue);
+        TProfileIni back = TProfileIni::FromBytes(ini.Bytes());
+        QCOMPARE(back.ReadString("S", "K", ""), QStringLiteral("a  b c"));
+        QCOMPARE(back.ReadString("S", "L", ""), longValue);
+        QVERIFY(!ini.Bytes().startsWith("\xEF\xBB\xBF"));
+    }
+
+    // Names are trimmed and compared under the code page's upper-casing; the
+    // first section and the first key of a name win, and a rewrite keeps the
+    // name's spelling in the file.
+    void namesAndDuplicates() {
+        const QByteArray bytes = "; comment=1\r\n"
+                                 "[ boxes ]\r\n"
+                                 "  count = 1\r\n"
+                                 "COUNT=9\r\n"
+                                 "[" +
+                                 Cp("жанры") + "]\r\n" + Cp("ёлка") + "=" + Cp("ель") +
+                                 "\r\n"
+                                 "[Boxes]\r\n"
+                                 "Count=5\r\n";
+        TProfileIni ini = TProfileIni::FromBytes(bytes);
+        QCOMPARE(ini.ReadInteger("Boxes", "Count", -7), 1);
+        QCOMPARE(ini.ReadString(QStringLiteral("ЖАНРЫ"), QStringLiteral("ЁЛКА"), ""),
+                 QStringLiteral("ель"));
+        QVERIFY(!ini.ValueExists("", "comment"));
+        ini.WriteInteger("BOXES", "COUNT", 2);
+        QCOMPARE(ini.Bytes(), QByteArray(bytes).replace("  count = 1", "count=2"));
+    }
+
+    // Comments, blank lines and text lines stay; an existing key changes in
+    // its line; a new key follows the last key of its section; a new section
+    // goes to the end.
+    void placement() {
+        const QByteArray bytes = "[A]\r\n"
+                                 "x=1\r\n"
+                                 "just text\r\n"
+                                 "y=2\r\n"
+                                 "; closing comment\r\n"
+                                 "\r\n"
+                                 "[B]\r\n"
+                                 "\r\n"
+                                 "[C]\r\n"
+                                 "z=3";
+        TProfileIni ini = TProfileIni::FromBytes(bytes);
+        ini.WriteInteger("a", "X", 10);
+        ini.WriteInteger("A", "new", 4);
+        ini.WriteInteger("A", "newer", 5);
+        ini.WriteString("B", "b", "v");
+        ini.WriteString("D", "d", "w");
+        QCOMPARE(ini.Bytes(), QByteArray("[A]\r\n"
+                                         "x=10\r\n"
+                                         "just text\r\n"
+                                         "y=2\r\n"
+                                         "new=4\r\n"
+                                         "newer=5\r\n"
+                                         "; closing comment\r\n"
+                                         "\r\n"
+                                         "[B]\r\n"
+                                         "b=v\r\n"
+                                         "\r\n"
+                                         "[C]\r\n"
+                                         "z=3\r\n"
+                                         "[D]\r\n"
+                                         "d=w\r\n"));
+    }
+
+    void integers_data() {
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<int>("value");
+        const int def = -77;
+        QTest::newRow("decimal") << QByteArray("12") << 12;
+        QTest::newRow("minus") << QByteArray("-5") << -5;
+        QTest::newRow("plus") << QByteArray("+7") << 7;
+        QTest::newRow("padded") << QByteArray("  42 ") << 42;
+        QTest::newRow("quoted") << QByteArray("\"8\"") << 8;
+        QTest::newRow("max") << QByteArray("2147483647") << 2147483647;
+        QTest::newRow("min") << QByteArray("-2147483648") << int(-2147483648LL);
+        QTest::newRow("over 32 bits") << QByteArray("2147483648") << def;
+        QTest::newRow("dollar hex") << QByteArray("$FF") << 255;
+        QTest::newRow("all bits") << QByteArray("$FFFFFFFF") << -1;
+        QTest::newRow("0x") << QByteArray("0x10") << 16;
+        QTest::newRow("0X lower digits") << QByteArray("0X1f") << 31;
+        QTest::newRow("nine hex digits") << QByteArray("$123456789") << def;
+        QTest::newRow("dollar alone") << QByteArray("$") << def;
+        QTest::newRow("sign before hex") << QByteArray("-$1") << def;
+        QTest::newRow("trailing letter") << QByteArray("12a") << def;
+        QTest::newRow("fraction") << QByteArray("1.5") << def;
+        QTest::newRow("sign alone") << QByteArray("-") << def;
+        QTest::newRow("empty") << QByteArray("") << def;
+    }
+    void integers() {
+        QFETCH(QByteArray, stored);
+        QFETCH(int, value);
+        TProfileIni ini = TProfileIni::FromBytes("[S]\r\nK=" + stored + "\r\n");
+        QCOMPARE(ini.ReadInteger("S", "K", -77), value);
+        QCOMPARE(ini.ReadInteger("S", "missing", -77), -77);
+        QCOMPARE(ini.ReadInteger("none", "K", -77), -77);
+        // A switch is true for any integer but 0 and takes its default for
+        // anything else.
+        QCOMPARE(ini.ReadBool("S", "K", true), value == -77 ? true : value != 0);
+        QCOMPARE(ini.ReadBool("S", "K", false), value == -77 ? false : value != 0);
+    }
+
+    void switchesAndColours() {
+        TProfileIni ini = TProfileIni::FromBytes({});
+        ini.WriteBool("S", "On", true);
+        ini.WriteBool("S", "Off", false);
+        ini.WriteInteger("S", "Colour", int32_t(0x80000005));
+        QCOMPARE(ini.Bytes(), QByteArray("[S]\r\nOn=1\r\nOff=0\r\nColour=-2147483643\r\n"));
+    }
+
+    void highestIndex() {
+        TProfileIni ini = TProfileIni::FromBytes("[S]\r\nBox0=a\r\nbox7=b\r\nBox03=c\r\n"
+                                                 "Boxer9=d\r\nName12=e\r\n[T]\r\n");
+        QCOMPARE(ini.HighestIndex("S", {"Box"}), 7);
+        QCOMPARE(ini.HighestIndex("S", {"Box", "Name"}), 12);
+        QCOMPARE(ini.HighestIndex("T", {"Box"}), -1);
+        QCOMPARE(ini.HighestIndex("U", {"Box"}), -1);
+    }
+
+    // A file that is missing reads empty; one with NUL bytes or over 16 MB is
+    // no INI file.
+    void files() {
+        TProfileIni missing(Path("missing.ini"));
+        QVERIFY(!missing.SectionExists("S"));
+        QVERIFY(missing.Bytes().isEmpty());
+
+        WriteFile(Path("nul.ini"), QByteArray("[S]\r\nK=1\0\r\n", 11));
+        QVERIFY_THROWS_EXCEPTION(ENotIniFile, TProfileIni(Path("nul.ini")));
+        {
+            QFile big(Path("big.ini"));
+            QVERIFY(big.open(QIODevice::WriteOnly));
+            big.write("[S]\r\n");
+            QVERIFY(big.resize(TProfileIni::MaxFileSize + 1));
+            big.seek(TProfileIni::MaxFileSize);
+            big.write("x");
+        }
+        try {
+            TProfileIni big(Path("big.ini"));
+            QFAIL("a large file was taken");
+        } catch (const ENotIniFile& e) {
+            QVERIFY(e.Message().contains("не является INI-файлом"));
+        }
+    }
+
+    // One write through a temporary file in the folder, renamed over the
+    // file with its permissions; a write that fails leaves the old file and
+    // no temporary one.
+    void updateFile() {
+        const QString name = Path("update.ini");
+        WriteFile(name, "[S]\r\nK=1\r\n");
+        QVERIFY(QFile::setPermissions(name, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                QFileDevice::ReadGroup));
+        TProfileIni ini(name);
+        ini.WriteInteger("S", "K", 2);
+        ini.UpdateFile();
+        QCOMPARE(ReadFile(name), QByteArray("[S]\r\nK=2\r\n"));
+        QCOMPARE(QFile::permissions(name), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                               QFileDevice::ReadUser | QFileDevice::WriteUser |
+                                               QFileDevice::ReadGroup);
+
+        for (int step = 1; step <= 4; ++step) {
+            ini.WriteInteger("S", "K", 100 + step);
+            FileLayer::FailAt(step);
+            QVERIFY_THROWS_EXCEPTION(EStreamError, ini.UpdateFile());
+            FileLayer::FailAt(0);
+            QCOMPARE(ReadFile(name), QByteArray("[S]\r\nK=2\r\n"));
+            QCOMPARE(QDir(m_dir.path()).entryList({".update.ini.*"}, QDir::Hidden | QDir::Files),
+                     QStringList());
+        }
+
+        QVERIFY(QFile::setPermissions(name, QFileDevice::ReadOwner | QFileDevice::ReadUser));
+        if (QFileInfo(name).isWritable())
+            QSKIP("running as a user who writes read-only files");
+        QVERIFY_THROWS_EXCEPTION(EWriteError, ini.UpdateFile());
+        QCOMPARE(ReadFile(name), QByteArray("[S]\r\nK=2\r\n"));
+    }
+};
+
+QTEST_MAIN(TestProfileIni)
+#include "tst_profileini.moc"
