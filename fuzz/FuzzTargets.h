@@ -6,11 +6,14 @@
 // else (another exception, a crash, a sanitizer report) is a finding.
 #include "base/BaseReader.h"
 #include "base/CodecInfo.h"
+#include "base/Config.h"
 #include "base/ConfigClass.h"
 #include "base/Description.h"
 #include "base/Errors.h"
 #include "base/FilmClass.h"
+#include "base/OldBases.h"
 #include "base/RtfReader.h"
+#include "base/Settings305d.h"
 #include "base/Stream.h"
 #include "base/ZCodec.h"
 
@@ -22,6 +25,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <iterator>
 #include <memory>
 
 namespace fuzz {
@@ -262,6 +267,67 @@ inline int Description(const uint8_t* data, size_t size) {
     QTextDocument third;
     if (!LoadDescription(second, third, &error) || SaveDescription(third) != second)
         Fail("a loaded description stores differently after a second load");
+    return 0;
+}
+
+// A host that converts older versions.
+class TConvertingHost : public THost {
+public:
+    TOldBaseConverter* OldBaseConverter() override { return &Reader; }
+    TOldBaseReader Reader;
+};
+
+// Older base files: the fuzz input is the file, with one of the converted
+// versions or 3.05d in its header as the first byte chooses. Converting any
+// bytes never crashes, hangs or allocates wildly; a converted file reads
+// back as a base of the current format with as many films, and the copy of
+// the original is the input.
+inline int OldBase(const uint8_t* data, size_t size) {
+    if (size < 1)
+        return 0;
+    static const int32_t versions[] = {0x304A, 0x305E, 0x305F, 0x306A, 0x305D};
+    QByteArray bytes = Bytes(data + 1, size - 1);
+    if (bytes.size() >= 12) {
+        const int32_t version = versions[data[0] % std::size(versions)];
+        std::memcpy(bytes.data() + 8, &version, 4);
+    }
+    const QString file = TempFile("old.mvk");
+    for (const char* copy : {"old.mvk.3.04a.bak", "old.mvk.3.05e.bak", "old.mvk.3.05f.bak",
+                             "old.mvk.3.06a.bak", "old.mvk.3.05d.bak"})
+        QFile::remove(TempFile(copy));
+    WriteFile(file, bytes);
+    SetSettings305dReader(ReadSettings305d);
+    TConvertingHost host;
+    TSkipPrompts prompts;
+    std::unique_ptr<TFilmClass> read;
+    try {
+        read = std::make_unique<TFilmClass>(file, true, file, &host, &prompts);
+    } catch (const ENotABase&) {
+        return 0;
+    }
+    if (read->ReadState != TFilmClass::TReadState::Whole)
+        return 0;
+    try {
+        read->SaveSettingsOnly();
+    } catch (const EStreamError&) {
+        Fail("a converted base cannot write its settings");
+    }
+    THost plain;
+    TSkipPrompts again;
+    TFilmClass back(file, true, file, &plain, &again);
+    if (back.Films.size() != read->Films.size() || again.ReadErrors > 0)
+        Fail("a converted base reads back with other films");
+    return 0;
+}
+
+// 3.05d settings blocks: parsing any bytes never crashes or allocates
+// wildly, and stops within the bytes given.
+inline int Settings305d(const uint8_t* data, size_t size) {
+    TMemoryStream in(Bytes(data, size));
+    TBaseSettings current;
+    const TSettings305d block = ParseSettings305d(in, current);
+    if (in.Position() > in.Size() || block.Parts < 0 || block.Parts > p305Sort)
+        Fail("a 3.05d block read past its bytes");
     return 0;
 }
 

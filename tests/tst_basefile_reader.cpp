@@ -275,10 +275,11 @@ private slots:
         struct TFake : TOldBaseConverter {
             QList<int> Calls;
             bool Handles(int32_t v) const override { return v == 0x306A; }
-            void Convert(int32_t v, const QString&, TFilmClass& base) override {
+            bool Convert(int32_t v, const QString&, TFilmClass& base) override {
                 Calls << v;
                 AddFilm(base, MakeFilm(QStringLiteral("Сконвертирован"), 1, 1,
                                        QStringLiteral("описание")));
+                return true;
             }
             void ShowWriting() override { Calls << 1; }
             void ShowWritten() override { Calls << 2; }

@@ -16,8 +16,9 @@ struct NamedTarget {
 };
 
 const NamedTarget kTargets[] = {
-    {"base", fuzz::Base},     {"codec", fuzz::Codec},
-    {"config", fuzz::Config}, {"description", fuzz::Description},
+    {"base", fuzz::Base},       {"codec", fuzz::Codec},
+    {"config", fuzz::Config},   {"description", fuzz::Description},
+    {"oldbase", fuzz::OldBase}, {"settings305d", fuzz::Settings305d},
     {"zcodec", fuzz::ZCodec},
 };
 

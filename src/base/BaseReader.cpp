@@ -12,6 +12,7 @@
 #include "FilmTexts.h"
 #include "MyFileStream.h"
 #include "MyUtils.h"
+#include "ReadAheadFile.h"
 #include "Win1251.h"
 
 #include <QFile>
@@ -21,88 +22,6 @@
 #include <unordered_map>
 
 namespace {
-
-// A read-only file stream with a read-ahead window: the header and the
-// search for the next record read through it, and the records are decoded
-// straight out of its window (Span). Reads are all or nothing like
-// TMyFileStream's.
-class TReadAheadFile : public TStream {
-public:
-    explicit TReadAheadFile(const QString& fileName) : m_file(fileName) {
-        if (!m_file.open(QIODevice::ReadOnly))
-            throw EFOpenError(
-                QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, m_file.errorString()));
-        m_size = m_file.size();
-    }
-
-    qint64 Read(void* buffer, qint64 count) override {
-        if (count <= 0)
-            return 0;
-        if (m_pos + count > m_size) {
-            MarkEndReached();
-            return 0;
-        }
-        const char* at = Span(m_pos, count);
-        if (m_available < count) {
-            MarkEndReached();
-            return 0;
-        }
-        std::memcpy(buffer, at, size_t(count));
-        m_pos += count;
-        return count;
-    }
-    qint64 Write(const void*, qint64) override { return 0; }
-    qint64 Seek(qint64 offset, TSeekOrigin origin) override {
-        const qint64 base = origin == TSeekOrigin::Beginning ? 0
-                            : origin == TSeekOrigin::Current ? m_pos
-                                                             : m_size;
-        m_pos = std::clamp<qint64>(base + offset, 0, m_size);
-        return m_pos;
-    }
-    qint64 Size() const override { return m_size; }
-    void SetSize(qint64) override { throw EWriteError(QStringLiteral("Stream write error")); }
-
-    // The bytes of the file from Pos, at least Count of them where the file
-    // has them; Available() says how many the window holds from there.
-    const char* Span(qint64 pos, qint64 count) {
-        const qint64 wanted = std::min(count, m_size - pos);
-        if (pos < m_start || pos + wanted > m_start + m_window.size()) {
-            m_start = pos;
-            m_window.resize(std::max<qint64>(wanted, WindowSize));
-            m_file.seek(pos);
-            const qint64 got = m_file.read(m_window.data(), m_window.size());
-            m_window.resize(std::max<qint64>(got, 0));
-        }
-        m_available = m_start + m_window.size() - pos;
-        return m_window.constData() + (pos - m_start);
-    }
-    qint64 Available() const { return m_available; }
-
-    // The first place in From .. Limit - 1 where the four bytes of Tag
-    // begin, or -1.
-    qint64 FindTag(uint32_t tag, qint64 from, qint64 limit) {
-        constexpr qint64 chunk = 1 << 16;
-        const QByteArray needle(reinterpret_cast<const char*>(&tag), 4);
-        for (qint64 at = std::max<qint64>(from, 0); at < limit; at += chunk) {
-            m_file.seek(at);
-            const QByteArray bytes = m_file.read(std::min(chunk + 3, m_size - at));
-            const qsizetype i = bytes.indexOf(needle);
-            if (i >= 0)
-                return at + i < limit ? at + i : -1;
-        }
-        return -1;
-    }
-
-private:
-    // Records and the descriptions between them are read in large pieces.
-    static constexpr qint64 WindowSize = 1 << 20;
-    QFile m_file;
-    qint64 m_size = 0;
-    qint64 m_pos = 0;
-    qint64 m_start = 0;
-    qint64 m_available = 0;
-    QByteArray m_window;
-};
 
 // Smallest stored sizes of the blocks, to check counts against the bytes
 // left before anything is allocated.
@@ -196,11 +115,6 @@ bool ReadList(TByteCursor& s, TStrList& list) {
     return true;
 }
 
-struct TRecordHeader {
-    int32_t Prev = 0;
-    int32_t End = 0;
-};
-
 // Reads one film record; returns 0 when it is complete, else the tag that
 // was expected where the damage was found.
 uint32_t ReadRecord(TByteCursor& s, TFilmType& film, TRecordHeader& header) {
@@ -255,24 +169,29 @@ uint32_t ReadRecord(TByteCursor& s, TFilmType& film, TRecordHeader& header) {
 // position past what was read. The record is decoded out of the file's
 // window; one that runs past the window is decoded again from a larger one.
 uint32_t ReadRecordAt(TReadAheadFile& file, std::unique_ptr<TFilmType>& film, int32_t filmId,
-                      TRecordHeader& header) {
+                      TRecordHeader& header, qint64 limit) {
     const qint64 start = file.Position();
     for (qint64 want = 1 << 16;; want *= 2) {
         film = std::make_unique<TFilmType>();
         film->FilmId = filmId;
         film->RecordOffset = int32_t(start);
         const char* window = file.Span(start, want);
-        TByteCursor cursor(window, start, file.Available(), file.Size());
+        TByteCursor cursor(window, start, std::min(file.Available(), limit - start), limit);
         const uint32_t failed = ReadRecord(cursor, *film, header);
-        if (cursor.Short() && want < file.Size() - start)
+        if (cursor.Short() && want < limit - start)
             continue;
         file.SetPosition(cursor.Position());
         return failed;
     }
 }
 
-// A damaged record keeps what was read and becomes a record never stored:
-// the next save writes it whole, without the description it could not find.
+} // namespace
+
+uint32_t ReadTaggedRecord(TReadAheadFile& file, qint64 limit, std::unique_ptr<TFilmType>& film,
+                          int32_t filmId, TRecordHeader& header) {
+    return ReadRecordAt(file, film, filmId, header, limit);
+}
+
 void MarkDamaged(TFilmType& film) {
     film.DescriptionSize = 0;
     film.DescriptionOffset = 0;
@@ -281,6 +200,21 @@ void MarkDamaged(TFilmType& film) {
     film.FixedDirty = 0;
     film.RecordDirty = 1;
 }
+
+bool CountFits(TStream& s, int64_t count, qint64 minBlock) {
+    return count >= 0 && count <= s.Left() / minBlock;
+}
+
+bool ReadList(TStream& s, TStrList& list) {
+    try {
+        list.LoadFromStream(s);
+    } catch (const EListError&) {
+        return false;
+    }
+    return !s.EndReached();
+}
+
+namespace {
 
 // The disk-number index of the films read, built in one pass with a hash of
 // the numbers (a base may hold 100,000 disks) and sorted once at the end:
@@ -329,6 +263,14 @@ bool RecordsOfCurrentFormat(int32_t version) {
     default:
         return version >= 0x304A;
     }
+}
+
+// Drops what a converter read, before the base is read again or left empty.
+void ForgetFilms(TFilmClass& base) {
+    base.Films.clear();
+    base.RecycleBin.clear();
+    base.DeletedCount = 0;
+    base.DiskIndex.clear();
 }
 
 } // namespace
@@ -393,9 +335,14 @@ void TFilmClass::LoadBase(bool ReadSettings) {
         count = file->ReadInt32Or(0);
         settings = file->ReadInt32Or(0);
     }
-    // Its settings block would be written over with nothing to read it.
-    if (version == 0x305D && !HasSettings305dReader())
-        ReadState = TReadState::Settings305d;
+    // Its settings block would be written over with nothing to read it;
+    // once read, the first write keeps a copy of the original.
+    if (version == 0x305D) {
+        if (HasSettings305dReader())
+            VersionToKeep = version;
+        else
+            ReadState = TReadState::Settings305d;
+    }
     file->SetPosition(12);
 
     ShowState(QStringLiteral("Чтение базы"));
@@ -434,7 +381,8 @@ void TFilmClass::LoadBase(bool ReadSettings) {
         if (damaged && !resyncing && settings > 0 && start == settings)
             break;
         std::unique_ptr<TFilmType> owned;
-        const uint32_t failed = ReadRecordAt(*file, owned, int32_t(Films.size()), header);
+        const uint32_t failed =
+            ReadRecordAt(*file, owned, int32_t(Films.size()), header, file->Size());
         if (failed == 0) {
             resyncing = false;
             keep(std::move(owned));
@@ -534,16 +482,31 @@ bool TFilmClass::ConvertOldBase(int32_t Version) {
                                   TMsgDlgType::Error, mbOK);
             return true;
         }
-        converter->Convert(Version, FileName, *this);
+        if (!converter->Convert(Version, FileName, *this)) {
+            // The user keeps the file as it is; the base stays empty.
+            ForgetFilms(*this);
+            return true;
+        }
+        // Nothing is lost: the original stays beside the new file.
+        converter->ShowCopy(KeepVersionCopy(Version));
         // The file is written anew from what was converted.
         ReadState = TReadState::Whole;
         RememberFileStamp();
         converter->ShowWriting();
         FullRewrite = 1;
-        SaveBase(FileName);
-        FullRewrite = 0;
+        const bool saved = SaveBase(FileName);
         converter->ShowWritten();
-        return true;
+        if (!saved) {
+            // Another open copy kept the file: the films stay in memory and
+            // are saved only under another name.
+            ReadState = TReadState::NotConverted;
+            return true;
+        }
+        // The new file is read back like any base: sorted disk index,
+        // look-up lists, film ids, its settings.
+        ForgetFilms(*this);
+        static_cast<TBaseSettings&>(*this) = TBaseSettings{};
+        return false;
     }
     case 0x305B:
     case 0x305C:

@@ -5,6 +5,7 @@
 #include "FileLayer.h"
 #include "FilmClass.h"
 #include "MyFileStream.h"
+#include "MyUtils.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -17,6 +18,10 @@
 namespace {
 
 const QString StateWorking = QStringLiteral("Работа с базой");
+
+QString CopyKeptText(const QString& copyName) {
+    return QStringLiteral("Исходная база сохранена в ") + copyName;
+}
 
 void WriteTag(TStream& s, uint32_t tag) {
     s.WriteInt32(int32_t(tag));
@@ -563,6 +568,11 @@ bool TFilmClass::SaveBase(const QString& FileName) {
             return false;
     }
 
+    // A file of an older version is kept before it is first written over.
+    QString versionCopy;
+    if (sameFile && VersionToKeep != 0 && FileLayer::Exists(FileName))
+        versionCopy = KeepVersionCopy(VersionToKeep);
+
     // A damaged file is replaced by a whole new one, and kept as the backup
     // copy whatever the base's backup setting says.
     const bool rescue = sameFile && ReadState == TReadState::Damaged && FileLayer::Exists(FileName);
@@ -600,6 +610,7 @@ bool TFilmClass::SaveBase(const QString& FileName) {
 
     FullRewrite = 0;
     ReadState = TReadState::Whole;
+    VersionToKeep = 0;
     SetModified(false);
     this->FileName = FileName;
     BaseDir = QFileInfo(FileName).absolutePath() + QLatin1Char('/');
@@ -607,6 +618,8 @@ bool TFilmClass::SaveBase(const QString& FileName) {
     Caption = FileName;
     m_host->BaseCaptionChanged(this);
     ShowState(StateWorking);
+    if (!versionCopy.isEmpty())
+        ShowState(CopyKeptText(versionCopy));
     return true;
 }
 
@@ -625,6 +638,8 @@ bool TFilmClass::SaveSettingsOnly() {
         return m_prompts->MessageDlg(QStringLiteral("Для сохранения настроек Вам необходимо "
                                                     "записать базу. Выйти из программы?"),
                                      TMsgDlgType::Warning, mbYesNo) == TModalResult::Yes;
+    if (VersionToKeep != 0)
+        ShowState(CopyKeptText(KeepVersionCopy(VersionToKeep)));
     try {
         WriteSettingsBlock(*this, file, SettingsOffset);
         file.Flush();
@@ -640,6 +655,17 @@ bool TFilmClass::SaveSettingsOnly() {
     }
     RememberFileStamp();
     return true;
+}
+
+QString TFilmClass::KeepVersionCopy(int32_t Version) {
+    const QString stem = FileName + QLatin1Char('.') + VersionToStr(Version);
+    QString copy = stem + QStringLiteral(".bak");
+    for (int n = 2; FileLayer::Exists(copy); ++n)
+        copy = stem + QLatin1Char('.') + QString::number(n) + QStringLiteral(".bak");
+    ShowState(QStringLiteral("Резервное копирование"));
+    FileLayer::Copy(FileName, copy);
+    VersionToKeep = 0;
+    return copy;
 }
 
 void TFilmClass::PatchVersion() {

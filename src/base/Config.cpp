@@ -272,6 +272,8 @@ void PlaceWindows(TFilmClass& base) {
         host.DockSettingsWindow(win, &base);
 }
 
+} // namespace
+
 // ---- The new mark of films lapses after NewDays
 
 void ExpireNewMarks(TFilmClass& base) {
@@ -292,6 +294,8 @@ void ExpireNewMarks(TFilmClass& base) {
     if (changed)
         base.SetModified(true);
 }
+
+namespace {
 
 void LoadCodecInfo(TFilmClass& base) {
     base.CodecFileName = CodecFilePath(base.CodecFileName, base.BaseDir);

@@ -33,6 +33,10 @@ void StoreBaseSettings(TFilmClass& Base, TConfig& Config);
 // cannot be used; the base is then left unchanged.
 void LoadBaseSettings(TFilmClass& Base, const TConfig& Config);
 
+// The new mark lapses on films modified NewDays days or more before now;
+// the base is then marked modified.
+void ExpireNewMarks(TFilmClass& Base);
+
 // The reader of the binary block of 3.05d bases, installed by that unit.
 // Unset, such a block counts as unreadable.
 using TSettings305dReader = std::function<void(TStream&, TFilmClass&)>;

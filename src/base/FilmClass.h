@@ -20,12 +20,15 @@ class TStream;
 inline constexpr int32_t CurrentBaseVersion = 0x306C;
 
 // The readers of older base versions. Convert fills Base.Films from the file;
-// the two steps show the conversion window around the save that follows.
+// false when the user chose to leave the file as it is. The other steps show
+// the conversion window around the save that follows: the copy of the
+// original that was kept, the writing, the end.
 class TOldBaseConverter {
 public:
     virtual ~TOldBaseConverter() = default;
     virtual bool Handles(int32_t version) const = 0;
-    virtual void Convert(int32_t version, const QString& fileName, TFilmClass& base) = 0;
+    virtual bool Convert(int32_t version, const QString& fileName, TFilmClass& base) = 0;
+    virtual void ShowCopy(const QString& copyName) { (void)copyName; }
     virtual void ShowWriting() {}
     virtual void ShowWritten() {}
 };
@@ -86,6 +89,12 @@ public:
         Damaged,
     };
     TReadState ReadState = TReadState::Whole;
+    // The older format version of the file the base was read from whose
+    // original is copied aside before the first write over it; 0 none.
+    int32_t VersionToKeep = 0;
+    // Copies the base file to a free name beside it (file name + "." +
+    // version text + ".bak") and returns that name; raises the file errors.
+    QString KeepVersionCopy(int32_t Version);
 
     // Events; each is fired only when set.
     std::function<void(TFilmClass*)> OnActivate;

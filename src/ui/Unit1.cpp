@@ -6,10 +6,13 @@
 #include "base/FilmTexts.h"
 #include "base/FilmTree.h"
 #include "base/GenresWork.h"
+#include "base/OldBases.h"
 #include "base/PlatformUtils.h"
+#include "base/Settings305d.h"
 #include "base/WindowPlace.h"
 #include "base/gui/FilmView.h"
 #include "base/gui/MyForm.h"
+#include "base/gui/ShowCnv.h"
 #include "ui/BaseCommands.h"
 #include "ui/ExtWindowCommands.h"
 #include "ui/FilmCommands.h"
@@ -123,6 +126,8 @@ TForm1::TForm1(TWindowPrompts* prompts, QWidget* parent)
     BaseModifiedChanged(false);
     // Until a base brings its own, the menu has the keys a new base gets.
     ApplyShortcuts(DefaultHotKeys());
+    // The binary settings block of 3.05d bases is read by its own reader.
+    SetSettings305dReader(ReadSettings305d);
 }
 
 TForm1::~TForm1() {
@@ -539,6 +544,17 @@ void TForm1::FocusBase(TFilmClass* base) {
 void TForm1::BaseCaptionChanged(TFilmClass* base) {
     if (TMyForm* window = BaseWindow(base))
         window->setWindowTitle(base->Caption);
+}
+
+TShowCnvForm* TForm1::ShowCnvForm() {
+    if (!m_showCnv)
+        m_showCnv = new TShowCnvForm(this);
+    return m_showCnv;
+}
+
+TOldBaseConverter* TForm1::OldBaseConverter() {
+    m_oldBaseReader = std::make_unique<TOldBaseReader>(ShowCnvForm());
+    return m_oldBaseReader.get();
 }
 
 void TForm1::ShowBaseWindow(TFilmClass* base) {

@@ -74,6 +74,9 @@ public:
     void CaptureBaseView(TFilmClass& base) override;
     void BeginTreeUpdate(TFilmClass& base) override;
     void EndTreeUpdate(TFilmClass& base) override;
+    TOldBaseConverter* OldBaseConverter() override;
+    // The conversion window of older bases, made on first use.
+    class TShowCnvForm* ShowCnvForm();
 
     TWindowPrompts& Prompts() const { return *m_prompts; }
 
@@ -219,6 +222,8 @@ private:
     TQtPrompts m_ownPrompts;
     TWindowPrompts* m_prompts;
     std::unique_ptr<TFilmCommands> m_filmCommands;
+    QPointer<class TShowCnvForm> m_showCnv;
+    std::unique_ptr<class TOldBaseReader> m_oldBaseReader;
     std::vector<TFilmClass*> m_openBases;
     std::map<TFilmClass*, TOpenBase> m_owned;
     // A base is read before its window exists: the column and position
