@@ -2,8 +2,11 @@
 // reader of older bases and the pictures of a description document.
 #include "ByteFixture.h"
 #include "base/Description.h"
+#include "base/DescriptionSession.h"
+#include "base/FilmTypes.h"
 #include "base/PlatformUtils.h"
 #include "base/RtfReader.h"
+#include "base/ZCodec.h"
 
 #include <QBuffer>
 #include <QImageWriter>
@@ -405,6 +408,82 @@ private slots:
         QVERIFY(!ReadRtf(rtf, doc, &error));
         QVERIFY(!error.isEmpty());
         QVERIFY(doc.isEmpty());
+    }
+
+    // The film edit dialog's road: a description is stored again only when
+    // the document changed, and one the program cannot show only after the
+    // user agreed to replace it.
+    void sessionStoresOnlyChanges_data() {
+        QTest::addColumn<QByteArray>("unpacked");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("none") << QByteArray() << false;
+        QTest::newRow("ours") << Container("<p>Текст</p>") << false;
+        QTest::newRow("rtf") << QByteArray("{\\rtf1 \\'d2\\'e5\\'ea\\'f1\\'f2}") << false;
+        QTest::newRow("rtf with a table")
+            << QByteArray("{\\rtf1 \\trowd\\cellx100\\intbl a\\cell\\row}") << true;
+        QTest::newRow("foreign") << QByteArray("-8\x01RVF text", 12) << true;
+        QTest::newRow("damaged container") << QByteArray("KLD1\x05", 5) << true;
+    }
+    void sessionStoresOnlyChanges() {
+        QFETCH(QByteArray, unpacked);
+        QFETCH(bool, kept);
+        TFilmType film;
+        film.Description = unpacked.isEmpty() ? QByteArray() : PackDescription(unpacked);
+        film.DescriptionSize = int32_t(film.Description.size());
+        film.DescriptionOffset = 123;
+        const QByteArray stored = film.Description;
+        QTextDocument doc;
+        TDescriptionSession session;
+        session.Load(film, doc);
+        QCOMPARE(session.Kept(), kept);
+        QCOMPARE(session.Notice().isEmpty(), !kept);
+
+        // Unchanged: the copy keeps its bytes.
+        QVERIFY(!session.Store(film, doc));
+        QCOMPARE(film.Description, stored);
+
+        // Changed: only after a kept description was agreed to be replaced.
+        QTextCursor(&doc).insertText(QStringLiteral("новое "));
+        if (kept) {
+            QVERIFY(!session.Store(film, doc));
+            QCOMPARE(film.Description, stored);
+            session.Replace();
+        }
+        QVERIFY(session.Store(film, doc));
+        QCOMPARE(film.DescriptionSize, int32_t(film.Description.size()));
+        QCOMPARE(film.DescriptionOffset, 0);
+        const QByteArray now = DecompressBlock(film.Description);
+        QCOMPARE(int(DetectDescriptionKind(now)), int(TDescriptionKind::Kld1));
+        QVERIFY(DescriptionPlainText(now).startsWith(QStringLiteral("новое ")));
+    }
+
+    void sessionDamagedBlockShowsZlibMessage() {
+        TFilmType film;
+        film.Description = PackDescription(Container("<p>x</p>"));
+        film.Description[3] = char(film.Description[3] ^ 0x5A);
+        film.DescriptionSize = int32_t(film.Description.size());
+        QTextDocument doc;
+        TDescriptionSession session;
+        session.Load(film, doc);
+        QVERIFY(session.Kept());
+        QVERIFY2(session.Notice().startsWith(QStringLiteral("Описание повреждено: ")),
+                 qPrintable(session.Notice()));
+        QVERIFY(doc.isEmpty());
+    }
+
+    void sessionEmptiedDocumentDropsTheDescription() {
+        TFilmType film;
+        film.Description = PackDescription(Container("<p>x</p>"));
+        film.DescriptionSize = int32_t(film.Description.size());
+        QTextDocument doc;
+        TDescriptionSession session;
+        session.Load(film, doc);
+        QTextCursor c(&doc);
+        c.select(QTextCursor::Document);
+        c.removeSelectedText();
+        QVERIFY(session.Store(film, doc));
+        QVERIFY(film.Description.isEmpty());
+        QCOMPARE(film.DescriptionSize, 0);
     }
 
     void truncatedRtfKeepsWhatWasRead() {

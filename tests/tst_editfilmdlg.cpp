@@ -5,9 +5,13 @@
 #include "basefile_kit.h"
 
 #include "base/DateTime.h"
+#include "base/Description.h"
+#include "base/DescriptionSession.h"
+#include "base/ZCodec.h"
 #include "base/FilmEditing.h"
 #include "base/PlatformUtils.h"
 #include "ui/Unit1.h"
+#include "ui/Unit13.h"
 #include "ui/Unit2.h"
 #include "ui/controls/LookUpComboBox.h"
 
@@ -23,10 +27,17 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTextDocument>
 #include <QTimer>
 #include <QtTest>
 
 namespace {
+
+QByteArray SaveDescriptionOf(const QString& text) {
+    QTextDocument doc;
+    doc.setPlainText(text);
+    return SaveDescription(doc);
+}
 
 const QString MediaDir = QStringLiteral(KINO_TEST_DATA "/media");
 
@@ -707,6 +718,75 @@ private slots:
         QCOMPARE(base->Films.size(), size_t(2));
         QCOMPARE(base->Films[1]->MediaType, 5);
         form.close();
+    }
+
+    // The description: loaded into the editor when the dialog opens, the
+    // editor opened by its button, stored after OK only when it changed.
+    void descriptionEditor_data() {
+        QTest::addColumn<QByteArray>("unpacked");
+        QTest::addColumn<bool>("type");
+        QTest::addColumn<int>("answer"); // to the replace question, -1 none
+        QTest::addColumn<bool>("stored");
+        const QByteArray ours = SaveDescriptionOf(QStringLiteral("Старое описание"));
+        const QByteArray foreign("-8\x01RVF other program", 22);
+        QTest::newRow("opened, unchanged") << ours << false << -1 << false;
+        QTest::newRow("edited") << ours << true << -1 << true;
+        QTest::newRow("rtf edited") << QByteArray("{\\rtf1 old}") << true << -1 << true;
+        QTest::newRow("foreign, not replaced") << foreign << true << int(TModalResult::No) << false;
+        QTest::newRow("foreign, replaced") << foreign << true << int(TModalResult::Yes) << true;
+    }
+    void descriptionEditor() {
+        QFETCH(QByteArray, unpacked);
+        QFETCH(bool, type);
+        QFETCH(int, answer);
+        QFETCH(bool, stored);
+        auto film = SampleFilm();
+        film->Description = PackDescription(unpacked);
+        film->DescriptionSize = int32_t(film->Description.size());
+        const QByteArray before = film->Description;
+        Open(std::move(film));
+        QTextDocument& doc = *Dlg().Form13->rve->document();
+        QVERIFY(Dlg().AddCommentButton->isEnabled());
+        if (answer >= 0)
+            m_prompts.Answers.push_back(TModalResult(answer));
+        bool shown = false;
+        QString caption;
+        QTimer::singleShot(0, [&] {
+            TForm13* editor = Dlg().Form13;
+            shown = editor->isVisible();
+            caption = editor->windowTitle();
+            if (type) {
+                QKeyEvent key(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier,
+                              QStringLiteral("Н"));
+                QApplication::sendEvent(editor->rve, &key);
+            }
+            // Esc closes the editor; what was typed stays in the document.
+            QTest::keyClick(editor->rve, Qt::Key_Escape);
+        });
+        Dlg().AddCommentButtonClick();
+        const bool refused = answer == int(TModalResult::No);
+        QCOMPARE(shown, !refused);
+        QCoreApplication::processEvents();
+        if (answer >= 0) {
+            QCOMPARE(int(m_prompts.Messages.size()), 1);
+            QVERIFY(m_prompts.Messages[0].Text.startsWith(
+                QStringLiteral("Описание сохранено в формате, который программа не показывает")));
+        }
+        if (!refused) {
+            QCOMPARE(caption, QStringLiteral("Солярис"));
+            QCOMPARE(Dlg().RecordModified, uint8_t(1));
+            QCOMPARE(Dlg().InfoChanged, uint8_t(type ? 1 : 0));
+        }
+        QVERIFY(Dlg().OKBtnClick());
+        QCOMPARE(Dlg().StoreDescription(*m_film), stored);
+        if (!stored) {
+            QCOMPARE(m_film->Description, before);
+            return;
+        }
+        const QByteArray now = DecompressBlock(m_film->Description);
+        QVERIFY(now.startsWith("KLD1"));
+        QVERIFY(DescriptionPlainText(now).contains(QStringLiteral("Н")));
+        QCOMPARE(doc.isModified(), true);
     }
 
     // A description that cannot be read stops the edit before the dialog.

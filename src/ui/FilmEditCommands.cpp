@@ -62,6 +62,7 @@ void TForm1::EditFilm(TFilmClass* base, const QString& caption) {
     if (!m_owned.count(base))
         return;
     if (ok) {
+        dlg->StoreDescription(*copy);
         StoreEditedFilm(*base, stored, std::move(copy), dlg->RecordModified != 0);
     } else {
         DiscardFilmCopy(*base, copy);
@@ -81,6 +82,7 @@ void TForm1::NewFilm(TFilmClass* base, const QString& caption) {
     if (!m_owned.count(base))
         return;
     if (ok) {
+        dlg->StoreDescription(*copy);
         StoreNewFilm(*base, std::move(copy));
     } else {
         DiscardFilmCopy(*base, copy);

@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QMainWindow>
 #include <QSettings>
 #include <QtEndian>
 #include <cstring>
@@ -93,6 +94,30 @@ double ReadLastUpdate(QSettings& registry) {
 }
 
 QString PlacementGroup() {
+    return PlacementGroup(QStringLiteral("Position1"));
+}
+
+QString PlacementGroup(const QString& section) {
     return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName() +
-           QStringLiteral("/Position1");
+           QLatin1Char('/') + section;
+}
+
+void RestoreWindowPlacement(const QString& group, QWidget& window, QMainWindow& docks) {
+    const auto registry = OpenUserRegistry();
+    registry->beginGroup(group);
+    const QByteArray geometry = registry->value(QStringLiteral("Geometry")).toByteArray();
+    const QByteArray state = registry->value(QStringLiteral("State")).toByteArray();
+    registry->endGroup();
+    if (!geometry.isEmpty())
+        window.restoreGeometry(geometry);
+    if (!state.isEmpty())
+        docks.restoreState(state);
+}
+
+void SaveWindowPlacement(const QString& group, const QWidget& window, const QMainWindow& docks) {
+    const auto registry = OpenUserRegistry();
+    registry->beginGroup(group);
+    registry->setValue(QStringLiteral("Geometry"), window.saveGeometry());
+    registry->setValue(QStringLiteral("State"), docks.saveState());
+    registry->endGroup();
 }

@@ -6,7 +6,9 @@
 #include <QStringList>
 #include <vector>
 
+class QMainWindow;
 class QSettings;
+class QWidget;
 
 inline constexpr char AutoOpenKey[] = "SOFTWARE\\Vasko\\AutoOpen";
 inline constexpr char UpdatesKey[] = "\\Software\\Vasko\\Kinolent\\Updates";
@@ -38,3 +40,9 @@ double ReadLastUpdate(QSettings& registry);
 // The group of the main window's placement: the program file's name, then
 // "Position1".
 QString PlacementGroup();
+// The group of another window's placement beside "Position1" ("EditForm").
+QString PlacementGroup(const QString& section);
+// A window's placement and the places of the toolbars of Docks (the window
+// itself, or a main-window area inside it) in Group.
+void RestoreWindowPlacement(const QString& group, QWidget& window, QMainWindow& docks);
+void SaveWindowPlacement(const QString& group, const QWidget& window, const QMainWindow& docks);

@@ -399,23 +399,11 @@ void TForm1::CreateTray() {
 }
 
 void TForm1::RestorePlacement() {
-    const auto registry = OpenUserRegistry();
-    registry->beginGroup(PlacementGroup());
-    const QByteArray geometry = registry->value(QStringLiteral("Geometry")).toByteArray();
-    const QByteArray state = registry->value(QStringLiteral("State")).toByteArray();
-    registry->endGroup();
-    if (!geometry.isEmpty())
-        restoreGeometry(geometry);
-    if (!state.isEmpty())
-        restoreState(state);
+    RestoreWindowPlacement(PlacementGroup(), *this, *this);
 }
 
 void TForm1::SavePlacement() {
-    const auto registry = OpenUserRegistry();
-    registry->beginGroup(PlacementGroup());
-    registry->setValue(QStringLiteral("Geometry"), saveGeometry());
-    registry->setValue(QStringLiteral("State"), saveState());
-    registry->endGroup();
+    SaveWindowPlacement(PlacementGroup(), *this, *this);
 }
 
 // ----------------------------------------------------------- command states

@@ -2,12 +2,14 @@
 #include "ui/Unit2Layout.h"
 
 #include "base/DateTime.h"
+#include "base/DescriptionSession.h"
 #include "base/FilmClass.h"
 #include "base/FilmEditing.h"
 #include "base/Host.h"
 #include "base/Win1251.h"
 #include "base/gui/WidgetPrompts.h"
 #include "ext/script/MyCompiler.h"
+#include "ui/Unit13.h"
 #include "ui/controls/LookUpComboBox.h"
 
 #include <QAbstractItemView>
@@ -110,6 +112,10 @@ TEditFilmDlg::TEditFilmDlg(QWidget* parent) : QDialog(parent) {
     }
 
     SetDefaultPickers();
+    // The editor keeps its own keys: made after the keys table is set up.
+    Form13 = new TForm13(this);
+    m_description = std::make_unique<TDescriptionSession>();
+    InsertDescriptionPicture = [this](const QImage& picture) { Form13->InsertPicture(picture); };
 }
 
 TEditFilmDlg::~TEditFilmDlg() {
@@ -251,8 +257,7 @@ void TEditFilmDlg::CreateButtons() {
     AddCommentButton =
         Place(new QPushButton(QStringLiteral("Создать/редактировать описание фильма"), this),
               "AddCommentButton", 8, 416, 250, 25);
-    // The description editor comes with its own window.
-    AddCommentButton->setEnabled(false);
+    connect(AddCommentButton, &QPushButton::clicked, this, &TEditFilmDlg::AddCommentButtonClick);
     ScanProgress = Place(new QProgressBar(this), "ScanProgress", 266, 419, 120, 19);
     ScanProgress->setTextVisible(false);
     ScanProgress->hide();
@@ -299,6 +304,7 @@ void TEditFilmDlg::FormActivate() {
     ResetCalculators();
 
     LoadControls();
+    m_description->Load(*Film, *Form13->rve->document());
     BuildDiskTabs();
     SelectTab(TabSet1, 0);
     TabSet1Change(TabSet1->currentIndex());
@@ -665,6 +671,27 @@ void TEditFilmDlg::WriteBack() {
     };
     defaultTitle(OriginalListBox, OriginalEdit, f.OriginalTitles);
     defaultTitle(SecondListBox, SecondEdit, f.TranslatedTitles);
+}
+
+void TEditFilmDlg::AddCommentButtonClick() {
+    if (!Film)
+        return;
+    if (m_description->Kept()) {
+        const QString question = m_description->Notice() +
+                                 QStringLiteral(". Заменить его новым описанием?");
+        if (Ask().MessageDlg(question, TMsgDlgType::Confirmation, mbYesNo) != TModalResult::Yes)
+            return;
+        m_description->Replace();
+    }
+    Form13->setWindowTitle(SecondEdit->text());
+    Form13->exec();
+    Change(TEditChange::DescriptionOpened);
+    if (Form13->rve->document()->isModified())
+        InfoChanged = 1;
+}
+
+bool TEditFilmDlg::StoreDescription(TFilmType& film) {
+    return m_description->Store(film, *Form13->rve->document());
 }
 
 void TEditFilmDlg::CancelBtnClick() {

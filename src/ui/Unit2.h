@@ -31,7 +31,9 @@ class QTabBar;
 class QTabWidget;
 class QToolButton;
 class TCompiler;
+class TDescriptionSession;
 class TFilmClass;
+class TForm13;
 class TLookUpComboBox;
 class TPrompts;
 struct TAudioStream;
@@ -85,6 +87,12 @@ public:
 
     // ---- Handlers.
     void FormActivate();
+    // Opens the description editor (a description the program cannot show
+    // is replaced only when the user agrees).
+    void AddCommentButtonClick();
+    // After OK, for both roads of the main window: a description changed in
+    // the editor becomes the working copy's; true when it was stored.
+    bool StoreDescription(TFilmType& film);
     // Validates, writes the controls back into Film and closes with OK;
     // false (dialog stays open, Film unchanged) when a field is invalid or
     // the user declined.
@@ -147,6 +155,9 @@ public:
     bool CalcKeyPress(TCalcField field, QLineEdit* edit, QKeyEvent* event);
 
     // ---- Components, named as the form names them.
+    // The description editor, created with the dialog; its document holds
+    // the description of the film being edited.
+    TForm13* Form13 = nullptr;
     QTabWidget* PageControl1 = nullptr;
     QWidget* TabSheet1 = nullptr;
     QWidget* TabSheet3 = nullptr;
@@ -275,6 +286,7 @@ private:
     bool m_stopScan = false;
     bool m_resultsShown = false; // the last DisplayResults of this run said OK
     std::unique_ptr<TPrompts> m_ownPrompts;
+    std::unique_ptr<TDescriptionSession> m_description;
 };
 
 // The one film edit dialog of the program (null until it is made).
