@@ -7,9 +7,9 @@
 #include "base/DateTime.h"
 #include "base/Description.h"
 #include "base/DescriptionSession.h"
-#include "base/ZCodec.h"
 #include "base/FilmEditing.h"
 #include "base/PlatformUtils.h"
+#include "base/ZCodec.h"
 #include "ui/Unit1.h"
 #include "ui/Unit13.h"
 #include "ui/Unit2.h"
@@ -787,6 +787,22 @@ private slots:
         QVERIFY(now.startsWith("KLD1"));
         QVERIFY(DescriptionPlainText(now).contains(QStringLiteral("Н")));
         QCOMPARE(doc.isModified(), true);
+    }
+
+    // A picture taken over from a look-up goes into the description at the
+    // caret and is stored with it.
+    void lookUpPictureGoesIntoTheDescription() {
+        Open(SampleFilm());
+        QImage picture(8, 6, QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        Dlg().InsertDescriptionPicture(picture);
+        QTextDocument& doc = *Dlg().Form13->rve->document();
+        QCOMPARE(DescriptionPictureNames(doc).size(), 1);
+        QVERIFY(Dlg().OKBtnClick());
+        QVERIFY(Dlg().StoreDescription(*m_film));
+        QTextDocument back;
+        QVERIFY(LoadDescription(DecompressBlock(m_film->Description), back, nullptr));
+        QCOMPARE(DescriptionPictureNames(back).size(), 1);
     }
 
     // A description that cannot be read stops the edit before the dialog.

@@ -677,8 +677,8 @@ void TEditFilmDlg::AddCommentButtonClick() {
     if (!Film)
         return;
     if (m_description->Kept()) {
-        const QString question = m_description->Notice() +
-                                 QStringLiteral(". Заменить его новым описанием?");
+        const QString question =
+            m_description->Notice() + QStringLiteral(". Заменить его новым описанием?");
         if (Ask().MessageDlg(question, TMsgDlgType::Confirmation, mbYesNo) != TModalResult::Yes)
             return;
         m_description->Replace();
