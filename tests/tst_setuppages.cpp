@@ -487,7 +487,10 @@ private slots:
         TSetupForm form;
         Answer(form);
         Open(form, *base);
+        auto* saveAll = form.findChild<QPushButton*>("SaveAllButton");
+        const bool iniEnabled = saveAll->isEnabled();
         form.SetCodecOnly(true);
+        QVERIFY(!saveAll->isEnabled());
         QCOMPARE(form.PageControl1()->currentIndex(), 9);
         for (int tag = 0; tag < 9; ++tag)
             QVERIFY(!form.PageControl1()->isTabEnabled(tag));
@@ -495,7 +498,7 @@ private slots:
         form.SetCodecOnly(false);
         for (int tag = 0; tag < 10; ++tag)
             QVERIFY(form.PageControl1()->isTabEnabled(tag));
-        QVERIFY(!form.findChild<QPushButton*>("SaveAllButton")->isEnabled());
+        QCOMPARE(saveAll->isEnabled(), iniEnabled);
 
         // The edit dialog's codec buttons open it and look the names up again.
         TEditFilmDlg dlg;
