@@ -129,7 +129,7 @@ private slots:
         for (int tag = 0; tag < 10; ++tag) {
             QCOMPARE(form.PageControl1()->tabText(tag), captions[tag]);
             QCOMPARE(form.PageControl1()->widget(tag)->property("Tag").toInt(), tag);
-            QCOMPARE(form.PageControl1()->isTabEnabled(tag), tag != 1 && tag != 6 && tag != 9);
+            QVERIFY(form.PageControl1()->isTabEnabled(tag));
         }
         QVERIFY(form.findChild<QPushButton*>("SaveAllButton")->isEnabled());
         QVERIFY(form.findChild<QPushButton*>("LoadAllButton")->isEnabled());
@@ -388,10 +388,12 @@ private slots:
         QCOMPARE(form.PageControl1()->currentIndex(), 8);
         QCOMPARE(form.PageControl1()->tabText(8), QStringLiteral("Разное"));
         QCOMPARE(form.PageTag(), 8);
-        // A page this program does not show yet keeps its Tag for the file.
+        // A page that cannot be shown now keeps its Tag for the file.
+        form.SetCodecOnly(true);
         form.SetPageTag(6);
         QCOMPARE(form.PageTag(), 6);
-        QCOMPARE(form.PageControl1()->currentIndex(), 8);
+        QCOMPARE(form.PageControl1()->currentIndex(), 9);
+        form.SetCodecOnly(false);
         form.PageControl1()->setCurrentIndex(3);
         QCOMPARE(form.PageTag(), 3);
     }

@@ -1,6 +1,7 @@
 #include "base/FilmModel.h"
 
 #include "base/FilmTexts.h"
+#include "base/SetupColumns.h"
 
 #include <QLocale>
 #include <algorithm>
@@ -56,7 +57,10 @@ void StableSortBy(std::vector<TFilmType*>& rows, bool descending, ValueOf valueO
 } // namespace
 
 TFilmTreeModel::TFilmTreeModel(const TViewModes* viewModes, QObject* parent)
-    : QAbstractItemModel(parent), m_viewModes(viewModes) {}
+    : QAbstractItemModel(parent), m_viewModes(viewModes) {
+    if (m_viewModes)
+        m_textModes = *m_viewModes;
+}
 
 TFilmTreeModel::~TFilmTreeModel() = default;
 
@@ -174,7 +178,26 @@ void TFilmTreeModel::RowsChanged(const std::vector<int>& rows) {
 }
 
 void TFilmTreeModel::ViewModesChanged() {
-    m_cache.clear();
+    const uint16_t changed =
+        m_viewModes ? ChangedTextKinds(m_textModes, *m_viewModes) : uint16_t(0xFFFF);
+    if (m_viewModes)
+        m_textModes = *m_viewModes;
+    if (changed != 0 && !m_cache.empty()) {
+        for (auto& [film, cache] : m_cache) {
+            cache.Known &= uint16_t(~changed);
+            if (cache.KeyKind >= 0 && (changed >> cache.KeyKind & 1)) {
+                cache.Key.reset();
+                cache.KeyKind = -1;
+                cache.RankStamp = 0;
+            }
+        }
+        if (m_rankKind >= 0 && (changed >> m_rankKind & 1))
+            m_rankKind = -1;
+        // Only a column sorted by its texts moves its rows.
+        if (m_sortColumn >= 0 && (changed >> m_sortColumn & 1) && m_sortColumn != ckDiskNumbers &&
+            m_sortColumn != ckCreated && m_sortColumn != ckModified)
+            SortOnce(m_sortColumn, m_sortOrder);
+    }
     if (!m_rows.empty())
         emit dataChanged(index(0, 0), index(NodeCount() - 1, ColumnCount - 1));
     emit headerDataChanged(Qt::Horizontal, 0, ColumnCount - 1);

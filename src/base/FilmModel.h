@@ -61,8 +61,10 @@ public:
     // The films of these rows (in ascending order) changed: their texts are
     // computed again and each run of adjacent rows is repainted once.
     void RowsChanged(const std::vector<int>& rows);
-    // The column settings changed (texts around cells, lengths): every cached
-    // text is dropped.
+    // The column settings changed: the cached texts of the kinds whose texts
+    // around the cell or length changed are dropped (the rows are sorted
+    // again when the sort column is one of them); colours, widths and order
+    // only repaint.
     void ViewModesChanged();
 
     // The cell text of the film in column kind Kind (cached).
@@ -116,6 +118,7 @@ private:
     void RowsMoved() { m_rowIndexValid = false; }
 
     const TViewModes* m_viewModes;
+    TViewModes m_textModes; // the settings the cached texts were made with
     std::vector<TFilmType*> m_rows;
     std::unordered_set<const TFilmType*> m_shown;
     mutable std::unordered_map<const TFilmType*, int> m_rowIndex;

@@ -190,12 +190,22 @@ QString FilmColumnText(const TFilmType& film, const TViewModes& viewModes, int k
                                      [kind](const TViewPole& pole) { return pole.ID == kind; });
     if (column == viewModes.end())
         return QString();
-    QString text = RawColumnText(film, kind);
-    if (column->CharLen != 0) {
-        text.truncate(column->CharLen);
-        text = text.leftJustified(column->CharLen, QLatin1Char(' '));
+    return FitColumnText(RawColumnText(film, kind), *column);
+}
+
+QString FitColumnText(QString text, const TViewPole& column) {
+    // A length from a damaged block must not pad every cached text to
+    // thousands of characters.
+    const int length = std::min<int>(column.CharLen, MaxColumnCharLen);
+    if (length != 0) {
+        text.truncate(length);
+        text = text.leftJustified(length, QLatin1Char(' '));
     }
-    return column->BefText + text + column->AftText;
+    return column.BefText + text + column.AftText;
+}
+
+QString ColumnRawText(const TFilmType& film, int kind) {
+    return RawColumnText(film, kind);
 }
 
 void RemarkName(const TRemarkOrder& order, int index, QString& name) {

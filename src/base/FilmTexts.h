@@ -53,6 +53,14 @@ QString ColumnKindName(int kind);
 // fitted to the column's CharLen and framed by its BefText and AftText; empty
 // when no column has the kind.
 QString FilmColumnText(const TFilmType& film, const TViewModes& viewModes, int kind);
+// The longest fixed length a cell text is fitted to; a stored CharLen above
+// it counts as it.
+inline constexpr int MaxColumnCharLen = 999;
+// Text cut or filled to the column's CharLen, then framed by its texts.
+QString FitColumnText(QString text, const TViewPole& column);
+// The text of a column kind for the film before fitting; empty for another
+// kind.
+QString ColumnRawText(const TFilmType& film, int kind);
 
 // The display order of the seven detail rows: a permutation of 0..6, kinds
 // 0 genre, 1 box, 2 actors, 3 director, 4 time, 5 video, 6 audio.

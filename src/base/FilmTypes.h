@@ -231,6 +231,7 @@ struct TViewPole {
     TColorValue SelCursor = 0;
     TColorValue NoSelCursor = 0;
     uint8_t ID = 0; // the column kind 0..12
+    bool operator==(const TViewPole&) const = default;
 };
 using TViewModes = std::array<TViewPole, 13>;
 

@@ -67,14 +67,6 @@ QLabel* Words(const QString& text) {
     return label;
 }
 
-QColor StoredColor(int32_t color) {
-    return TColorToQColor(color);
-}
-
-int32_t ColorToStored(const QColor& color) {
-    return int32_t(color.red() | color.green() << 8 | color.blue() << 16);
-}
-
 void PaintPanel(QToolButton* panel, const QColor& color) {
     panel->setProperty("Color", color);
     QPixmap swatch(18, 14);
@@ -272,7 +264,7 @@ void TSetupForm::LoadMisc() {
     m_vertLinesCheck->setChecked(b.VertLines != 0);
     m_horzLinesCheck->setChecked(b.HorzLines != 0);
     m_lineColor = b.LineColor;
-    PaintPanel(m_lineColorPanel, StoredColor(m_lineColor));
+    PaintPanel(m_lineColorPanel, StoredToColor(m_lineColor));
     RefreshLineCombo();
     m_lineCombo->setCurrentIndex(std::clamp(b.LineStyle, 0, 5));
     m_autoNumCheck->setChecked(b.AutoNum != 0);
@@ -306,7 +298,7 @@ void TSetupForm::VideoExtCheckClick() {
 }
 
 void TSetupForm::LineColorButtonClick() {
-    const QColor color = QColorDialog::getColor(StoredColor(m_lineColor), this);
+    const QColor color = QColorDialog::getColor(StoredToColor(m_lineColor), this);
     if (!color.isValid())
         return;
     m_lineColor = ColorToStored(color);
@@ -318,7 +310,7 @@ void TSetupForm::RefreshLineCombo() {
     // The six line styles drawn in the line colour beside their numbers.
     static constexpr Qt::PenStyle styles[6] = {Qt::SolidLine,   Qt::DashLine,       Qt::DotLine,
                                                Qt::DashDotLine, Qt::DashDotDotLine, Qt::NoPen};
-    const QColor color = StoredColor(m_lineColor);
+    const QColor color = StoredToColor(m_lineColor);
     for (int i = 0; i < 6; ++i) {
         QPixmap picture(m_lineCombo->iconSize());
         picture.fill(palette().color(QPalette::Base));

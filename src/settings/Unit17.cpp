@@ -6,7 +6,12 @@
 #include "base/FilmClass.h"
 #include "base/MyUtils.h"
 #include "base/Win1251.h"
+#include "base/gui/FilmView.h"
 #include "base/gui/MyForm.h"
+#include "settings/SetupCodecPage.h"
+#include "settings/SetupColorsPage.h"
+#include "settings/SetupViewPage.h"
+#include "ui/controls/MyListBox.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>
@@ -113,20 +118,21 @@ const struct {
     bool Built;
 } PageList[10] = {
     {"\"Горячие\" клавиши", true},
-    {"Вывод информации", false},
+    {"Вывод информации", true},
     {"Настройка поиска", true},
     {"Жанры", true},
     {"Коробки", true},
     {"Качество/Перевод", true},
-    {"Цвета", false},
+    {"Цвета", true},
     {"Реквизиты", true},
     {"Разное", true},
-    {"Кодеки", false},
+    {"Кодеки", true},
 };
 
 } // namespace
 
-TSetupForm::TSetupForm(QWidget* parent) : QDialog(parent) {
+TSetupForm::TSetupForm(QWidget* parent)
+    : QDialog(parent), m_choosers(TSetupChoosers::Dialogs(this)) {
     setObjectName(QStringLiteral("SetupForm"));
     setWindowTitle(QStringLiteral("Настройки базы :"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
@@ -141,9 +147,15 @@ void TSetupForm::FormCreate() {
     m_pages = new QTabWidget(this);
     m_pages->setObjectName(QStringLiteral("PageControl1"));
     m_pages->setDocumentMode(true);
+    m_viewPage = new TSetupViewPage(m_choosers);
+    m_viewPage->OnCancel = [this] { reject(); };
+    m_colorsPage = new TSetupColorsPage(m_choosers);
+    m_codecPage = new TSetupCodecPage(m_choosers);
+    // Whatever closes the dialog drops the working background picture.
+    connect(this, &QDialog::finished, m_colorsPage, &TSetupColorsPage::DropWorkingPicture);
     QWidget* const built[10] = {
-        MakeHotKeyPage(),  nullptr, MakeSearchPage(), MakeGenresPage(), MakeBoxPage(),
-        MakeQualityPage(), nullptr, MakeOwnerPage(),  MakeMiscPage(),   nullptr};
+        MakeHotKeyPage(),  m_viewPage,   MakeSearchPage(), MakeGenresPage(), MakeBoxPage(),
+        MakeQualityPage(), m_colorsPage, MakeOwnerPage(),  MakeMiscPage(),   m_codecPage};
     for (int tag = 0; tag < 10; ++tag) {
         QWidget* page = built[tag] ? built[tag] : new QWidget;
         page->setObjectName(QStringLiteral("TabSheet%1").arg(tag + 1));
@@ -191,6 +203,44 @@ void TSetupForm::SetPageTag(int tag) {
     }
 }
 
+void TSetupForm::SetCodecOnly(bool on) {
+    if (on) {
+        if (!m_codecOnlyDisabled.empty())
+            return;
+        for (int tag = 0; tag < 9; ++tag)
+            if (m_pages->isTabEnabled(tag)) {
+                m_pages->setTabEnabled(tag, false);
+                m_codecOnlyDisabled.push_back(m_pages->widget(tag));
+            }
+        for (QPushButton* b : {m_saveAllButton, m_loadAllButton})
+            if (b->isEnabled()) {
+                b->setEnabled(false);
+                m_codecOnlyDisabled.push_back(b);
+            }
+        m_pages->setCurrentIndex(9);
+        return;
+    }
+    for (QWidget* w : m_codecOnlyDisabled) {
+        const int tag = m_pages->indexOf(w);
+        if (tag >= 0)
+            m_pages->setTabEnabled(tag, true);
+        else
+            w->setEnabled(true);
+    }
+    m_codecOnlyDisabled.clear();
+}
+
+void TSetupForm::ExecCodecOnly(TFilmClass* base) {
+    if (!base)
+        return;
+    SetBase(base);
+    FormActivate();
+    SetCodecOnly(true);
+    exec();
+    SetCodecOnly(false);
+    SetBase(nullptr);
+}
+
 void TSetupForm::PageControl1Change(int index) {
     m_pageTag = index;
     FocusPageControl(index);
@@ -199,8 +249,16 @@ void TSetupForm::PageControl1Change(int index) {
 void TSetupForm::FocusPageControl(int tag) {
     if (!m_pages->isTabEnabled(tag))
         return;
-    QWidget* const controls[10] = {m_actionCombo, nullptr, m_searchGrid,    m_genresGrid, m_boxGrid,
-                                   m_perevGrid,   nullptr, m_ownerEdits[0], m_newDays,    nullptr};
+    QWidget* const controls[10] = {m_actionCombo,
+                                   m_viewPage->ViewStringGrid(),
+                                   m_searchGrid,
+                                   m_genresGrid,
+                                   m_boxGrid,
+                                   m_perevGrid,
+                                   m_colorsPage->FocusControl(),
+                                   m_ownerEdits[0],
+                                   m_newDays,
+                                   m_codecPage->CodecListBox(0)};
     if (controls[tag])
         controls[tag]->setFocus(Qt::OtherFocusReason);
 }
@@ -210,12 +268,15 @@ void TSetupForm::FormActivate() {
         return;
     setWindowTitle(QStringLiteral("Настройки базы : ") + m_base->FileName);
     LoadHotKeys();
+    LoadViewModes();
     LoadSearchMasks();
     LoadGenres();
     LoadBoxes();
     LoadTranslationsQualities();
+    LoadColors();
     LoadOwnerDetails();
     LoadMisc();
+    LoadCodecs();
     SetPageTag(m_pageTag);
     FocusPageControl(m_pages->currentIndex());
 }
@@ -227,6 +288,7 @@ bool TSetupForm::OKButtonClick() {
         return true;
     for (TSetupGrid* grid : {m_searchGrid, m_genresGrid, m_boxGrid, m_perevGrid, m_qualityGrid})
         grid->CommitEdit();
+    m_viewPage->CommitEdit();
     if (!ConfirmUnencodable() || !ConfirmRenamedFilms())
         return false;
     StoreAll();
@@ -248,6 +310,10 @@ bool TSetupForm::ConfirmUnencodable() {
                 fields.push_back({tag, expr, row.Expr});
         }
     };
+    for (const TViewRow& row : m_viewPage->Rows()) {
+        fields.push_back({1, QStringLiteral("Строка перед полем"), row.BefText});
+        fields.push_back({1, QStringLiteral("Строка после поля"), row.AftText});
+    }
     addRows(2, m_searchGrid->Rows(), QStringLiteral("Название маски"), QStringLiteral("Маска"));
     addRows(3, m_genresGrid->Rows(), QStringLiteral("Список жанров"), {});
     addRows(4, m_boxGrid->Rows(), QStringLiteral("Название коробки"), {});
@@ -286,14 +352,17 @@ bool TSetupForm::ConfirmRenamedFilms() {
 void TSetupForm::StoreAll() {
     TFilmClass& base = *m_base;
     StoreHotKeys();
+    StoreViewModes();
     const bool filterChanged = StoreSearchMasks(base, m_searchGrid->Rows());
     base.Genres = GenresOfRows(m_genresGrid->Rows());
     base.Boxes = RowNames(m_boxGrid->Rows());
     base.Host().FillBoxPicker(base.Boxes);
+    StoreColors();
     base.Translations = RowNames(m_perevGrid->Rows());
     base.Qualities = RowNames(m_qualityGrid->Rows());
     StoreOwnerDetails();
     StoreMisc();
+    StoreCodecFileName();
     // A base opened without its settings owns them from now on: they reach
     // the file when it closes.
     base.KeepFileSettings = false;
@@ -306,6 +375,12 @@ void TSetupForm::ApplyToWindows(bool filterChanged) {
     TMyForm* window = TMyForm::FormOf(&base);
     if (window)
         window->SetTag(GradientCaptionTag(window->Tag(), base.UseGradient != 0));
+    if (OnColumnsStored)
+        OnColumnsStored(base);
+    else if (window)
+        window->Tree()->ApplyViewModes();
+    if (OnDetailColorsStored)
+        OnDetailColorsStored(base);
     if (filterChanged) {
         // The tree is filled anew: its position is kept by film id.
         const int32_t index = base.ViewState.FilterIndex;

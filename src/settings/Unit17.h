@@ -5,10 +5,12 @@
 // whatever the base.
 #include "base/SetupLists.h"
 #include "base/Shortcuts.h"
+#include "settings/SetupChoosers.h"
 
 #include <QDialog>
 #include <QTableWidget>
 #include <array>
+#include <vector>
 
 class QCheckBox;
 class QComboBox;
@@ -21,6 +23,9 @@ class QSpinBox;
 class QTabWidget;
 class QToolButton;
 class TFilmClass;
+class TSetupCodecPage;
+class TSetupColorsPage;
+class TSetupViewPage;
 
 // A grid of a list page: rows can be moved with the mouse on the row
 // numbers and edited in place. Rows are read in the order shown.
@@ -112,6 +117,29 @@ public:
     QComboBox* LineCombo() const { return m_lineCombo; }
     QLabel* GradImage(int which) const { return m_gradImage[size_t(which)]; }
 
+    // The column, colours and codec pages.
+    void LoadViewModes();
+    void StoreViewModes();
+    void LoadColors();
+    void StoreColors();
+    void LoadCodecs();
+    void StoreCodecFileName();
+    TSetupViewPage* ViewPage() const { return m_viewPage; }
+    TSetupColorsPage* ColorsPage() const { return m_colorsPage; }
+    TSetupCodecPage* CodecPage() const { return m_codecPage; }
+    // The film edit dialog's opening: the codec page alone, the other pages
+    // and the INI buttons disabled until it is switched off again.
+    void SetCodecOnly(bool on);
+    // Shows the dialog for the base in that way, modally.
+    void ExecCodecOnly(TFilmClass* base);
+    // The dialogs the pages open; tests answer in their place.
+    TSetupChoosers& Choosers() { return m_choosers; }
+    // The main window's part after OK: the columns reach the column lights
+    // and the film tree, the detail colours the details pane. Unset, the
+    // columns go to the base's window directly.
+    std::function<void(TFilmClass&)> OnColumnsStored;
+    std::function<void(TFilmClass&)> OnDetailColorsStored;
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -199,4 +227,11 @@ private:
     std::array<std::array<QToolButton*, 3>, 2> m_gradPanels{};
     std::array<QLabel*, 2> m_endLabels{};
     std::array<QFontComboBox*, 2> m_gradFonts{};
+
+    TSetupChoosers m_choosers;
+    TSetupViewPage* m_viewPage = nullptr;
+    TSetupColorsPage* m_colorsPage = nullptr;
+    TSetupCodecPage* m_codecPage = nullptr;
+    // What the codec-only opening disabled, to be enabled again.
+    std::vector<QWidget*> m_codecOnlyDisabled;
 };

@@ -5,12 +5,15 @@
 #include "base/FilmClass.h"
 #include "base/FilmStore.h"
 #include "base/FilmTree.h"
+#include "settings/Unit17.h"
 #include "ui/Unit1.h"
 #include "ui/Unit2.h"
 
 TEditFilmDlg* TForm1::EditFilmDialog() {
-    if (!EditFilmDlg)
+    if (!EditFilmDlg) {
         new TEditFilmDlg(this); // owned by this window; sets EditFilmDlg
+        EditFilmDlg->EditCodecs = [this] { SetupForm().ExecCodecOnly(EditFilmDlg->Base); };
+    }
     return EditFilmDlg;
 }
 

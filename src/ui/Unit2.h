@@ -70,6 +70,10 @@ public:
     std::function<void(const QString& path)> EditScript;
     // Puts a taken-over picture into the description document at its caret.
     std::function<void(const QImage& picture)> InsertDescriptionPicture;
+    // The codec buttons: the settings dialog on its codec page (set by the
+    // main window); afterwards both codec names are looked up again.
+    std::function<void()> EditCodecs;
+    void EditCodecButton1Click();
 
     // ---- State.
     QStringList ScanMasks;

@@ -212,10 +212,8 @@ void TEditFilmDlg::CreatePage3() {
     VCNameEdit = ReadOnlyEdit(VideoGroup, "VCNameEdit", 8, 136, 226);
     EditCodecsButton2 = Place(new QPushButton(QStringLiteral("..."), VideoGroup),
                               "EditCodecsButton2", 238, 136, 24, 21);
-    // The codec descriptions are edited in the settings dialog, which comes
-    // with its own window.
-    EditCodecButton1->setEnabled(false);
-    EditCodecsButton2->setEnabled(false);
+    connect(EditCodecButton1, &QPushButton::clicked, this, &TEditFilmDlg::EditCodecButton1Click);
+    connect(EditCodecsButton2, &QPushButton::clicked, this, &TEditFilmDlg::EditCodecButton1Click);
 
     connect(MediaTypeComboBox, &QComboBox::activated, this, &TEditFilmDlg::MediaTypeComboBoxChange);
     connect(DisksSpinEdit, &QSpinBox::valueChanged, this, &TEditFilmDlg::DisksSpinEdit1Change);
@@ -432,6 +430,17 @@ void TEditFilmDlg::LookUpCodecName(QLineEdit* nameEdit, int32_t code, bool audio
         nameEdit->setToolTip(QString());
         nameEdit->setText(QStringLiteral("Unknown codec ID"));
     }
+}
+
+void TEditFilmDlg::EditCodecButton1Click() {
+    if (EditCodecs)
+        EditCodecs();
+    bool ok = false;
+    const uint audio = ACodecEdit->text().trimmed().toUInt(&ok, 16);
+    LookUpCodecName(ACNameEdit, ok ? int32_t(audio) : 0, true);
+    const int32_t video = StrToFourCC(CodecEdit->text());
+    CodecEdit->setToolTip(QStringLiteral("Код кодека : ") + Hex8(uint32_t(video)));
+    LookUpCodecName(VCNameEdit, video, false);
 }
 
 void TEditFilmDlg::ATabSetChange(int newTab) {

@@ -1,6 +1,7 @@
 #include "base/gui/FilmView.h"
 
 #include "base/FilmClass.h"
+#include "base/SetupColors.h"
 #include "base/gui/FilmArt.h"
 #include "ui/controls/AlphaBitmaps.h"
 #include "ui/controls/LookUpComboBox.h"
@@ -15,27 +16,7 @@
 #include <algorithm>
 
 QImage TextureToImage(const TFilmClass& base) {
-    if (!base.Texture)
-        return {};
-    const TTexture& t = *base.Texture;
-    // Only true-colour textures are shown; the sizes come from a file.
-    const qint64 rowBytes = t.RowBytes();
-    const qint64 bytes = t.BufferBytes();
-    if (rowBytes < 0 || bytes < 0 || t.Width <= 0 || (t.Bpp != 24 && t.Bpp != 32) ||
-        t.Pix.size() < bytes)
-        return {};
-    const int height = int(bytes / rowBytes);
-    QImage image(t.Width, height, QImage::Format_RGB32);
-    const bool bottomUp = t.Height > 0;
-    const int step = t.Bpp / 8;
-    for (int y = 0; y < height; ++y) {
-        const auto* src = reinterpret_cast<const uchar*>(t.Pix.constData()) +
-                          rowBytes * (bottomUp ? height - 1 - y : y);
-        auto* dst = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < t.Width; ++x, src += step)
-            dst[x] = qRgb(src[2], src[1], src[0]);
-    }
-    return image;
+    return ImageOfTexture(base.Texture);
 }
 
 namespace {
