@@ -1,0 +1,86 @@
+#include "ui/Unit3.h"
+
+#include "base/FilmClass.h"
+#include "base/FilmTexts.h"
+#include "base/PaneTexts.h"
+#include "base/Win1251.h"
+#include "ui/Details.h"
+#include "ui/Unit1.h"
+#include "ui/ViewLinks.h"
+
+#include <QKeyEvent>
+#include <QTextBrowser>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString CommentCaption = QStringLiteral("Описание фильма : ");
+
+} // namespace
+
+TCommentForm::TCommentForm(QWidget* parent) : TPaneWindow(parent) {
+    setObjectName(QStringLiteral("CommentForm"));
+    setWindowTitle(QStringLiteral("Описание фильма"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_richView = new QTextBrowser(this);
+    m_richView->setObjectName(QStringLiteral("RichView"));
+    m_richView->setReadOnly(true);
+    m_richView->setOpenLinks(false);
+    layout->addWidget(m_richView);
+    resize(360, 280);
+}
+
+void TCommentForm::ShowDescription(QTextBrowser& view, const QByteArray& unpacked) {
+    view.setPlainText(Win1251::Decode(unpacked));
+}
+
+void TCommentForm::GenRate(TFilmType* film, const QString& fileName) {
+    TFilmClass* base = ActiveBase;
+    if (!base || !film)
+        return;
+    m_film = film;
+    m_base = base;
+    if (ViewLinksForm)
+        ViewLinksForm->ShowLinks(base, film);
+    const QString titleLine = FilmTitleLine(*film);
+    setWindowTitle(CommentCaption + titleLine);
+    if (DetailsForm)
+        DetailsForm->setWindowTitle(QStringLiteral("Детали фильма : ") + titleLine);
+    if (OnRepaintHost)
+        OnRepaintHost();
+    if (DetailsForm && base->ShowCodecInfo) {
+        DetailsForm->ShowVideoCodec(FilmVideoCodec(film));
+        DetailsForm->ShowAudioCodec(FilmAudioFormat(film));
+    }
+    m_richView->clear();
+    if (DetailsForm)
+        DetailsForm->ShowFilm(*film, *base);
+    QByteArray unpacked;
+    const QString failure = UnpackFilmDescription(*film, fileName, unpacked);
+    if (!failure.isEmpty())
+        m_richView->setPlainText(QStringLiteral("Описание фильма не удалось прочитать: ") +
+                                 failure);
+    else if (!unpacked.isEmpty())
+        ShowDescription(*m_richView, unpacked);
+}
+
+void TCommentForm::ClearPanes() {
+    m_film = nullptr;
+    m_base = nullptr;
+    setWindowTitle(QStringLiteral("Описание фильма"));
+    m_richView->clear();
+    if (DetailsForm)
+        DetailsForm->ClearFilm();
+    if (ViewLinksForm)
+        ViewLinksForm->Clear();
+}
+
+void TCommentForm::keyPressEvent(QKeyEvent* event) {
+    if (event->matches(QKeySequence::SelectAll)) {
+        m_richView->selectAll();
+        m_richView->viewport()->update();
+        return;
+    }
+    TPaneWindow::keyPressEvent(event);
+}
