@@ -1,7 +1,9 @@
 // The column lights and highlight buttons, the side panes, the recycle-bin
 // window and its badge, driven through the main window offscreen.
+#include "base/Description.h"
 #include "base/FilmClass.h"
 #include "base/FilmTexts.h"
+#include "base/ZCodec.h"
 #include "base/gui/FilmView.h"
 #include "base/gui/MyForm.h"
 #include "script_prompts.h"
@@ -26,6 +28,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
+#include <QTextDocument>
 #include <QTreeView>
 
 namespace {
@@ -246,6 +249,30 @@ private slots:
         QVERIFY(Panes().CommentForm()->RichView()->toPlainText().startsWith(
             QStringLiteral("Описание фильма не удалось прочитать")));
         QVERIFY(film->Description.isEmpty());
+        CloseActive();
+    }
+
+    void descriptionsAreShownOrNamed() {
+        TFilmClass* base = NewBase(2);
+        QTextDocument doc;
+        doc.setHtml(QStringLiteral("<p>Сталкер идёт в Зону</p>"));
+        TFilmType* film = base->Films[0].get();
+        film->Description = CompressBlock(SaveDescription(doc));
+        film->DescriptionSize = int32_t(film->Description.size());
+        QTextBrowser* view = Panes().CommentForm()->RichView();
+        Panes().CommentForm()->GenRate(film, QString());
+        QCOMPARE(view->toPlainText(), QStringLiteral("Сталкер идёт в Зону"));
+        // Another program's description is named, not shown.
+        TFilmType* foreign = base->Films[1].get();
+        foreign->Description = CompressBlock(QByteArray("\x01\x02 someone else's format"));
+        foreign->DescriptionSize = int32_t(foreign->Description.size());
+        Panes().CommentForm()->GenRate(foreign, QString());
+        QCOMPARE(view->toPlainText(), UnreadableDescriptionNotice(24));
+        // A film without one leaves the pane empty.
+        film->Description.clear();
+        film->DescriptionSize = 0;
+        Panes().CommentForm()->GenRate(film, QString());
+        QVERIFY(view->toPlainText().isEmpty());
         CloseActive();
     }
 

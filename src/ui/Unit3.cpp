@@ -1,9 +1,9 @@
 #include "ui/Unit3.h"
 
+#include "base/Description.h"
 #include "base/FilmClass.h"
 #include "base/FilmTexts.h"
 #include "base/PaneTexts.h"
-#include "base/Win1251.h"
 #include "ui/Details.h"
 #include "ui/Unit1.h"
 #include "ui/ViewLinks.h"
@@ -16,6 +16,20 @@ namespace {
 
 const QString CommentCaption = QStringLiteral("Описание фильма : ");
 
+// The pane's view reads nothing from outside: every address of a
+// description resolves to its own pictures or the empty frame.
+class TDescriptionView : public QTextBrowser {
+public:
+    using QTextBrowser::QTextBrowser;
+
+protected:
+    QVariant loadResource(int type, const QUrl&) override { return DescriptionLoadResource(type); }
+};
+
+void ShowFailure(QTextBrowser& view, const QString& reason) {
+    view.setPlainText(QStringLiteral("Описание фильма не удалось прочитать: ") + reason);
+}
+
 } // namespace
 
 TCommentForm::TCommentForm(QWidget* parent) : TPaneWindow(parent) {
@@ -23,7 +37,8 @@ TCommentForm::TCommentForm(QWidget* parent) : TPaneWindow(parent) {
     setWindowTitle(QStringLiteral("Описание фильма"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    m_richView = new QTextBrowser(this);
+    m_richView = new TDescriptionView(this);
+    m_richView->setOpenExternalLinks(false);
     m_richView->setObjectName(QStringLiteral("RichView"));
     m_richView->setReadOnly(true);
     m_richView->setOpenLinks(false);
@@ -32,7 +47,15 @@ TCommentForm::TCommentForm(QWidget* parent) : TPaneWindow(parent) {
 }
 
 void TCommentForm::ShowDescription(QTextBrowser& view, const QByteArray& unpacked) {
-    view.setPlainText(Win1251::Decode(unpacked));
+    QTextDocument& doc = *view.document();
+    QString error;
+    if (LoadDescription(unpacked, doc, &error))
+        return;
+    // A description of another program is kept as it is and only named here.
+    if (DetectDescriptionKind(unpacked) == TDescriptionKind::Foreign)
+        view.setPlainText(UnreadableDescriptionNotice(unpacked.size()));
+    else
+        ShowFailure(view, error);
 }
 
 void TCommentForm::GenRate(TFilmType* film, const QString& fileName) {
@@ -53,14 +76,13 @@ void TCommentForm::GenRate(TFilmType* film, const QString& fileName) {
         DetailsForm->ShowVideoCodec(FilmVideoCodec(film));
         DetailsForm->ShowAudioCodec(FilmAudioFormat(film));
     }
-    m_richView->clear();
+    ResetDescriptionDocument(*m_richView->document());
     if (DetailsForm)
         DetailsForm->ShowFilm(*film, *base);
     QByteArray unpacked;
     const QString failure = UnpackFilmDescription(*film, fileName, unpacked);
     if (!failure.isEmpty())
-        m_richView->setPlainText(QStringLiteral("Описание фильма не удалось прочитать: ") +
-                                 failure);
+        ShowFailure(*m_richView, failure);
     else if (!unpacked.isEmpty())
         ShowDescription(*m_richView, unpacked);
 }
@@ -69,7 +91,7 @@ void TCommentForm::ClearPanes() {
     m_film = nullptr;
     m_base = nullptr;
     setWindowTitle(QStringLiteral("Описание фильма"));
-    m_richView->clear();
+    ResetDescriptionDocument(*m_richView->document());
     if (DetailsForm)
         DetailsForm->ClearFilm();
     if (ViewLinksForm)

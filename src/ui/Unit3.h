@@ -31,8 +31,8 @@ public:
     // Every pane lets go of what it shows.
     void ClearPanes();
 
-    // Paints the loaded description into the pane's document; the default
-    // shows it as plain text.
+    // Loads unpacked description bytes into the pane's view; what cannot be
+    // shown is named there instead.
     static void ShowDescription(QTextBrowser& view, const QByteArray& unpacked);
 
 protected:
