@@ -22,6 +22,7 @@
 #include <QAction>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPainter>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTableWidget>
@@ -388,6 +389,61 @@ private slots:
         badge->trigger();
         QVERIFY(!Panes().RecycledForm()->isVisible());
         CloseActive();
+    }
+
+    void screenshot() {
+        const QString target = qEnvironmentVariable("KINO_SCREENSHOT");
+        if (target.isEmpty())
+            QSKIP("KINO_SCREENSHOT not set");
+        const QStringList titles = {"Сталкер",         "Солярис",       "Зеркало",
+                                    "Андрей Рублёв",   "Летят журавли", "Кин-дза-дза!",
+                                    "Служебный роман", "Ирония судьбы", "Белое солнце пустыни"};
+        Form().resize(1180, 720);
+        Form().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&Form()));
+        TFilmClass* base = NewBase(0);
+        base->Boxes = {"Полка 1", "Полка 2"};
+        AddStoredFilms(*base, int(titles.size()));
+        for (int i = 0; i < titles.size(); ++i) {
+            TFilmType& film = *base->Films[size_t(i)];
+            film.TranslatedTitles.Put(0, titles[i]);
+            film.Details.Put(dlGenre, i % 2 ? QStringLiteral("комедия") : QStringLiteral("драма"));
+            film.Details.Put(dlDirector, QStringLiteral("Режиссёр %1").arg(i + 1));
+            film.Year = int16_t(1962 + 3 * i);
+            film.Box = i % 2;
+            film.Modified = 46000.5 + i;
+        }
+        // Three films share disk 10.
+        for (int i : {3, 4}) {
+            RemoveFilmFromDiskIndex(&base->DiskIndex, base->Films[size_t(i)].get());
+            base->Films[size_t(i)]->Disks[0]->Number = 10;
+            AddFilmToDiskIndex(&base->DiskIndex, base->Films[size_t(i)].get(), true);
+        }
+        base->RecycleFilm(base->Films[7].get());
+        base->RecycleFilm(base->Films[8].get());
+        base->Films[8]->Status = FilmStatusSuperseded;
+        base->FilterComboChange();
+        QTextDocument doc;
+        doc.setHtml(QStringLiteral("<h3>Сталкер</h3><p>Проводник ведёт писателя и профессора "
+                                   "через Зону к комнате, где исполняются желания.</p>"));
+        base->Films[0]->Description = CompressBlock(SaveDescription(doc));
+        base->Films[0]->DescriptionSize = int32_t(base->Films[0]->Description.size());
+        for (const char* item :
+             {"ContentsMenuItem", "DetailsMenuItem", "LinksMenuItem", "OpenTrashMenuItem"})
+            Form().Command(QString::fromLatin1(item))->trigger();
+        Form().ShowBase(base);
+        base->Tree->FocusRow(base->Tree->Model().RowOf(base->Films[0].get()), true);
+        base->UpdateSelectionStatus();
+        Panes().RecycledForm()->show();
+        QTest::qWait(200);
+        QImage shot = Form().grab().toImage();
+        // The badge floats over the main window's lower right corner.
+        QPainter painter(&shot);
+        painter.drawPixmap(shot.width() - 180, shot.height() - 110, Panes().RecycledForm()->grab());
+        painter.end();
+        QVERIFY(shot.save(target));
+        m_prompts.Answers = {TModalResult::Yes, TModalResult::No};
+        Form().CloseBaseMenuClick();
     }
 
     void activationTags() {
