@@ -70,6 +70,15 @@ void AddFilm(TFilmClass* base) {
     base->SetModified(true);
 }
 
+// The docked base windows; the side panes dock beside them.
+QList<QWidget*> DockedBaseWindows(const TDockPanel& area) {
+    QList<QWidget*> windows;
+    for (QWidget* window : area.DockedWindows())
+        if (qobject_cast<TMyForm*>(window))
+            windows << window;
+    return windows;
+}
+
 QSettings& Registry() {
     static std::unique_ptr<QSettings> registry;
     registry = OpenUserRegistry();
@@ -358,8 +367,8 @@ private slots:
         TFilmClass* b = Form().OpenBase(Path("b.mvk"));
         TMyForm* wa = Form().BaseWindow(a);
         TMyForm* wb = Form().BaseWindow(b);
-        QCOMPARE(Form().DockArea()->DockedWindows(), (QList<QWidget*>{wa, wb}));
-        const TDockNode* root = Form().DockArea()->Tree().Root();
+        QCOMPARE(DockedBaseWindows(*Form().DockArea()), (QList<QWidget*>{wa, wb}));
+        const TDockNode* root = Form().DockArea()->Tree().Find(wa)->parent;
         QCOMPARE(root->kind, TDockNode::Kind::Tabs);
         TPageControlHost* host = Form().DockArea()->HostOf(wa);
         QVERIFY(host);
@@ -392,7 +401,7 @@ private slots:
         QCOMPARE(m_prompts.Texts.size(), 1);
         QCOMPARE(Form().OpenBases(), (std::vector<TFilmClass*>{b, c}));
         QCOMPARE(ActiveBase, c);
-        QTRY_COMPARE(Form().DockArea()->DockedWindows(),
+        QTRY_COMPARE(DockedBaseWindows(*Form().DockArea()),
                      (QList<QWidget*>{wb, Form().BaseWindow(c)}));
     }
 
@@ -1000,6 +1009,9 @@ private slots:
         const QList<TAlphaButton*> buttons = Form().findChildren<TAlphaButton*>();
         QStringList names;
         for (const TAlphaButton* button : buttons) {
+            // The highlight buttons have no command of their own.
+            if (button->parent()->objectName() == QStringLiteral("MarksToolBar"))
+                continue;
             names << button->objectName();
             QCOMPARE(button->size(), QSize(34, 32));
             QVERIFY(button->Flat());

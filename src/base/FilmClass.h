@@ -132,6 +132,8 @@ public:
     // filter, the recycle bin and copying into the partner base.
     std::unique_ptr<TFinder> Finder = MakeBaseFinder(*this);
     std::unique_ptr<TFilmTree> Tree = std::make_unique<TFilmTree>(&ViewModes);
+    // The tree's font size: the largest font size of the column records.
+    int32_t TreeFontSize = 0;
     // The partner bases of the film transfer mode (not owned).
     TFilmClass* SendTo = nullptr;
     TFilmClass* SendFrom = nullptr;

@@ -125,6 +125,21 @@ int TFilmTreeModel::AddFilm(TFilmType* film) {
     return row;
 }
 
+void TFilmTreeModel::AddFilms(const std::vector<TFilmType*>& films) {
+    std::vector<TFilmType*> added;
+    for (TFilmType* film : films)
+        if (film && m_shown.insert(film).second)
+            added.push_back(film);
+    if (added.empty())
+        return;
+    beginInsertRows({}, NodeCount(), NodeCount() + int(added.size()) - 1);
+    m_rows.insert(m_rows.end(), added.begin(), added.end());
+    RowsMoved();
+    endInsertRows();
+    if (m_sortColumn >= 0)
+        SortOnce(m_sortColumn, m_sortOrder);
+}
+
 void TFilmTreeModel::RemoveFilm(const TFilmType* film) {
     RemoveFilms({film});
 }

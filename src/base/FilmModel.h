@@ -50,6 +50,9 @@ public:
     // Adds a row for the film at its sorted place and returns the row; a film
     // that already has a row keeps it.
     int AddFilm(TFilmType* film);
+    // Adds rows for many films at once (those without one), then sorts all
+    // rows once by the current sort column.
+    void AddFilms(const std::vector<TFilmType*>& films);
     // Drops the row of the film (if any) and everything cached for it. Call
     // it before the record is freed.
     void RemoveFilm(const TFilmType* film);

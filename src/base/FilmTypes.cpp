@@ -158,6 +158,18 @@ void ClearFilm(TFilmType& film) {
     film.Description = QByteArray();
 }
 
+QByteArray ReadStoredDescription(const QString& fileName, int32_t offset, int32_t size) {
+    TMyFileStream stream(fileName, TFileMode::OpenRead);
+    if (size < 0 || offset < 0 || qint64(offset) + size > stream.Size())
+        throw EReadError(
+            QStringLiteral("Описание фильма не найдено в файле базы %1").arg(fileName));
+    QByteArray block(size, '\0');
+    stream.Seek(offset, TSeekOrigin::Beginning);
+    if (stream.Read(block.data(), size) != size)
+        throw EReadError(QStringLiteral("Ошибка чтения описания фильма из файла %1").arg(fileName));
+    return block;
+}
+
 namespace {
 
 template <typename Stream> std::unique_ptr<Stream> CopyChain(const Stream* first) {
@@ -226,18 +238,6 @@ TStrList CopyLines(const TStrList& source, int count) {
     for (int i = 0; i < count; ++i)
         lines.PutBytes(i, source.GetBytes(i));
     return lines;
-}
-
-QByteArray ReadStoredDescription(const QString& fileName, int32_t offset, int32_t size) {
-    TMyFileStream stream(fileName, TFileMode::OpenRead);
-    if (size < 0 || offset < 0 || qint64(offset) + size > stream.Size())
-        throw EReadError(
-            QStringLiteral("Описание фильма не найдено в файле базы %1").arg(fileName));
-    QByteArray block(size, '\0');
-    stream.Seek(offset, TSeekOrigin::Beginning);
-    if (stream.Read(block.data(), size) != size)
-        throw EReadError(QStringLiteral("Ошибка чтения описания фильма из файла %1").arg(fileName));
-    return block;
 }
 
 // Everything of the deep copy except the dirty flags. Whatever is taken from

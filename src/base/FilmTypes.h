@@ -256,6 +256,11 @@ struct TReadErrorInfo {
 std::unique_ptr<TFilmType> NewFilm();
 // Frees the record and everything it owns.
 void DisposeFilm(std::unique_ptr<TFilmType>& film);
+// The Size bytes of a stored description at Offset of the base file,
+// checked against the file's size before anything is allocated. Raises
+// EStreamError (file errors, or a block outside the file).
+QByteArray ReadStoredDescription(const QString& fileName, int32_t offset, int32_t size);
+
 // Frees everything the record owns (disks, title and detail lists,
 // description) and keeps the record and its other fields.
 void ClearFilm(TFilmType& film);

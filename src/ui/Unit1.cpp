@@ -14,11 +14,14 @@
 #include "base/gui/MyForm.h"
 #include "base/gui/ShowCnv.h"
 #include "ui/BaseCommands.h"
+#include "ui/ColumnLights.h"
 #include "ui/ExtWindowCommands.h"
 #include "ui/FilmCommands.h"
 #include "ui/HotKeys.h"
 #include "ui/Registry.h"
+#include "ui/SidePanes.h"
 #include "ui/StatusParts.h"
+#include "ui/Unit3.h"
 #include "ui/controls/AlphaButton.h"
 #include "ui/controls/DockHandler.h"
 #include "ui/controls/DockPanel.h"
@@ -101,6 +104,8 @@ TForm1::TForm1(TWindowPrompts* prompts, QWidget* parent)
     CreateToolBars();
     CreateStatusBar();
     CreateTray();
+    m_columnLights = new TColumnLights(*this);
+    m_panes = new TSidePanes(*this);
     new TExtWindowCommands(*this); // owned by this window
 
     m_openBasesTimer = new QTimer(this);
@@ -597,7 +602,9 @@ std::optional<TWindowPlace> TForm1::GetWindowPlacement(TSettingsWindow window, T
         widget = this;
     else if (window == swBase)
         widget = BaseWindow(base);
-    if (!widget) // the panes are not built yet
+    else
+        widget = m_panes->WindowFor(window);
+    if (!widget) // the lent-films panel is not built yet
         return std::nullopt;
     place.Visible = widget->isVisible() ? 1 : 0;
     if (widget != this && m_dockArea->IsDocked(widget)) {
@@ -618,13 +625,16 @@ void TForm1::SetWindowPlacement(TSettingsWindow window, TFilmClass* base,
                                 const TWindowPlace& place) {
     (void)base;
     // An absent record is all zeros: a window of no size is no placement.
-    if (window != swMain || place.Width <= 0 || place.Height <= 0)
+    if ((window != swMain && !m_panes->WindowFor(window)) || place.Width <= 0 || place.Height <= 0)
         return;
     std::vector<QRect> screens;
     for (const QScreen* screen : QGuiApplication::screens())
         screens.push_back(screen->availableGeometry());
     const TWindowPlace kept = KeepOnScreen(place, screens);
-    setGeometry(kept.Left, kept.Top, kept.Width, kept.Height);
+    if (window == swMain)
+        setGeometry(kept.Left, kept.Top, kept.Width, kept.Height);
+    else
+        m_panes->PlaceWindow(window, QRect(kept.Left, kept.Top, kept.Width, kept.Height));
 }
 
 void TForm1::ShowSettingsWindow(TSettingsWindow window, TFilmClass* base) {
@@ -632,12 +642,15 @@ void TForm1::ShowSettingsWindow(TSettingsWindow window, TFilmClass* base) {
     // A base window is shown when the main window takes the base.
     if (window == swMain && !m_closing)
         show();
+    else if (window != swBase)
+        m_panes->ShowWindow(window);
 }
 
 void TForm1::DockSettingsWindow(TSettingsWindow window, TFilmClass* base) {
-    // Base windows are docked when they are made, the panes when they arrive.
-    (void)window;
+    // Base windows are docked when they are made.
     (void)base;
+    if (window != swMain && window != swBase)
+        m_panes->DockWindow(window);
 }
 
 void TForm1::SetWindowMenuChecked(TSettingsWindow window, bool checked) {
@@ -727,7 +740,11 @@ void TForm1::SetBaseEvents(TFilmClass* base) {
     base->OnRepaintHost = [this] { m_dockArea->update(); };
     base->OnEditFilm = [this](TFilmClass* b, const QString& c) { EditFilm(b, c); };
     base->OnNewFilm = [this](TFilmClass* b, const QString& c) { NewFilm(b, c); };
-    // OnShowFilm goes to the side panes when they arrive.
+    base->OnShowFilm = [this](TFilmType* film, const QString& fileName) {
+        m_panes->CommentForm()->GenRate(film, fileName);
+    };
+    base->OnFreeFilm = [this](const TFilmType* film) { m_panes->FilmFreed(film); };
+    base->OnRecycleBinChanged = [this] { m_panes->RecycleBinChanged(); };
 }
 
 TFilmClass* TForm1::AddBase(std::unique_ptr<TFilmClass> base) {
@@ -737,6 +754,11 @@ TFilmClass* TForm1::AddBase(std::unique_ptr<TFilmClass> base) {
 
     auto* window = new TMyForm(*raw, this);
     window->hide();
+    // A column dragged in the header moves the lights with it.
+    window->Tree()->OnColumnsChanged = [this, raw] {
+        if (raw == ActiveBase)
+            LoadColumnLeds(raw);
+    };
     window->installEventFilter(this);
     // A new base window becomes a tab beside the last base's window, so
     // bases do not squeeze each other; the first one fills the area.
@@ -963,6 +985,7 @@ bool TForm1::BaseClosing(TFilmClass* base) {
         DisableBaseCommands();
         BaseModifiedChanged(false);
         SetStatusPanel2(QString());
+        RefreshLedsAndMarks();
     } else {
         ShowBase(m_openBases.back());
     }
@@ -997,6 +1020,12 @@ void TForm1::EndBase(TFilmClass* base) {
     RemoveFromOpenBases(base);
     if (ActiveBase == base)
         ActiveBase = nullptr;
+    // Nothing may show the films of a base that goes.
+    m_panes->BaseGone(base);
+    if (m_openBases.empty()) {
+        RefreshLedsAndMarks();
+        m_panes->RecycleBinChanged();
+    }
     TOpenBase entry = std::move(it->second);
     m_owned.erase(it);
     if (entry.Window) {
@@ -1008,6 +1037,9 @@ void TForm1::EndBase(TFilmClass* base) {
 
 void TForm1::BaseActivated(TFilmClass* base) {
     ActiveBase = base;
+    RefreshLedsAndMarks();
+    LoadColumnLeds(base);
+    m_panes->BaseActivated(base);
     if (TMyForm* window = BaseWindow(base))
         window->setWindowTitle(base->Caption);
     setWindowTitle(QStringLiteral("Kinolent - ") + base->Caption);

@@ -24,6 +24,8 @@ class QSystemTrayIcon;
 class QTimer;
 class TMyForm;
 class TBusyAnimation;
+class TColumnLights;
+class TSidePanes;
 class TDockPanel;
 class TEditFilmDlg;
 class TFilmClass;
@@ -158,6 +160,19 @@ public:
     TEditFilmDlg* EditFilmDialog();
     void FillBoxPicker(const QStringList& boxes) override;
 
+    // Column lights and highlight buttons (ColumnLights.cpp).
+    TColumnLights& ColumnLights() const { return *m_columnLights; }
+    void RefreshLedsAndMarks();
+    void LoadColumnLeds(TFilmClass* base);
+    // Applies a base's column records to its tree: fonts, row height,
+    // background, widths and visibility.
+    void ApplyColumns(TFilmClass* base);
+    // The side panes, the recycle-bin window and its badge (SidePanes.cpp).
+    TSidePanes& Panes() const { return *m_panes; }
+    void UpdateDetailsRowHeights(TFilmClass* base);
+    // A command whose handler lives outside this file becomes usable.
+    void MarkCommandBuilt(const QString& name) { m_built.insert(name); }
+
     void EnableBaseCommands(TFilmClass* base);
     void DisableBaseCommands();
 
@@ -224,6 +239,8 @@ private:
     std::unique_ptr<TFilmCommands> m_filmCommands;
     QPointer<class TShowCnvForm> m_showCnv;
     std::unique_ptr<class TOldBaseReader> m_oldBaseReader;
+    TColumnLights* m_columnLights = nullptr; // owned as a child object
+    TSidePanes* m_panes = nullptr;           // owned as a child object
     std::vector<TFilmClass*> m_openBases;
     std::map<TFilmClass*, TOpenBase> m_owned;
     // A base is read before its window exists: the column and position

@@ -2,6 +2,7 @@
 
 #include "base/FilmClass.h"
 #include "base/SetupColors.h"
+#include "base/PaneTexts.h"
 #include "base/gui/FilmArt.h"
 #include "ui/controls/AlphaBitmaps.h"
 #include "ui/controls/LookUpComboBox.h"
@@ -250,7 +251,6 @@ void TFilmView::ApplyViewModes() {
     m_applying = true;
     QHeaderView* h = header();
     const TViewModes& modes = m_base->ViewModes;
-    int largest = 0;
     for (int v = 0; v < int(modes.size()); ++v) {
         const TViewPole& pole = modes[size_t(v)];
         const int logical = pole.ID;
@@ -262,12 +262,19 @@ void TFilmView::ApplyViewModes() {
         h->setSectionHidden(logical, !pole.Visible);
         if (pole.PixelLen > 0)
             h->resizeSection(logical, pole.PixelLen);
-        if (pole.Visible)
-            largest = std::max({largest, int(pole.SelFSize), int(pole.NoSelFSize)});
     }
     m_applying = false;
-    // The row is the largest column font's height plus 7.
-    const int fontHeight = largest > 0 ? largest * logicalDpiY() / 72 : fontMetrics().height();
+    // The tree's font takes the largest size of all column records, shown or
+    // not, and the row is that font's pixel height plus 7.
+    const int largest = LargestColumnFont(modes);
+    m_base->TreeFontSize = largest;
+    if (largest > 0) {
+        QFont f = font();
+        f.setPointSize(largest);
+        setFont(f);
+    }
+    const int fontHeight =
+        largest > 0 ? qRound(largest * logicalDpiY() / 72.0) : fontMetrics().height();
     SetRowHeight(fontHeight + 7);
     QPalette pal = palette();
     pal.setColor(QPalette::Base, TColorToQColor(m_base->BackColor));
