@@ -102,6 +102,7 @@ TForm1::TForm1(TWindowPrompts* prompts, QWidget* parent)
     CreateStatusBar();
     CreateTray();
     new TExtWindowCommands(*this); // owned by this window
+    StatisticDialog();
 
     m_openBasesTimer = new QTimer(this);
     m_openBasesTimer->setObjectName(QStringLiteral("OpenBasesTimer"));
@@ -219,8 +220,10 @@ void TForm1::CreateActions() {
         {"BaseFindMenuItem", "Поиск в базе...", "FIND", &TForm1::BaseFindMenuItemClick, false},
         {"LinksMenuItem", "Информация о других фильмах на диске с этим фильмом", "", nullptr,
          false},
-        {"FragmentMenuItem", "Информация о фрагментации базы", "", nullptr, false},
-        {"DiskNumbersMenuItem", "Информация о номерах дисков в базе", "", nullptr, false},
+        {"FragmentMenuItem", "Информация о фрагментации базы", "", &TForm1::FragmentMenuItemClick,
+         false},
+        {"DiskNumbersMenuItem", "Информация о номерах дисков в базе", "",
+         &TForm1::DiskNumbersMenuItemClick, false},
         {"ScriptEditorMenuItem", "Редактор скриптов", "", nullptr, false},
         {"ExportMenuItem", "Экспортировать данные", "EXPORT", nullptr, false},
         {"ImportMenuItem", "Импортировать данные", "IMPORT", nullptr, false},
