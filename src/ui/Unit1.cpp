@@ -17,6 +17,7 @@
 #include "ui/ExtWindowCommands.h"
 #include "ui/FilmCommands.h"
 #include "ui/HotKeys.h"
+#include "ui/LanguageCommand.h"
 #include "ui/Registry.h"
 #include "ui/StatusParts.h"
 #include "ui/controls/AlphaButton.h"
@@ -103,6 +104,7 @@ TForm1::TForm1(TWindowPrompts* prompts, QWidget* parent)
     CreateTray();
     new TExtWindowCommands(*this); // owned by this window
     StatisticDialog();
+    InstallLanguageTool(*this);
 
     m_openBasesTimer = new QTimer(this);
     m_openBasesTimer->setObjectName(QStringLiteral("OpenBasesTimer"));
