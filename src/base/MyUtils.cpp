@@ -45,7 +45,7 @@ QString AbbreviateMiddle(const QString& text, int maxLength, int head, const QSt
            text.right(tail);
 }
 
-QString GroupDigits(uint32_t value, const QString& separator) {
+QString GroupDigits(uint64_t value, const QString& separator) {
     const QString digits = QString::number(value);
     QString out;
     for (int i = 0; i < digits.size(); ++i) {

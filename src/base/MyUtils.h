@@ -15,7 +15,7 @@ QString PadRight(const QString& text, int length);
 // A one-character text gets a leading "0".
 QString PadZero2(const QString& text);
 QString AbbreviateMiddle(const QString& text, int maxLength, int head, const QString& filler);
-QString GroupDigits(uint32_t value, const QString& separator);
+QString GroupDigits(uint64_t value, const QString& separator);
 
 // "h:mm:ss" from one hour on, "0:m:ss" below; negative values get "-".
 QString SecondsToTimeStr(int64_t seconds);

@@ -18,6 +18,7 @@
 #include "ui/ExtWindowCommands.h"
 #include "ui/FilmCommands.h"
 #include "ui/HotKeys.h"
+#include "ui/LanguageCommand.h"
 #include "ui/Registry.h"
 #include "ui/SidePanes.h"
 #include "ui/StatusParts.h"
@@ -107,6 +108,8 @@ TForm1::TForm1(TWindowPrompts* prompts, QWidget* parent)
     m_columnLights = new TColumnLights(*this);
     m_panes = new TSidePanes(*this);
     new TExtWindowCommands(*this); // owned by this window
+    StatisticDialog();
+    InstallLanguageTool(*this);
 
     m_openBasesTimer = new QTimer(this);
     m_openBasesTimer->setObjectName(QStringLiteral("OpenBasesTimer"));
@@ -224,8 +227,10 @@ void TForm1::CreateActions() {
         {"BaseFindMenuItem", "Поиск в базе...", "FIND", &TForm1::BaseFindMenuItemClick, false},
         {"LinksMenuItem", "Информация о других фильмах на диске с этим фильмом", "", nullptr,
          false},
-        {"FragmentMenuItem", "Информация о фрагментации базы", "", nullptr, false},
-        {"DiskNumbersMenuItem", "Информация о номерах дисков в базе", "", nullptr, false},
+        {"FragmentMenuItem", "Информация о фрагментации базы", "", &TForm1::FragmentMenuItemClick,
+         false},
+        {"DiskNumbersMenuItem", "Информация о номерах дисков в базе", "",
+         &TForm1::DiskNumbersMenuItemClick, false},
         {"ScriptEditorMenuItem", "Редактор скриптов", "", nullptr, false},
         {"ExportMenuItem", "Экспортировать данные", "EXPORT", nullptr, false},
         {"ImportMenuItem", "Импортировать данные", "IMPORT", nullptr, false},

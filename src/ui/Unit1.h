@@ -124,6 +124,10 @@ public:
     // "Сохранить настройки в INI файл...": the settings dialog's save all.
     void SaveIniMenuItemClick();
     void ExitMenuItemClick();
+    // The base information window, made with this window (BaseInfoCommands.cpp).
+    void FragmentMenuItemClick();
+    void DiskNumbersMenuItemClick();
+    class TStatisticForm& StatisticDialog();
 
     // Film commands (FilmCommands.cpp).
     void CopyFilmButtonClick();

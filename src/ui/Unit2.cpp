@@ -744,6 +744,10 @@ bool TEditFilmDlg::eventFilter(QObject* watched, QEvent* event) {
         if (widget == DiskNumSpinEdit || widget->parentWidget() == DiskNumSpinEdit)
             DiskNumSpinEditEnter();
         break;
+    case QEvent::MouseButtonDblClick:
+        if (widget == DiskNumSpinEdit || widget->parentWidget() == DiskNumSpinEdit)
+            DiskNumSpinEditDblClick();
+        break;
     default:
         break;
     }

@@ -148,6 +148,8 @@ public:
     void StopScan() { m_stopScan = true; }
     void Label22MouseMove();
     void DiskNumSpinEditEnter();
+    // The base information window on its disk-number page.
+    void DiskNumSpinEditDblClick();
     // Look-up page (Unit2Scripts.cpp).
     void BuildScriptList();
     void RunButtonClick();

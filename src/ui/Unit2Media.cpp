@@ -10,6 +10,7 @@
 #include "base/MyUtils.h"
 #include "base/PlatformUtils.h"
 #include "ui/Unit2.h"
+#include "settings/Statistic.h"
 #include "ui/Unit2Layout.h"
 
 #include <QCheckBox>
@@ -603,6 +604,13 @@ void TEditFilmDlg::DiskNumSpinEditEnter() {
     QString hint = Label22->toolTip();
     hint.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     QToolTip::showText(Label22->mapToGlobal(QPoint(1, Label22->height() + 1)), hint, Label22);
+}
+
+void TEditFilmDlg::DiskNumSpinEditDblClick() {
+    if (!StatisticForm)
+        return;
+    StatisticForm->Mode = 1;
+    StatisticForm->exec();
 }
 
 // ------------------------------------------------------------- calculators
