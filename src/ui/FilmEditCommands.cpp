@@ -9,8 +9,10 @@
 #include "ui/Unit2.h"
 
 TEditFilmDlg* TForm1::EditFilmDialog() {
-    if (!EditFilmDlg)
+    if (!EditFilmDlg) {
         new TEditFilmDlg(this); // owned by this window; sets EditFilmDlg
+        EditFilmDlg->ManageFriends = [this] { ManageFriendButtonClick(); };
+    }
     return EditFilmDlg;
 }
 
@@ -63,6 +65,7 @@ void TForm1::EditFilm(TFilmClass* base, const QString& caption) {
         return;
     if (ok) {
         StoreEditedFilm(*base, stored, std::move(copy), dlg->RecordModified != 0);
+        RefreshLentPanel(false);
     } else {
         DiscardFilmCopy(*base, copy);
         FocusTree(base);
@@ -82,6 +85,7 @@ void TForm1::NewFilm(TFilmClass* base, const QString& caption) {
         return;
     if (ok) {
         StoreNewFilm(*base, std::move(copy));
+        RefreshLentPanel(false);
     } else {
         DiscardFilmCopy(*base, copy);
         FocusTree(base);

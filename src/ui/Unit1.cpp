@@ -194,7 +194,7 @@ void TForm1::CreateActions() {
         {"DisableSwapButton", "Выключить режим передачи фильмов", "ENDSWAP", nullptr, true},
         {"SetupButton", "Настройки базы", "SETUP", &TForm1::SetupMenuItemClick, true},
         {"ManageFriendButton", "Редактирование отданных фильмов и списка друзей", "FRIENDS",
-         nullptr, true},
+         &TForm1::ManageFriendButtonClick, true},
         {"CompareButton", "Сравнение коллекций фильмов", "COMPARE", nullptr, true},
 
         {"CreateBaseMenuItem", "Создать", "", &TForm1::CreateBaseMenuItemClick, false},
@@ -243,7 +243,8 @@ void TForm1::CreateActions() {
         {"UpdatesMenuItem", "Проверка обновлений программы", "", nullptr, false},
         {"PluginsMenuItem", "Настройки плугинов", "", nullptr, false},
         {"ContentsMenuItem", "Показать окно описания фильмов", "", nullptr, false},
-        {"SendFilmsMenuItem", "Показать окно отданных фильмов", "", nullptr, false},
+        {"SendFilmsMenuItem", "Показать окно отданных фильмов", "", &TForm1::SendFilmsMenuItemClick,
+         false},
         {"DetailsMenuItem", "Показать окно детальной информации о фильме", "", nullptr, false},
         {"RecycledMenuItem", "Показать значок корзины", "", nullptr, false},
         {"OpenTrashMenuItem", "Показать окно корзины", "", nullptr, false},
@@ -1009,6 +1010,7 @@ void TForm1::EndBase(TFilmClass* base) {
     RemoveFromOpenBases(base);
     if (ActiveBase == base)
         ActiveBase = nullptr;
+    ForgetLentPanelBase(base);
     TOpenBase entry = std::move(it->second);
     m_owned.erase(it);
     if (entry.Window) {
@@ -1050,6 +1052,7 @@ void TForm1::BaseActivated(TFilmClass* base) {
     else
         SetStatusPanel2(base->Tree->SelectionStatusText());
     FillBoxPicker(base->Boxes);
+    RefreshLentPanel(true);
 }
 
 // ---------------------------------------------------------- start and end
