@@ -524,7 +524,7 @@ private slots:
         for (const char* name :
              {"SaveBaseButton", "SaveMenuItem", "SaveAsBaseMenuItem", "CloseBaseMenu"})
             QVERIFY2(Enabled(name), name);
-        for (const char* name : {"CompareButton", "DiskSwapButton", "ManageFriendButton"})
+        for (const char* name : {"CompareButton", "DiskSwapButton"})
             QVERIFY2(!Enabled(name), name);
         QCOMPARE(Form().windowTitle(), QStringLiteral("Kinolent - ") + Path("one.mvk"));
         m_prompts.Answers = {TModalResult::No};

@@ -16,6 +16,8 @@ public:
     // Reads the file (a missing one reads as empty). Raises ENotIniFile and
     // the stream errors of TProfileIni.
     TCFGWork(const QString& FileName, TBaseSettings& Settings);
+    // The friends file also reaches the base's films.
+    TCFGWork(const QString& FileName, TFilmClass& Base);
 
     void SaveHotKeys();
     void SaveBoxes();
@@ -41,6 +43,13 @@ public:
     void LoadRemark();
     void LoadPersonalInfo();
 
+    // The friends file (UsersWork.cpp): the friends with their cards, and
+    // per friend the films lent to it. LoadUsers reads the whole file before
+    // it changes anything: a file without "Users" raises ENoBaseSettings, a
+    // value that is no date EConvertError naming its place.
+    void SaveUsers();
+    void LoadUsers();
+
     // Whether the file holds any of the eleven sections.
     bool HasSettings() const;
     // Writes the file once; raises EStreamError, leaving the old file.
@@ -54,6 +63,7 @@ private:
                       int32_t highest) const;
     TProfileIni m_ini;
     TBaseSettings& m_settings;
+    TFilmClass* m_base = nullptr;
 };
 
 // "В файле ... нет настроек базы."

@@ -13,6 +13,7 @@ TEditFilmDlg* TForm1::EditFilmDialog() {
     if (!EditFilmDlg) {
         new TEditFilmDlg(this); // owned by this window; sets EditFilmDlg
         EditFilmDlg->EditCodecs = [this] { SetupForm().ExecCodecOnly(EditFilmDlg->Base); };
+        EditFilmDlg->ManageFriends = [this] { ManageFriendButtonClick(); };
     }
     return EditFilmDlg;
 }
@@ -67,6 +68,7 @@ void TForm1::EditFilm(TFilmClass* base, const QString& caption) {
     if (ok) {
         dlg->StoreDescription(*copy);
         StoreEditedFilm(*base, stored, std::move(copy), dlg->RecordModified != 0);
+        RefreshLentPanel(false);
     } else {
         DiscardFilmCopy(*base, copy);
         FocusTree(base);
@@ -87,6 +89,7 @@ void TForm1::NewFilm(TFilmClass* base, const QString& caption) {
     if (ok) {
         dlg->StoreDescription(*copy);
         StoreNewFilm(*base, std::move(copy));
+        RefreshLentPanel(false);
     } else {
         DiscardFilmCopy(*base, copy);
         FocusTree(base);

@@ -202,7 +202,7 @@ void TForm1::CreateActions() {
         {"DisableSwapButton", "Выключить режим передачи фильмов", "ENDSWAP", nullptr, true},
         {"SetupButton", "Настройки базы", "SETUP", &TForm1::SetupMenuItemClick, true},
         {"ManageFriendButton", "Редактирование отданных фильмов и списка друзей", "FRIENDS",
-         nullptr, true},
+         &TForm1::ManageFriendButtonClick, true},
         {"CompareButton", "Сравнение коллекций фильмов", "COMPARE", nullptr, true},
 
         {"CreateBaseMenuItem", "Создать", "", &TForm1::CreateBaseMenuItemClick, false},
@@ -253,7 +253,8 @@ void TForm1::CreateActions() {
         {"UpdatesMenuItem", "Проверка обновлений программы", "", nullptr, false},
         {"PluginsMenuItem", "Настройки плугинов", "", nullptr, false},
         {"ContentsMenuItem", "Показать окно описания фильмов", "", nullptr, false},
-        {"SendFilmsMenuItem", "Показать окно отданных фильмов", "", nullptr, false},
+        {"SendFilmsMenuItem", "Показать окно отданных фильмов", "", &TForm1::SendFilmsMenuItemClick,
+         false},
         {"DetailsMenuItem", "Показать окно детальной информации о фильме", "", nullptr, false},
         {"RecycledMenuItem", "Показать значок корзины", "", nullptr, false},
         {"OpenTrashMenuItem", "Показать окно корзины", "", nullptr, false},
@@ -1031,6 +1032,7 @@ void TForm1::EndBase(TFilmClass* base) {
         RefreshLedsAndMarks();
         m_panes->RecycleBinChanged();
     }
+    ForgetLentPanelBase(base);
     TOpenBase entry = std::move(it->second);
     m_owned.erase(it);
     if (entry.Window) {
@@ -1075,6 +1077,7 @@ void TForm1::BaseActivated(TFilmClass* base) {
     else
         SetStatusPanel2(base->Tree->SelectionStatusText());
     FillBoxPicker(base->Boxes);
+    RefreshLentPanel(true);
 }
 
 // ---------------------------------------------------------- start and end

@@ -123,6 +123,15 @@ public:
     class TSetupForm& SetupForm();
     // "Сохранить настройки в INI файл...": the settings dialog's save all.
     void SaveIniMenuItemClick();
+    // Friends (FriendCommands.cpp): the friends manager on the active base,
+    // and the lent-films panel of the "Окна" menu.
+    void ManageFriendButtonClick();
+    void SendFilmsMenuItemClick();
+    class TUManagerForm& UManagerForm();
+    class TViewSendFilmForm& SendFilmsPanel();
+    // The panel follows the active base: only what changed, or all anew.
+    void RefreshLentPanel(bool onlyChanged);
+    void ForgetLentPanelBase(TFilmClass* base);
     void ExitMenuItemClick();
     // The base information window, made with this window (BaseInfoCommands.cpp).
     void FragmentMenuItemClick();

@@ -228,6 +228,9 @@ public:
     QComboBox* FriendComboBox = nullptr;
     QLabel* Label27 = nullptr;
     QPushButton* mxFlatButton1 = nullptr;
+    // The friends manager on the dialog's base (">>>"); unset, the button
+    // does nothing.
+    std::function<void()> ManageFriends;
     QGroupBox* AudioGroup = nullptr;
     QTabBar* ATabSet = nullptr;
     QSpinBox* ChannelsSpinEdit = nullptr;

@@ -167,8 +167,12 @@ void TEditFilmDlg::CreatePage3() {
     mxFlatButton1 =
         Place(new QPushButton(QStringLiteral(">>>"), lent), "mxFlatButton1", 226, 18, 36, 21);
     mxFlatButton1->setToolTip(QStringLiteral("Редактирование списка друзей"));
-    // The friends manager comes with its own window.
-    mxFlatButton1->setEnabled(false);
+    connect(mxFlatButton1, &QPushButton::clicked, this, [this] {
+        if (!ManageFriends)
+            return;
+        ManageFriends();
+        FillFriendPicker();
+    });
     AddLabel(lent, QStringLiteral("Когда :"), 8, 44);
     Label27 = Place(new QLabel(lent), "Label27", 56, 44, 200, 16);
 

@@ -1,0 +1,103 @@
+// The main window's friends commands: the friends manager on the active
+// base, and the lent-films panel that the "Окна" menu shows and hides and
+// that follows the active base.
+#include "base/FilmClass.h"
+#include "settings/SendFilms.h"
+#include "settings/UManager.h"
+#include "ui/Unit1.h"
+#include "ui/controls/DockHandler.h"
+#include "ui/controls/DockPanel.h"
+
+#include <QAction>
+#include <QPointer>
+
+namespace {
+
+// Keeps the panel, which floats without a parent so that it has a taskbar
+// entry of its own; docked, the docking area owns it.
+class TLentPanelHolder : public QObject {
+public:
+    explicit TLentPanelHolder(QObject* parent) : QObject(parent) {
+        setObjectName(QStringLiteral("LentPanelHolder"));
+    }
+    ~TLentPanelHolder() override {
+        if (Panel && !Panel->parent())
+            delete Panel.data();
+    }
+    QPointer<TViewSendFilmForm> Panel;
+};
+
+TLentPanelHolder* HolderOf(const TForm1& form) {
+    return form.findChild<TLentPanelHolder*>(QStringLiteral("LentPanelHolder"),
+                                             Qt::FindDirectChildrenOnly);
+}
+
+} // namespace
+
+TUManagerForm& TForm1::UManagerForm() {
+    if (auto* form =
+            findChild<TUManagerForm*>(QStringLiteral("UManagerForm"), Qt::FindDirectChildrenOnly))
+        return *form;
+    auto* form = new TUManagerForm(this);
+    form->Prompts = &Prompts();
+    return *form;
+}
+
+TViewSendFilmForm& TForm1::SendFilmsPanel() {
+    TLentPanelHolder* holder = HolderOf(*this);
+    if (!holder)
+        holder = new TLentPanelHolder(this);
+    if (!holder->Panel) {
+        auto* panel = new TViewSendFilmForm;
+        panel->ActiveBase = [] { return ActiveBase; };
+        panel->ManageFriends = [this] { ManageFriendButtonClick(); };
+        panel->MainWindow = this;
+        holder->Panel = panel;
+    }
+    return *holder->Panel;
+}
+
+void TForm1::ManageFriendButtonClick() {
+    TFilmClass* base = ActiveBase;
+    if (!base)
+        return;
+    TUManagerForm& form = UManagerForm();
+    form.SetBase(base);
+    form.exec();
+    form.SetBase(nullptr);
+    RefreshLentPanel(false);
+}
+
+void TForm1::SendFilmsMenuItemClick() {
+    QAction* item = Command(QStringLiteral("SendFilmsMenuItem"));
+    TViewSendFilmForm& panel = SendFilmsPanel();
+    if (!item->isChecked()) {
+        if (m_dockArea->IsDocked(&panel))
+            m_dockArea->CloseWindow(&panel);
+        else
+            panel.hide();
+        return;
+    }
+    panel.RefreshFriendTabs();
+    // The first showing docks it below the bases; later it comes back where
+    // the user left it, docked or floating.
+    const TDockHandler* handler = TDockHandler::Instance();
+    if (!m_dockArea->IsDocked(&panel) && !(handler && handler->IsFloating(&panel)))
+        m_dockArea->DockWindow(&panel, nullptr, TDockZone::Bottom);
+    panel.show();
+}
+
+void TForm1::RefreshLentPanel(bool onlyChanged) {
+    TLentPanelHolder* holder = HolderOf(*this);
+    if (!holder || !holder->Panel)
+        return;
+    if (onlyChanged)
+        holder->Panel->RefreshIfChanged();
+    else
+        holder->Panel->RefreshFriendTabs();
+}
+
+void TForm1::ForgetLentPanelBase(TFilmClass* base) {
+    if (TLentPanelHolder* holder = HolderOf(*this); holder && holder->Panel)
+        holder->Panel->ForgetBase(base);
+}
