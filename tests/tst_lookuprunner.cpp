@@ -6,6 +6,7 @@
 #include "lookup_server.h"
 #include "modal_kit.h"
 
+#include "base/Description.h"
 #include "base/Win1251.h"
 #include "ext/PickTree.h"
 #include "ext/SrcResults.h"
@@ -15,6 +16,7 @@
 
 #include <QBuffer>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QListWidget>
@@ -25,6 +27,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTextDocument>
 #include <QToolButton>
 #include <QTreeView>
 #include <QtTest>
@@ -192,6 +195,7 @@ private slots:
     void compileFailure();
     void runtimeError();
     void unreadableScript();
+    void pictureIntoDocument();
     void screenshot();
 };
 
@@ -401,6 +405,26 @@ void TestLookupRunner::unreadableScript() {
     QVERIFY(Dlg().OKBtn->isEnabled());
     QVERIFY(Dlg().RunButton->isEnabled());
     QFile::remove(big.fileName());
+}
+
+void TestLookupRunner::pictureIntoDocument() {
+    QTextDocument doc;
+    doc.setPlainText(QStringLiteral("Before after"));
+    QTextCursor cursor(&doc);
+    cursor.setPosition(7);
+    QGuiApplication::clipboard()->setText(QStringLiteral("user's clipboard"));
+    QImage picture(20, 10, QImage::Format_RGB32);
+    picture.fill(Qt::green);
+    InsertPictureAtCaret(cursor, picture);
+    QCOMPARE(DescriptionPictureNames(doc).size(), 1);
+    const QString text = doc.toPlainText();
+    QCOMPARE(text.size(), 13);
+    QCOMPARE(text.at(7), QChar(QChar::ObjectReplacementCharacter));
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("user's clipboard"));
+    const QImage stored =
+        doc.resource(QTextDocument::ImageResource, QUrl(DescriptionPictureNames(doc).first()))
+            .value<QImage>();
+    QCOMPARE(stored.size(), QSize(20, 10));
 }
 
 void TestLookupRunner::screenshot() {

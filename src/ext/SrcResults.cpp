@@ -23,6 +23,10 @@ TSearchResultForm::TSearchResultForm(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("SearchResultForm"));
     setWindowTitle(QStringLiteral("Результаты поиска"));
     setFixedSize(683, 318);
+    // The controls stand at fixed places measured for the small dialog font.
+    QFont small = font();
+    small.setPixelSize(11);
+    setFont(small);
 
     struct Row {
         QCheckBox* TSearchResultForm::*Check;
@@ -36,25 +40,25 @@ TSearchResultForm::TSearchResultForm(QWidget* parent) : QDialog(parent) {
     // below the short one.
     static const Row rows[] = {
         {&TSearchResultForm::OriginalCheck, "OriginalCheck", "Оригинальное название",
-         &TSearchResultForm::OriginalEdit, "OriginalEdit", 8, 8, 150, 296},
+         &TSearchResultForm::OriginalEdit, "OriginalEdit", 8, 8, 160, 288},
         {&TSearchResultForm::SecondCheck, "SecondCheck", "Вторые названия",
-         &TSearchResultForm::SecondEdit, "SecondEdit", 8, 34, 150, 296},
+         &TSearchResultForm::SecondEdit, "SecondEdit", 8, 34, 160, 288},
         {&TSearchResultForm::ActersCheck, "ActersCheck", "Актеры", &TSearchResultForm::ActersEdit,
-         "ActersEdit", 8, 60, 150, 296},
+         "ActersEdit", 8, 60, 160, 288},
         {&TSearchResultForm::CompanyCheck, "CompanyCheck", "Компания",
-         &TSearchResultForm::CompanyEdit, "CompanyEdit", 8, 86, 150, 296},
+         &TSearchResultForm::CompanyEdit, "CompanyEdit", 8, 86, 160, 288},
         {&TSearchResultForm::CountryCheck, "CountryCheck", "Страна",
-         &TSearchResultForm::CountryEdit, "CountryEdit", 8, 112, 150, 296},
+         &TSearchResultForm::CountryEdit, "CountryEdit", 8, 112, 160, 288},
         {&TSearchResultForm::GenreCheck, "GenreCheck", "Жанр", &TSearchResultForm::GenreEdit,
-         "GenreEdit", 8, 138, 150, 296},
+         "GenreEdit", 8, 138, 160, 288},
         {&TSearchResultForm::SmallDescCheck, "SmallDescCheck", "Краткое описание",
-         &TSearchResultForm::SmallDescEdit, "SmallDescEdit", 8, 190, 150, 296},
+         &TSearchResultForm::SmallDescEdit, "SmallDescEdit", 8, 190, 160, 288},
         {&TSearchResultForm::FullDescCheck, "FullDescCheck", "Полное описание", nullptr,
-         "FullDescEdit", 8, 216, 150, 296},
+         "FullDescEdit", 8, 216, 160, 288},
         {&TSearchResultForm::YearCheck, "YearCheck", "Год", &TSearchResultForm::YearEdit,
-         "YearEdit", 8, 164, 150, 60},
+         "YearEdit", 8, 164, 160, 56},
         {&TSearchResultForm::ManagerCheck, "ManagerCheck", "Режиссер",
-         &TSearchResultForm::ManagerEdit, "ManagerEdit", 226, 164, 76, 156},
+         &TSearchResultForm::ManagerEdit, "ManagerEdit", 230, 164, 80, 148},
     };
     for (int i = 0; i < 10; ++i) {
         const Row& r = rows[i];
@@ -64,7 +68,7 @@ TSearchResultForm::TSearchResultForm(QWidget* parent) : QDialog(parent) {
         check->setChecked(true);
         this->*r.Check = check;
         m_checks[i] = check;
-        const int editX = r.X == 8 ? 160 : r.X + r.CheckWidth;
+        const int editX = r.X + r.CheckWidth + 2;
         if (r.Edit) {
             auto* edit = Place(new QLineEdit(this), r.EditName, editX, r.Y, r.EditWidth, 21);
             this->*r.Edit = edit;

@@ -29,6 +29,7 @@ class QSpinBox;
 class QStatusBar;
 class QTabBar;
 class QTabWidget;
+class QTextCursor;
 class QToolButton;
 class TCompiler;
 class TDescriptionSession;
@@ -297,6 +298,11 @@ private:
     std::unique_ptr<TPrompts> m_ownPrompts;
     std::unique_ptr<TDescriptionSession> m_description;
 };
+
+// Puts a taken-over picture into a description document at the cursor, as
+// one of the document's own pictures (the clipboard is left alone); the
+// description editor points InsertDescriptionPicture here.
+void InsertPictureAtCaret(QTextCursor cursor, const QImage& picture);
 
 // The one film edit dialog of the program (null until it is made).
 extern TEditFilmDlg* EditFilmDlg;

@@ -4,6 +4,7 @@
 #include "ui/Unit2.h"
 #include "ui/Unit2Layout.h"
 
+#include "base/Description.h"
 #include "base/FilmModel.h"
 #include "base/Host.h"
 #include "base/Win1251.h"
@@ -26,6 +27,8 @@
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QToolButton>
 #include <algorithm>
@@ -230,4 +233,12 @@ void TEditFilmDlg::TakeOver() {
     take(r.ManagerCheck, 10, [this](const QString& t) { ManagerEdit->setText(t); });
     if (r.PictureCheck->isChecked() && !r.Picture().isNull() && InsertDescriptionPicture)
         InsertDescriptionPicture(r.Picture());
+}
+
+void InsertPictureAtCaret(QTextCursor cursor, const QImage& picture) {
+    if (!cursor.document())
+        return;
+    const QString name = AddDescriptionImage(*cursor.document(), picture);
+    if (!name.isEmpty())
+        cursor.insertImage(name);
 }
