@@ -153,6 +153,25 @@ void BM_SortByTitle(benchmark::State& state) {
     RunSort(state, ckTitle, ckCreated, SortTexts(model, ckTitle));
 }
 
+// The first sort by a text column, as a base window sorts after its filter
+// pass: no text or key of the column made yet.
+void BM_FirstSortByTitle(benchmark::State& state) {
+    TFilmTreeModel& model = AllFilms();
+    RunPaired(
+        state, 3.0,
+        [&] {
+            model.SetSortColumn(ckCreated, Qt::AscendingOrder);
+            model.ViewModesChanged(); // every cached text and key dropped
+            return Seconds([&] { model.SetSortColumn(ckTitle, Qt::AscendingOrder); });
+        },
+        SortTexts(model, ckTitle));
+    for (int row = 1; row < model.NodeCount(); ++row)
+        if (model.CompareFilms(model.FilmAt(row - 1), model.FilmAt(row), ckTitle) > 0) {
+            state.SkipWithError("the list is not in order");
+            return;
+        }
+}
+
 // Beside the ratio to sorting the date texts, the ratio to sorting the bare
 // dates (doubles) shows what the list costs over the cheapest possible sort.
 void BM_SortByDate(benchmark::State& state) {
@@ -177,6 +196,7 @@ void BM_SortByDate(benchmark::State& state) {
 BENCHMARK(BM_ApplyFilter)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ApplyFilterDuplicateTitles)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SortByTitle)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstSortByTitle)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SortByDate)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -7,7 +7,7 @@ export DEBIAN_FRONTEND=noninteractive
 PKGS=(
   build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev libgl-dev
-  zlib1g-dev libavformat-dev libavcodec-dev libavutil-dev
+  zlib1g-dev libicu-dev libavformat-dev libavcodec-dev libavutil-dev
   libqscintilla2-qt6-dev libbenchmark-dev
   qt6-translations-l10n fonts-dejavu-core
 )

@@ -2,10 +2,10 @@
 
 #include "base/FilmTexts.h"
 #include "base/SetupColumns.h"
+#include "base/SortKey.h"
 
 #include <QLocale>
 #include <algorithm>
-#include <numeric>
 #include <unordered_set>
 
 const QCollator& DisplayCollator() {
@@ -226,7 +226,10 @@ const QString& TFilmTreeModel::FilmText(const TFilmType* film, int kind) const {
     static const QString empty;
     if (!film || kind < 0 || kind >= ColumnCount)
         return empty;
-    TCache& cache = CacheOf(film);
+    return TextOf(CacheOf(film), film, kind);
+}
+
+const QString& TFilmTreeModel::TextOf(TCache& cache, const TFilmType* film, int kind) const {
     const uint16_t bit = uint16_t(1u << kind);
     if (!(cache.Known & bit)) {
         cache.Texts[size_t(kind)] =
@@ -240,15 +243,13 @@ const QString& TFilmTreeModel::CellText(int row, int kind) const {
     return FilmText(FilmAt(row), kind);
 }
 
-TFilmTreeModel::TCache& TFilmTreeModel::CacheWithKey(const TFilmType* film, int kind) const {
-    TCache& cache = CacheOf(film);
-    if (cache.KeyKind != kind || !cache.Key) {
-        const QString& text = FilmText(film, kind);
-        cache.Key.emplace(DisplayCollator().sortKey(text));
+const QByteArray& TFilmTreeModel::KeyOf(TCache& cache, const TFilmType* film, int kind) const {
+    if (cache.KeyKind != kind) {
+        cache.Key = DisplaySortKey(TextOf(cache, film, kind));
         cache.KeyKind = kind;
         m_rankKind = -1;
     }
-    return cache;
+    return cache.Key;
 }
 
 int TFilmTreeModel::CompareFilms(const TFilmType* a, const TFilmType* b, int column) const {
@@ -262,7 +263,8 @@ int TFilmTreeModel::CompareFilms(const TFilmType* a, const TFilmType* b, int col
     case ckModified:
         return Sign(a->Modified, b->Modified);
     default: {
-        const int c = CacheWithKey(a, column).Key->compare(*CacheWithKey(b, column).Key);
+        const QByteArray& ka = KeyOf(CacheOf(a), a, column);
+        const int c = ka.compare(KeyOf(CacheOf(b), b, column));
         return c < 0 ? -1 : (c > 0 ? 1 : 0);
     }
     }
@@ -312,43 +314,53 @@ bool TFilmTreeModel::SortRowsByRank() {
 
 void TFilmTreeModel::SortRowsByKey() {
     const bool descending = m_sortOrder == Qt::DescendingOrder;
-    // Copies of the keys side by side (they share their data) and the caches
-    // of the rows, looked up once: no hashing inside the sort.
+    // Each row's key, looked up once, and its first eight bytes as a number:
+    // most comparisons end there, without reaching into the keys.
     const size_t count = m_rows.size();
-    std::vector<QCollatorSortKey> keys;
-    std::vector<TCache*> caches; // nodes of the cache stay put when it grows
-    keys.reserve(count);
-    caches.reserve(count);
-    for (TFilmType* film : m_rows) {
-        TCache& cache = CacheWithKey(film, m_sortColumn);
-        keys.push_back(*cache.Key);
-        caches.push_back(&cache);
+    struct TKeyed {
+        uint64_t Head;
+        uint32_t Row;
+    };
+    std::vector<TKeyed> keyed(count);
+    std::vector<const QByteArray*> keys(count);
+    std::vector<TCache*> caches(count); // nodes of the cache stay put when it grows
+    for (size_t i = 0; i < count; ++i) {
+        TCache& cache = CacheOf(m_rows[i]);
+        const QByteArray& key = KeyOf(cache, m_rows[i], m_sortColumn);
+        uint64_t head = 0;
+        for (qsizetype b = 0; b < 8; ++b)
+            head = head << 8 | (b < key.size() ? uint8_t(key[b]) : 0u);
+        keyed[i] = {head, uint32_t(i)};
+        keys[i] = &key;
+        caches[i] = &cache;
     }
-    std::vector<uint32_t> order(count);
-    std::iota(order.begin(), order.end(), 0u);
-    if (descending)
-        std::stable_sort(order.begin(), order.end(),
-                         [&keys](uint32_t a, uint32_t b) { return keys[b].compare(keys[a]) < 0; });
-    else
-        std::stable_sort(order.begin(), order.end(),
-                         [&keys](uint32_t a, uint32_t b) { return keys[a].compare(keys[b]) < 0; });
+    // -1, 0 or 1 as the keys of two rows compare. Keys end in their only
+    // zero byte, so padding the head with zeros keeps the order.
+    const auto compare = [&keys](const TKeyed& a, const TKeyed& b) {
+        if (a.Head != b.Head)
+            return a.Head < b.Head ? -1 : 1;
+        const int c = keys[a.Row]->compare(*keys[b.Row]);
+        return c < 0 ? -1 : (c > 0 ? 1 : 0);
+    };
+    // Rows with equal keys keep their order, in both directions.
+    std::sort(keyed.begin(), keyed.end(), [&](const TKeyed& a, const TKeyed& b) {
+        const int c = descending ? compare(b, a) : compare(a, b);
+        return c != 0 ? c < 0 : a.Row < b.Row;
+    });
     std::vector<TFilmType*> sorted(count);
     for (size_t i = 0; i < count; ++i)
-        sorted[i] = m_rows[order[i]];
+        sorted[i] = m_rows[keyed[i].Row];
     m_rows = std::move(sorted);
 
     // Number the keys from the smallest up, equal keys alike.
     ++m_rankStamp;
     uint32_t rank = 0;
     for (size_t n = 0; n < count; ++n) {
-        const size_t i = order[descending ? count - 1 - n : n];
-        if (n > 0) {
-            const size_t previous = order[descending ? count - n : n - 1];
-            if (keys[previous].compare(keys[i]) != 0)
-                ++rank;
-        }
-        caches[i]->Rank = rank;
-        caches[i]->RankStamp = m_rankStamp;
+        const TKeyed& at = keyed[descending ? count - 1 - n : n];
+        if (n > 0 && compare(keyed[descending ? count - n : n - 1], at) != 0)
+            ++rank;
+        caches[at.Row]->Rank = rank;
+        caches[at.Row]->RankStamp = m_rankStamp;
     }
     m_rankKind = m_sortColumn;
 }

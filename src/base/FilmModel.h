@@ -7,19 +7,18 @@
 //
 // Column texts are computed once per film and kept until the film or the
 // column settings change, so painting and sorting never rebuild them; text
-// sorting uses collation sort keys computed once per film and column. A text
+// sorting uses byte sort keys (DisplaySortKey) computed once per film and column. A text
 // sort also numbers the films by key (equal keys, equal numbers), so sorting
 // by that column again, while no key has changed, compares integers.
 #include "base/FilmTypes.h"
 
 #include <QAbstractItemModel>
+#include <QByteArray>
 #include <QCollator>
-#include <QCollatorSortKey>
 #include <QImage>
 #include <QItemSelectionModel>
 #include <array>
 #include <memory>
-#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -103,15 +102,15 @@ public:
 private:
     struct TCache {
         std::array<QString, ColumnCount> Texts;
-        uint16_t Known = 0; // bit per kind
-        int KeyKind = -1;   // kind of Key
-        std::optional<QCollatorSortKey> Key;
+        uint16_t Known = 0;     // bit per kind
+        int KeyKind = -1;       // kind of Key, -1 for none
+        QByteArray Key;         // DisplaySortKey of the text of KeyKind
         uint32_t Rank = 0;      // place of Key among the films ranked together
         uint64_t RankStamp = 0; // the ranking Rank belongs to, 0 for none
     };
     TCache& CacheOf(const TFilmType* film) const;
-    // The film's cache, with its sort key of Kind made if it had none.
-    TCache& CacheWithKey(const TFilmType* film, int kind) const;
+    const QString& TextOf(TCache& cache, const TFilmType* film, int kind) const;
+    const QByteArray& KeyOf(TCache& cache, const TFilmType* film, int kind) const;
     bool Less(const TFilmType* a, const TFilmType* b) const;
     void SortRows();
     bool SortRowsByRank(); // false when some row has no valid rank
