@@ -201,7 +201,7 @@ void TFilmTreeModel::ViewModesChanged() {
         for (auto& [film, cache] : m_cache) {
             cache.Known &= uint16_t(~changed);
             if (cache.KeyKind >= 0 && (changed >> cache.KeyKind & 1)) {
-                cache.Key.reset();
+                cache.Key.clear();
                 cache.KeyKind = -1;
                 cache.RankStamp = 0;
             }
