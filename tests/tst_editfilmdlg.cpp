@@ -484,7 +484,7 @@ private slots:
         Dlg().FriendComboBoxChange(0);
         QCOMPARE(m_film->LentTo, 0);
         QVERIFY(Dlg().Label27->text().isEmpty());
-        QVERIFY(!Dlg().mxFlatButton1->isEnabled());
+        QVERIFY(Dlg().mxFlatButton1->isEnabled()); // the friends manager is there
     }
 
     void disksWithAutomaticNumbers_data() {

@@ -11,6 +11,11 @@ TSetupForm& SetupFormOf(TForm1& form) {
         return *dialog;
     auto* dialog = new TSetupForm(&form);
     dialog->FilePrompts = &form.Prompts();
+    // Stored columns and detail colours reach the lights, the tree and the details pane.
+    dialog->OnColumnsStored = [&form](TFilmClass& base) { form.LoadColumnLeds(&base); };
+    dialog->OnDetailColorsStored = [&form](TFilmClass& base) {
+        form.UpdateDetailsRowHeights(&base);
+    };
     return *dialog;
 }
 
