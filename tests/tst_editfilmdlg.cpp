@@ -728,7 +728,7 @@ private slots:
         QTest::addColumn<int>("answer"); // to the replace question, -1 none
         QTest::addColumn<bool>("stored");
         const QByteArray ours = SaveDescriptionOf(QStringLiteral("Старое описание"));
-        const QByteArray foreign("-8\x01RVF other program", 22);
+        const QByteArray foreign("-8\x01RVF other program");
         QTest::newRow("opened, unchanged") << ours << false << -1 << false;
         QTest::newRow("edited") << ours << true << -1 << true;
         QTest::newRow("rtf edited") << QByteArray("{\\rtf1 old}") << true << -1 << true;
