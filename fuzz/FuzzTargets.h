@@ -259,7 +259,15 @@ inline int Description(const uint8_t* data, size_t size) {
     QTextDocument again;
     if (!LoadDescription(first, again, &error))
         Fail("a stored description does not load");
-    if (again.toPlainText() != doc.toPlainText())
+    // Storing may settle a trailing empty paragraph of a read RTF text once;
+    // the text itself must come back whole.
+    const auto text = [](const QTextDocument& d) {
+        QString t = d.toPlainText();
+        while (t.endsWith(QLatin1Char('\n')))
+            t.chop(1);
+        return t;
+    };
+    if (text(again) != text(doc))
         Fail("a stored description loads with another text");
     if (DescriptionPictureNames(again) != DescriptionPictureNames(doc))
         Fail("a stored description loads with other pictures");

@@ -451,6 +451,11 @@ private:
     void Char(QChar ch) {
         if (Top().Dest != TDest::Text)
             return;
+        // Control characters and the document's own structure marks are not
+        // text: they would not survive storing the description.
+        const char16_t u = ch.unicode();
+        if ((u < 0x20 && u != '\t') || u == 0x2029 || u == 0xFDD0 || u == 0xFDD1 || u == 0xFFFC)
+            return;
         if (!m_run.isEmpty() && !(m_runState == Top().Char))
             FlushText();
         if (m_run.isEmpty()) {
