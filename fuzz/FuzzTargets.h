@@ -267,8 +267,12 @@ inline int Description(const uint8_t* data, size_t size) {
             t.chop(1);
         return t;
     };
-    if (text(again) != text(doc))
+    if (text(again) != text(doc)) {
+        fprintf(stderr, "before: %s\nafter:  %s\n",
+                qPrintable(text(doc).toUtf8().toPercentEncoding(" ")),
+                qPrintable(text(again).toUtf8().toPercentEncoding(" ")));
         Fail("a stored description loads with another text");
+    }
     if (DescriptionPictureNames(again) != DescriptionPictureNames(doc))
         Fail("a stored description loads with other pictures");
     const QByteArray second = SaveDescription(again);

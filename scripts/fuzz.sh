@@ -6,7 +6,7 @@
 # FUZZ_TIMEOUT seconds (default 10) or allocation over 1 GB. A failing
 # input is kept in <build>/artifacts/<name>/; new inputs grow the working
 # corpus in <build>/corpus/<name>, the seeds in fuzz/corpus/<name> stay as
-# they are.
+# they are. FUZZ_SEED (default 1) chooses the mutation sequence.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 if [ $# -lt 1 ] || ! [[ $1 =~ ^[0-9]+$ ]]; then
@@ -33,6 +33,10 @@ if [ -z "${FUZZ_NO_BUILD:-}" ]; then
     cmake --build "$dir" -j"$(nproc)" --target "${targets[@]/#/fuzz_}" || exit 1
 fi
 
+# A fixed mutation seed and hash seed make a run repeatable: a finding in CI
+# is found again by the same command here.
+export QT_HASH_SEED=0
+seed=${FUZZ_SEED:-1}
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:symbolize=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # Qt's own one-time allocations are not ours to fix.
@@ -50,7 +54,7 @@ for t in "${targets[@]}"; do
     mkdir -p "$dir/corpus/$t" "$dir/artifacts/$t" "$dir/logs"
     log=$dir/logs/$t.log
     args=(-max_total_time="$seconds" -timeout="$timeout" -rss_limit_mb=2048
-          -malloc_limit_mb=1024 -print_final_stats=1 -artifact_prefix="$dir/artifacts/$t/")
+          -malloc_limit_mb=1024 -seed="$seed" -print_final_stats=1 -artifact_prefix="$dir/artifacts/$t/")
     [ -f "fuzz/$t.dict" ] && args+=(-dict="fuzz/$t.dict")
     seeds=()
     [ -d "fuzz/corpus/$t" ] && seeds+=("fuzz/corpus/$t")

@@ -370,6 +370,28 @@ private slots:
         QCOMPARE(doc.findBlockByNumber(2).blockFormat().textIndent(), -20.0);
     }
 
+    // A damaged font table must not put control bytes into a font name: the
+    // stored HTML would then read back with extra empty paragraphs.
+    void rtfDamagedFontNameStoresSameText() {
+        static const char raw[] = "{\\rtf1 {\\fonttbl{\\f0\0\1 Ar\2ial;}}\\f0\\par\\par 0}";
+        const QByteArray rtf(raw, sizeof raw - 1);
+        QTextDocument doc;
+        QVERIFY(ReadRtf(rtf, doc, nullptr));
+        QCOMPARE(doc.toPlainText(), QStringLiteral("\n\n0"));
+        QTextDocument again;
+        QVERIFY(LoadDescription(SaveDescription(doc), again, nullptr));
+        QCOMPARE(again.toPlainText(), doc.toPlainText());
+        QCOMPARE(FormatAt(again, "0").fontFamilies().toStringList(), QStringList{"Arial"});
+    }
+
+    // A picture written straight into the outermost group ends with the text.
+    void rtfPictureInOutermostGroup() {
+        QTextDocument doc;
+        QVERIFY(ReadRtf("{\\rtf1 a\\par\\pict\\jpegblip 0102}", doc, nullptr));
+        QCOMPARE(DescriptionPictureNames(doc).size(), 1);
+        QCOMPARE(doc.blockCount(), 2);
+    }
+
     void rtfPictures() {
         const QByteArray jpeg = Encoded(Picture(16, 10, Qt::red), "jpeg", 30);
         const QByteArray png = Encoded(Picture(6, 3, Qt::blue), "png");

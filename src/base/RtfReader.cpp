@@ -138,8 +138,14 @@ private:
         FlushText();
         const TState closed = m_stack.back();
         m_stack.pop_back();
-        if (closed.Dest == TDest::Picture && (m_stack.empty() || Top().Dest != TDest::Picture))
+        if (closed.Dest == TDest::Picture && m_stack.empty()) {
+            // A picture in the outermost group: it is placed in that group's style.
+            m_stack.push_back(closed);
             EmitPicture();
+            m_stack.pop_back();
+        } else if (closed.Dest == TDest::Picture && Top().Dest != TDest::Picture) {
+            EmitPicture();
+        }
         if (closed.Dest == TDest::FontTable && !m_fontName.isEmpty())
             EndFontName();
         if (m_stack.empty()) {
@@ -418,7 +424,7 @@ private:
         case TDest::FontTable:
             if (byte == ';')
                 EndFontName();
-            else
+            else if (byte >= 0x20) // a control byte in a name is damage, not a letter
                 m_fontName += Win1251::Decode(reinterpret_cast<const char*>(&byte), 1);
             break;
         case TDest::ColourTable:
