@@ -300,6 +300,9 @@ private slots:
         QTest::newRow("unicode with fallback")
             << QByteArray("{\\rtf1\\uc1 \\u1046?\\u-3913\\'3f x\\uc2\\u20013 ab}")
             << QString::fromUtf8("Ж\uF0B7 x中") << false;
+        QTest::newRow("C1 controls and lone surrogates dropped, pairs kept")
+            << QByteArray("{\\rtf1 a\\u140?b\\u55357?c\\u55357?\\u56832?d\\u56832?}")
+            << QString::fromUtf8("abc\U0001F600d") << false;
         QTest::newRow("escapes and symbols")
             << QByteArray("{\\rtf1 a\\{b\\}c\\\\d\\~e\\-f\\emdash\\tab g\\line h}")
             << QString::fromUtf8("a{b}c\\d\u00A0ef\u2014\tg\u2028h") << false;

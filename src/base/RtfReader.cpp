@@ -13,6 +13,7 @@
 #include <QTextImageFormat>
 
 #include <array>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -460,7 +461,17 @@ private:
         // Control characters and the document's own structure marks are not
         // text: they would not survive storing the description.
         const char16_t u = ch.unicode();
-        if ((u < 0x20 && u != '\t') || u == 0x2029 || u == 0xFDD0 || u == 0xFDD1 || u == 0xFFFC)
+        const char16_t high = std::exchange(m_highSurrogate, 0);
+        if ((u < 0x20 && u != '\t') || (u >= 0x7F && u <= 0x9F) || u == 0x2029 || u == 0xFDD0 ||
+            u == 0xFDD1 || u == 0xFFFC || u == 0xFFFE || u == 0xFFFF)
+            return;
+        // "\u" gives one UTF-16 unit at a time: a surrogate counts only as half
+        // of a pair, a lone one is dropped.
+        if (ch.isHighSurrogate()) {
+            m_highSurrogate = u;
+            return;
+        }
+        if (ch.isLowSurrogate() && !high)
             return;
         if (!m_run.isEmpty() && !(m_runState == Top().Char))
             FlushText();
@@ -468,6 +479,8 @@ private:
             EmitBreaks();
             m_runState = Top().Char;
         }
+        if (ch.isLowSurrogate())
+            m_run += QChar(high);
         m_run += ch;
     }
 
@@ -566,6 +579,7 @@ private:
     int m_defaultFont = 0;
     int m_fontIndex = 0;
     QString m_fontName;
+    char16_t m_highSurrogate = 0;
     QList<QColor> m_colours;
     QColor m_colour;
     TPicture m_picture;
