@@ -373,10 +373,10 @@ private slots:
         QCOMPARE(doc.findBlockByNumber(2).blockFormat().textIndent(), -20.0);
     }
 
-    // A damaged font table must not put control bytes into a font name: the
-    // stored HTML would then read back with extra empty paragraphs.
+    // A damaged font table must not put control bytes or a backslash into a
+    // font name: the stored HTML would then read back with extra paragraphs.
     void rtfDamagedFontNameStoresSameText() {
-        static const char raw[] = "{\\rtf1 {\\fonttbl{\\f0\0\1 Ar\2ial;}}\\f0\\par\\par 0}";
+        static const char raw[] = "{\\rtf1 {\\fonttbl{\\f0\0\1 Ar\2ial\\\\;}}\\f0\\par\\par 0}";
         const QByteArray rtf(raw, sizeof raw - 1);
         QTextDocument doc;
         QVERIFY(ReadRtf(rtf, doc, nullptr));

@@ -450,7 +450,9 @@ private:
     }
 
     void EndFontName() {
-        m_fonts.insert(m_fontIndex, m_fontName.trimmed());
+        // A backslash would end the quoted family name early when the
+        // description is stored as HTML.
+        m_fonts.insert(m_fontIndex, m_fontName.remove(QLatin1Char('\\')).trimmed());
         m_fontName.clear();
     }
 
