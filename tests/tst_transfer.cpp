@@ -15,6 +15,8 @@
 #include "ui/Unit11.h"
 #include "ui/Unit4.h"
 #include "ui/Unit9.h"
+#include "ui/controls/DockPanel.h"
+#include "ui/controls/DockTree.h"
 #include "ui/controls/MyPBar.h"
 
 #include <QAction>
@@ -23,7 +25,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QPushButton>
 #include <QSettings>
 #include <QStandardPaths>
@@ -539,6 +540,11 @@ private slots:
         NewBase("Фильмы на даче", {"Солярис", "Белое солнце пустыни", "Зеркало", "Ирония судьбы"});
         AnswerCompare(0, 1, true);
         Form().CompareButtonClick();
+        // The two result bases side by side.
+        const auto bases = Form().OpenBases();
+        Form().DockArea()->DockWindow(Form().BaseWindow(bases[2]), nullptr, TDockZone::Right);
+        Form().DockArea()->DockWindow(Form().BaseWindow(bases[3]), Form().BaseWindow(bases[2]),
+                                      TDockZone::Right);
         QTest::qWait(100);
         QVERIFY(Form().grab().save(target));
     }
@@ -553,6 +559,8 @@ private slots:
         TFilmClass* s = NewBase("Фильмы дома", {"Сталкер", "Солярис", "Зеркало", "Андрей Рублёв"});
         AnswerTarget(TSelectSendForm::NewBaseTarget);
         Form().DiskSwapMenuItemClick();
+        TFilmClass* p = Form().OpenBases()[1];
+        Form().DockArea()->DockWindow(Form().BaseWindow(p), Form().BaseWindow(s), TDockZone::Right);
         Form().ShowBase(s);
         s->Tree->FocusRow(0, true);
         s->Tree->SelectRange(1, 2);
@@ -574,39 +582,44 @@ private slots:
         QVERIFY(calc.grab().save(target));
     }
 
-    void screenshotDialogs() {
+    void screenshotCompareDialog() {
         const QString target = qEnvironmentVariable("KINO_SCREENSHOT");
         if (target.isEmpty())
             QSKIP("KINO_SCREENSHOT not set");
-        // The comparison dialog, the transfer target dialog and the about
-        // box, one under another.
         TBaseCompareForm compare;
         compare.BaseCaptions = [] { return QStringList{"Фильмы дома", "Фильмы на даче"}; };
         compare.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&compare));
         compare.SourceCombo()->setCurrentIndex(0);
         compare.SourceComboChange();
+        QTest::qWait(100);
+        QVERIFY(compare.grab().save(target));
+    }
+
+    void screenshotSelectSend() {
+        const QString target = qEnvironmentVariable("KINO_SCREENSHOT");
+        if (target.isEmpty())
+            QSKIP("KINO_SCREENSHOT not set");
         TSelectSendForm send;
         send.ActiveCaption = QStringLiteral("Фильмы дома");
         send.Targets = {{"Фильмы на даче", 1}};
         send.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&send));
         send.ComboBox1()->setCurrentIndex(0);
         send.ComboBox1Change();
+        QTest::qWait(100);
+        QVERIFY(send.grab().save(target));
+    }
+
+    void screenshotAbout() {
+        const QString target = qEnvironmentVariable("KINO_SCREENSHOT");
+        if (target.isEmpty())
+            QSKIP("KINO_SCREENSHOT not set");
         TAboutBox about;
         about.show();
         QVERIFY(QTest::qWaitForWindowExposed(&about));
         QTest::qWait(100);
-        const QPixmap parts[3] = {compare.grab(), send.grab(), about.grab()};
-        QPixmap sheet(std::max({parts[0].width(), parts[1].width(), parts[2].width()}),
-                      parts[0].height() + parts[1].height() + parts[2].height() + 16);
-        sheet.fill(Qt::white);
-        QPainter painter(&sheet);
-        int y = 0;
-        for (const QPixmap& part : parts) {
-            painter.drawPixmap(0, y, part);
-            y += part.height() + 8;
-        }
-        painter.end();
-        QVERIFY(sheet.save(target));
+        QVERIFY(about.grab().save(target));
     }
 };
 

@@ -16,26 +16,26 @@ TBaseCompareForm::TBaseCompareForm(QWidget* mainForm)
 
     m_label1 = new QLabel(QStringLiteral("Исходная база : "), this);
     m_label1->setObjectName(QStringLiteral("Label1"));
-    m_label1->setGeometry(8, 4, 300, 16);
+    m_label1->setGeometry(8, 2, 300, 16);
     m_source = new QComboBox(this);
     m_source->setObjectName(QStringLiteral("SourceCombo"));
-    m_source->setGeometry(8, 20, 300, 22);
+    m_source->setGeometry(8, 18, 300, 22);
     m_label2 = new QLabel(QStringLiteral("База для сравнения : "), this);
     m_label2->setObjectName(QStringLiteral("Label2"));
-    m_label2->setGeometry(314, 4, 300, 16);
+    m_label2->setGeometry(314, 2, 300, 16);
     m_dest = new QComboBox(this);
     m_dest->setObjectName(QStringLiteral("DestCombo"));
-    m_dest->setGeometry(314, 20, 300, 22);
+    m_dest->setGeometry(314, 18, 300, 22);
     m_checkBox2 = new QCheckBox(QStringLiteral("Сравнение по вторым именам"), this);
     m_checkBox2->setObjectName(QStringLiteral("CheckBox2"));
     m_checkBox2->adjustSize();
-    m_checkBox2->move((622 - m_checkBox2->width()) / 2, 48);
+    m_checkBox2->setGeometry((622 - m_checkBox2->width()) / 2, 42, m_checkBox2->width(), 18);
     m_ok = new QPushButton(QStringLiteral("OK"), this);
     m_ok->setObjectName(QStringLiteral("OkBtn"));
-    m_ok->setGeometry(8, 62, 300, 22);
+    m_ok->setGeometry(8, 63, 300, 22);
     m_cancel = new QPushButton(QStringLiteral("Отмена"), this);
     m_cancel->setObjectName(QStringLiteral("CancelBtn"));
-    m_cancel->setGeometry(314, 62, 300, 22);
+    m_cancel->setGeometry(314, 63, 300, 22);
     for (QPushButton* button : {m_ok, m_cancel})
         button->setAutoDefault(false);
 
