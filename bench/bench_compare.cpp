@@ -8,6 +8,8 @@
 #include "common/BaseGenerator.h"
 #include "common/Paired.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr int FilmCount = 100000;
@@ -57,31 +59,47 @@ void BM_CompareBases(benchmark::State& state) {
 }
 
 void BM_TransferFilms(benchmark::State& state) {
-    static const auto sender = Base(SentCount, 3);
+    static const auto sender = Base(SentCount * 6 / 5, 3);
     static const auto partner = Base(FilmCount, 4);
-    sender->Tree->FocusRow(0, true);
-    sender->Tree->SelectRange(0, SentCount - 1);
+    // The sender refilters after a transfer, which clears its selection.
+    auto select = [&] {
+        sender->Tree->FocusRow(0, true);
+        sender->Tree->SelectRange(0, std::min(SentCount, sender->Tree->NodeCount()) - 1);
+    };
+    select();
     LinkPartners(*sender, *partner);
     std::vector<const TFilmType*> selected;
     for (int row : sender->Tree->SelectedRows())
         selected.push_back(sender->Tree->FilmAt(row));
+    const size_t films = partner->Films.size();
+    const int nodes = partner->Tree->NodeCount();
+    state.counters["sent"] = double(selected.size());
     RunPaired(
         state, 3.0,
         [&] {
+            select();
             const double seconds = Seconds([&] { sender->CopyFilmsFrom(); });
-            if (partner->Films.size() != size_t(FilmCount + SentCount) ||
-                partner->Tree->NodeCount() != FilmCount + SentCount)
-                state.SkipWithError("the films did not arrive");
+            if (partner->Films.size() != films + selected.size() ||
+                partner->Tree->NodeCount() != nodes + int(selected.size()))
+                state.SkipWithError(QStringLiteral("the films did not arrive: %1 films, %2 nodes, "
+                                                   "%3 sent, %4 films and %5 nodes before")
+                                        .arg(partner->Films.size())
+                                        .arg(partner->Tree->NodeCount())
+                                        .arg(selected.size())
+                                        .arg(films)
+                                        .arg(nodes)
+                                        .toUtf8()
+                                        .constData());
             // The partner as it was, outside the timing.
             std::vector<const TFilmType*> added;
-            for (size_t i = FilmCount; i < partner->Films.size(); ++i) {
+            for (size_t i = films; i < partner->Films.size(); ++i) {
                 added.push_back(partner->Films[i].get());
                 RemoveFilmFromDiskIndex(&partner->DiskIndex, partner->Films[i].get());
             }
             partner->Tree->Model().RemoveFilms(added);
-            partner->Tree->ShownCount = FilmCount;
-            partner->Films.resize(FilmCount);
-            partner->LastFilmId = FilmCount - 1;
+            partner->Tree->ShownCount = nodes;
+            partner->Films.resize(films);
+            partner->LastFilmId = int32_t(films) - 1;
             return seconds;
         },
         [&] {
