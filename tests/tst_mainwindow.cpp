@@ -525,7 +525,8 @@ private slots:
              {"SaveBaseButton", "SaveMenuItem", "SaveAsBaseMenuItem", "CloseBaseMenu"})
             QVERIFY2(Enabled(name), name);
         for (const char* name : {"CompareButton", "DiskSwapButton"})
-            QVERIFY2(!Enabled(name), name);
+            QVERIFY2(Enabled(name), name);
+        QVERIFY(!Enabled("SendFilmButton"));
         QCOMPARE(Form().windowTitle(), QStringLiteral("Kinolent - ") + Path("one.mvk"));
         m_prompts.Answers = {TModalResult::No};
         Form().close();

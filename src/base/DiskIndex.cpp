@@ -68,6 +68,46 @@ void AddFilmToDiskIndex(TDiskIndex* index, TFilmType* film, bool sort) {
     }
 }
 
+void AddFilmsToDiskIndex(TDiskIndex* index, const std::vector<TFilmType*>& films) {
+    if (!index)
+        return;
+    std::vector<std::pair<int32_t, TFilmType*>> pairs;
+    for (TFilmType* film : films)
+        if (film)
+            for (const auto& disk : film->Disks)
+                if (disk->Number != -1)
+                    pairs.emplace_back(disk->Number, film);
+    // By number, each film in the order given; a film with two disks of one
+    // number is listed once.
+    std::stable_sort(pairs.begin(), pairs.end(),
+                     [](const auto& x, const auto& y) { return x.first < y.first; });
+    const auto built = std::ptrdiff_t(index->size());
+    for (size_t i = 0; i < pairs.size();) {
+        const int32_t number = pairs[i].first;
+        const auto end = index->begin() + built;
+        const auto it =
+            std::lower_bound(index->begin(), end, number,
+                             [](const auto& entry, int32_t n) { return entry->Number < n; });
+        TDiskIndexEntry* entry = nullptr;
+        if (it != end && (*it)->Number == number) {
+            entry = it->get();
+        } else {
+            // New numbers go to the end and are sorted in with one merge.
+            entry = NewDiskEntry(number, index);
+        }
+        const size_t before = entry->Films.size();
+        for (; i < pairs.size() && pairs[i].first == number; ++i) {
+            TFilmType* film = pairs[i].second;
+            if (std::find(entry->Films.begin() + std::ptrdiff_t(before), entry->Films.end(),
+                          film) == entry->Films.end())
+                entry->Films.push_back(film);
+        }
+    }
+    // The built entries and the new ones (which came sorted) merge once.
+    std::inplace_merge(index->begin(), index->begin() + built, index->end(),
+                       [](const auto& x, const auto& y) { return x->Number < y->Number; });
+}
+
 void RemoveFilmFromDiskIndex(TDiskIndex* index, const TFilmType* film) {
     if (!index || !film)
         return;

@@ -31,6 +31,9 @@ TDiskIndexEntry* NewDiskEntry(int32_t number, TDiskIndex* index);
 // placed, by binary search. Without it entries are appended (the base reader
 // adds every film unsorted and then calls BuildDiskIndex once).
 void AddFilmToDiskIndex(TDiskIndex* index, TFilmType* film, bool sort);
+// Lists many films new to a built index at once: their numbers are sorted
+// once and merged into the index, which stays built.
+void AddFilmsToDiskIndex(TDiskIndex* index, const std::vector<TFilmType*>& films);
 // Takes the film out of the entries of its disks' numbers (found by binary
 // search in the built index) and drops entries left empty. Call it before the film's disk numbers
 // change or the film is freed: it looks the film up under the numbers it carries now.

@@ -4,6 +4,7 @@
 #include "base/DateTime.h"
 #include "base/Errors.h"
 #include "base/FilmClass.h"
+#include "base/FilmCompare.h"
 #include "base/FilmTexts.h"
 #include "base/MyUtils.h"
 
@@ -255,31 +256,27 @@ void TFilmClass::CopyFilmsFrom() {
     TFilmClass* target = SendTo;
     if (!target)
         return;
+    std::vector<const TFilmType*> selected;
+    for (int row : Tree->SelectedRows())
+        if (const TFilmType* film = Tree->FilmAt(row))
+            selected.push_back(film);
     QStringList failures;
     {
         TTreeUpdate update(*Tree);
-        for (int row : Tree->SelectedRows()) {
-            const TFilmType* source = Tree->FilmAt(row);
-            if (!source)
-                continue;
-            auto copy = NewFilm();
-            try {
-                CopyFilmInto(*source, *copy, FileName);
-            } catch (const Exception& e) {
-                // The copy is complete but for its description.
-                failures << source->TranslatedTitles.Get(0) + ": " + e.Message();
+        TTreeUpdate targetUpdate(*target->Tree);
+        const std::vector<TFilmType*> copies = AppendFilmCopies(*target, *this, selected, failures);
+        // The copies that match the partner's filter join its tree in one
+        // sorted pass.
+        std::vector<TFilmType*> shown;
+        for (TFilmType* film : copies)
+            if (target->MatchesFilter(*film) && !target->Tree->Model().Contains(film)) {
+                shown.push_back(film);
+                ++target->Tree->ShownCount;
+                if (film->Marked)
+                    ++target->Tree->MarkedCount;
+                target->Tree->TotalLength += FilmDuration(film);
             }
-            copy->RecordOffset = -1;
-            copy->RecordEnd = -1;
-            copy->RecordDirty = 1;
-            copy->FixedDirty = 0;
-            copy->FilmId = ++target->LastFilmId;
-            TFilmType* film = copy.get();
-            target->Films.push_back(std::move(copy));
-            AddFilmToDiskIndex(&target->DiskIndex, film, true);
-            if (target->MatchesFilter(*film))
-                target->AddFilmNode(film);
-        }
+        target->Tree->Model().AddFilms(shown);
         if (Tree->NodeCount() > 1)
             FilterComboChange();
         if (target->Tree->View)
@@ -289,10 +286,7 @@ void TFilmClass::CopyFilmsFrom() {
     if (Tree->View)
         Tree->View->TakeFocus();
     if (!failures.isEmpty())
-        Prompts().MessageDlg(QStringLiteral("Описания этих фильмов не удалось прочитать, "
-                                            "фильмы скопированы без них:\n") +
-                                 failures.join('\n'),
-                             TMsgDlgType::Warning, mbOK);
+        Prompts().MessageDlg(CopyFailuresText(failures), TMsgDlgType::Warning, mbOK);
 }
 
 void TFilmClass::FreeAll() {
@@ -318,12 +312,11 @@ void TFilmClass::FreeAll() {
 }
 
 void TFilmClass::DetachPartners() {
+    // Only the two pairs of this base end: a partner keeps its other link.
     if (SendFrom && SendFrom->SendTo == this)
         SendFrom->SendTo = nullptr;
-    if (SendTo) {
-        SendTo->SendTo = nullptr;
+    if (SendTo && SendTo->SendFrom == this)
         SendTo->SendFrom = nullptr;
-    }
     SendFrom = SendTo = nullptr;
 }
 

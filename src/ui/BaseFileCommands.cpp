@@ -273,6 +273,7 @@ void TForm1::EndBase(TFilmClass* base) {
     RemoveFromOpenBases(base);
     if (ActiveBase == base)
         ActiveBase = nullptr;
+    TransferBaseEnding(base);
     // Nothing may show the films of a base that goes.
     m_panes->BaseGone(base);
     if (m_openBases.empty()) {

@@ -22,6 +22,7 @@
 #include "ui/Registry.h"
 #include "ui/SidePanes.h"
 #include "ui/StatusParts.h"
+#include "ui/TransferCommands.h"
 #include "ui/Unit3.h"
 #include "ui/controls/AlphaButton.h"
 #include "ui/controls/DockHandler.h"
@@ -82,6 +83,7 @@ TForm1::TForm1(TWindowPrompts* prompts, QWidget* parent)
     m_columnLights = new TColumnLights(*this);
     m_panes = new TSidePanes(*this);
     new TExtWindowCommands(*this); // owned by this window
+    m_transferCommands = new TTransferCommands(*this);
     StatisticDialog();
     InstallLanguageTool(*this);
 
@@ -171,13 +173,16 @@ void TForm1::CreateActions() {
         {"FindButton2", "Поиск по базе", "FIND", &TForm1::BaseFindMenuItemClick, true},
         {"ExportButton", "Экспортировать выделенные описания", "EXPORT", nullptr, true},
         {"ImportButton", "Импортировать данные из файла", "IMPORT", nullptr, true},
-        {"DiskSwapButton", "Режим передачи фильмов", "DISKSWAP", nullptr, true},
-        {"SendFilmButton", "Передать фильм", "SENDFILM", nullptr, true},
-        {"DisableSwapButton", "Выключить режим передачи фильмов", "ENDSWAP", nullptr, true},
+        {"DiskSwapButton", "Режим передачи фильмов", "DISKSWAP", &TForm1::DiskSwapMenuItemClick,
+         true},
+        {"SendFilmButton", "Передать фильм", "SENDFILM", &TForm1::SendFilmButton1Click, true},
+        {"DisableSwapButton", "Выключить режим передачи фильмов", "ENDSWAP",
+         &TForm1::DisableSwapButtonClick, true},
         {"SetupButton", "Настройки базы", "SETUP", &TForm1::SetupMenuItemClick, true},
         {"ManageFriendButton", "Редактирование отданных фильмов и списка друзей", "FRIENDS",
          &TForm1::ManageFriendButtonClick, true},
-        {"CompareButton", "Сравнение коллекций фильмов", "COMPARE", nullptr, true},
+        {"CompareButton", "Сравнение коллекций фильмов", "COMPARE", &TForm1::CompareButtonClick,
+         true},
 
         {"CreateBaseMenuItem", "Создать", "", &TForm1::CreateBaseMenuItemClick, false},
         {"OpenBaseMenu", "Открыть...", "OPEN", &TForm1::OpenBaseMenuClick, false},
@@ -208,10 +213,12 @@ void TForm1::CreateActions() {
         {"ScriptEditorMenuItem", "Редактор скриптов", "", nullptr, false},
         {"ExportMenuItem", "Экспортировать данные", "EXPORT", nullptr, false},
         {"ImportMenuItem", "Импортировать данные", "IMPORT", nullptr, false},
-        {"DiskSwapMenuItem", "Режим передачи фильмов", "DISKSWAP", nullptr, false},
+        {"DiskSwapMenuItem", "Режим передачи фильмов", "DISKSWAP", &TForm1::TransferMenuItemClick,
+         false},
         {"CopyFilmsMenuItem", "Передать фильмы", "", &TForm1::CopyFilmButtonClick, false},
-        {"TimeCalcMenuItem", "Калькулятор времени...", "", nullptr, false},
-        {"CompareMenuItem", "Сравнение коллекций фильмов...", "COMPARE", nullptr, false},
+        {"TimeCalcMenuItem", "Калькулятор времени...", "", &TForm1::TimeCalcMenuItemClick, false},
+        {"CompareMenuItem", "Сравнение коллекций фильмов...", "COMPARE",
+         &TForm1::CompareButtonClick, false},
         {"ShowDeletedMenuItem", "Показывать удаленные элементы базы", "",
          &TForm1::ShowDeletedMenuItemClick, false},
         {"RestoreFilmMenuItem", "Восстановить описание", "", &TForm1::RestoreFilmMenuClick, false},
@@ -235,7 +242,7 @@ void TForm1::CreateActions() {
         {"mnuTempPanel", "Открыть \"Временная панель\"", "", nullptr, false},
         {"JobsMenuItem", "Окно отложенных заданий", "", nullptr, false},
         {"WebNews", "Новости о программе...", "", nullptr, false},
-        {"AboutMenuItem", "&О программе...", "", nullptr, false},
+        {"AboutMenuItem", "&О программе...", "", &TForm1::AboutMenuItemClick, false},
     };
     for (const auto& c : commands) {
         QAction* action = AddCommand(QString::fromLatin1(c.Name), QString::fromUtf8(c.Text),
@@ -800,27 +807,15 @@ void TForm1::BaseActivated(TFilmClass* base) {
     if (TMyForm* window = BaseWindow(base))
         window->setWindowTitle(base->Caption);
     setWindowTitle(QStringLiteral("Kinolent - ") + base->Caption);
-    // The transfer mode: no base has a partner until the mode arrives.
-    QAction* diskSwap = Command(QStringLiteral("DiskSwapMenuItem"));
-    diskSwap->setText(QStringLiteral("Режим передачи фильмов"));
-    diskSwap->setIcon(QIcon(QStringLiteral(":/ui/DISKSWAP")));
-    diskSwap->setShortcut(HotKeyToKeySequence(base->HotKeys[hkFilmSendBegin]));
-    Command(QStringLiteral("CopyFilmsMenuItem"))
-        ->setShortcut(HotKeyToKeySequence(base->HotKeys[hkFilmSendCopy]));
     Command(QStringLiteral("ShowViewedMenuItem"))->setChecked(base->View != 0);
     Command(QStringLiteral("ShowNewMenuItem"))->setChecked(base->New != 0);
     Command(QStringLiteral("ShowDeletedMenuItem"))->setChecked(base->ShowDeleted != 0);
-    QHash<QString, bool> states =
-        BaseCommandStates({true, base->GetModified(), int(m_openBases.size()), false, false});
-    QHash<QString, bool> transfer;
-    for (const QString& name : TransferCommandNames())
-        transfer.insert(name, states.value(name));
-    ApplyCommandStates(transfer);
     EnableBaseCommands(base);
     BaseModifiedChanged(base->GetModified());
     // The active base's hot keys are the menu's, so Ctrl+O, Ctrl+S and the
     // others work for whichever base the user is in.
     ApplyShortcuts(base->HotKeys);
+    ApplyTransferControls(base);
     // Panel 2 and the side panes show the active base, also an empty one.
     if (base->Tree->FocusedFilm())
         base->UpdateSelectionStatus();
@@ -876,6 +871,10 @@ void TForm1::ExitMenuItemClick() {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
+    if (DeferCloseWhileComparing()) {
+        event->ignore();
+        return;
+    }
     event->accept();
     if (m_closing)
         return;

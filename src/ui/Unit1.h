@@ -183,6 +183,23 @@ public:
     // The side panes, the recycle-bin window and its badge (SidePanes.cpp).
     TSidePanes& Panes() const { return *m_panes; }
     void UpdateDetailsRowHeights(TFilmClass* base);
+    // Pairs of bases and small windows (TransferCommands.cpp): the
+    // comparison, the film transfer mode, the about box, the calculator.
+    class TTransferCommands& TransferCommands() const;
+    void CompareButtonClick();
+    void DiskSwapMenuItemClick();
+    void DisableSwapButtonClick();
+    void SendFilmButton1Click();
+    // The transfer menu item: starts the mode, or ends it while it is on.
+    void TransferMenuItemClick();
+    void AboutMenuItemClick();
+    void TimeCalcMenuItemClick();
+    // The transfer controls follow the partners of the (active) base.
+    void ApplyTransferControls(TFilmClass* base);
+    // A base that ends breaks its links; its partners get their icons back.
+    void TransferBaseEnding(TFilmClass* base);
+    // True while a comparison runs: the close then waits for its end.
+    bool DeferCloseWhileComparing();
     // A command whose handler lives outside this file becomes usable.
     void MarkCommandBuilt(const QString& name) { m_built.insert(name); }
 
@@ -244,6 +261,9 @@ private:
     void ShowError(const QString& text);
     void ApplyCommandStates(const QHash<QString, bool>& states);
     void ActivateBaseWindow(TFilmClass* base);
+    void RunComparison(TFilmClass* a, TFilmClass* b, bool secondTitles);
+    void SetBaseIcon(TFilmClass* base, const QString& name);
+    void RefreshTransferIcon(TFilmClass* base);
     void FocusChanged(QWidget* now);
     void ResetProgress();
 
@@ -252,8 +272,9 @@ private:
     std::unique_ptr<TFilmCommands> m_filmCommands;
     QPointer<class TShowCnvForm> m_showCnv;
     std::unique_ptr<class TOldBaseReader> m_oldBaseReader;
-    TColumnLights* m_columnLights = nullptr; // owned as a child object
-    TSidePanes* m_panes = nullptr;           // owned as a child object
+    TColumnLights* m_columnLights = nullptr;               // owned as a child object
+    TSidePanes* m_panes = nullptr;                         // owned as a child object
+    class TTransferCommands* m_transferCommands = nullptr; // owned as a child object
     std::vector<TFilmClass*> m_openBases;
     std::map<TFilmClass*, TOpenBase> m_owned;
     // A base is read before its window exists: the column and position
