@@ -5,6 +5,7 @@
 #include "base/FilmClass.h"
 #include "base/FilmStore.h"
 #include "base/FilmTree.h"
+#include "ext/IdeEditor.h"
 #include "settings/Unit17.h"
 #include "ui/Unit1.h"
 #include "ui/Unit2.h"
@@ -14,6 +15,9 @@ TEditFilmDlg* TForm1::EditFilmDialog() {
         new TEditFilmDlg(this); // owned by this window; sets EditFilmDlg
         EditFilmDlg->EditCodecs = [this] { SetupForm().ExecCodecOnly(EditFilmDlg->Base); };
         EditFilmDlg->ManageFriends = [this] { ManageFriendButtonClick(); };
+        EditFilmDlg->EditScript = [this](const QString& path) {
+            EditorFor(this, &Prompts()).EditScriptFile(path);
+        };
     }
     return EditFilmDlg;
 }

@@ -135,6 +135,8 @@ public:
     void ExitMenuItemClick();
     // The base information window, made with this window (BaseInfoCommands.cpp).
     void FragmentMenuItemClick();
+    // The script editor, modal (ScriptEditorCommands.cpp).
+    void ScriptEditorMenuItemClick();
     void DiskNumbersMenuItemClick();
     class TStatisticForm& StatisticDialog();
 

@@ -3,6 +3,8 @@
 #include "ScriptBuiltins.h"
 #include "ScriptOps.h"
 
+#include <algorithm>
+
 namespace kscript {
 
 namespace {
@@ -395,11 +397,26 @@ int Compiler::ParseType() {
 
 // ---- symbols
 
+void Compiler::HintUnusedLocals() {
+    std::vector<const Symbol*> unused;
+    for (const auto& [name, s] : m_locals)
+        if (s.hintUnused && !s.used)
+            unused.push_back(&s);
+    std::sort(unused.begin(), unused.end(), [](const Symbol* a, const Symbol* b) {
+        return std::pair(a->row, a->col) < std::pair(b->row, b->col);
+    });
+    for (const Symbol* s : unused)
+        m_engine.m_messages.append({MessageKind::Hint, s->row, s->col,
+                                    QStringLiteral("Variable '%1' never used").arg(S(s->written))});
+}
+
 const Symbol* Compiler::Find(const QByteArray& upper) const {
     if (m_inRoutine) {
         const auto l = m_locals.find(upper);
-        if (l != m_locals.end())
+        if (l != m_locals.end()) {
+            l->second.used = true;
             return &l->second;
+        }
     }
     const auto g = m_globals.find(upper);
     return g != m_globals.end() ? &g->second : nullptr;
@@ -538,6 +555,11 @@ void Compiler::ParseVarSection(bool local) {
             CountData(t, n);
             if (local) {
                 const int slot = DeclareLocal(n.text, n.raw, t, false, false);
+                Symbol& declared = m_locals[n.text];
+                declared.hintUnused = true;
+                declared.row = n.row;
+                declared.col = n.col;
+                declared.written = n.raw;
                 if (init)
                     m_p.procs[size_t(m_proc)].frameInit[size_t(slot)] = *init;
             } else {
@@ -663,6 +685,7 @@ void Compiler::ParseRoutine() {
     Emit(Op::Ret);
     m_p.procs[size_t(index)].end = Here();
     m_p.procs[size_t(index)].lastRow = m_prev.row;
+    HintUnusedLocals();
     Expect(";");
     m_inRoutine = false;
     m_locals.clear();

@@ -23,6 +23,11 @@ struct Symbol {
     Value value;   // Const
     int index = 0; // slot, routine or host routine
     bool byRef = false;
+    // A routine's own variable: a hint names it when nothing uses it.
+    bool hintUnused = false;
+    mutable bool used = false;
+    int row = 0, col = 0;
+    QByteArray written;
 };
 
 // The signature of a user or host routine.
@@ -104,6 +109,7 @@ private:
     int DeclareLocal(const QByteArray& name, const QByteArray& written, int type, bool param,
                      bool byRef);
     const Symbol* Find(const QByteArray& upper) const;
+    void HintUnusedLocals();
     void Declare(const QByteArray& upper, const Symbol& s);
     Value ConstExpr(int* type);
     int HostType(const QByteArray& text, const Token& at);
