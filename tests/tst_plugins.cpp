@@ -78,7 +78,7 @@ private slots:
             return WriteFixedPart(*film);
         }());
         QCOMPARE(c->Year, int16_t(1979));
-        QCOMPARE(c->LentDate, 40000.25);
+        QCOMPARE(double(c->LentDate), 40000.25); // a copy: the field is unaligned
         QCOMPARE(c->FilmId, 42);
         QCOMPARE(c->RecordOffset, -1);
         QCOMPARE(c->RecordDirty, uint8_t(1));
