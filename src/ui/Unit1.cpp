@@ -19,6 +19,7 @@
 #include "ui/FilmCommands.h"
 #include "ui/HotKeys.h"
 #include "ui/LanguageCommand.h"
+#include "ui/PluginCommands.h"
 #include "ui/Registry.h"
 #include "ui/SidePanes.h"
 #include "ui/StatusParts.h"
@@ -84,6 +85,7 @@ TForm1::TForm1(TWindowPrompts* prompts, QWidget* parent)
     m_panes = new TSidePanes(*this);
     new TExtWindowCommands(*this); // owned by this window
     m_transferCommands = new TTransferCommands(*this);
+    new TPluginCommands(*this); // owned by this window
     StatisticDialog();
     InstallLanguageTool(*this);
 

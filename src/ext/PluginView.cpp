@@ -1,0 +1,188 @@
+#include "ext/PluginView.h"
+
+#include "base/FilmClass.h"
+#include "base/FilmTypes.h"
+#include "base/Win1251.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr size_t ChunkSize = 256 * 1024;
+constexpr size_t Alignment = 16;
+
+} // namespace
+
+void* TPluginArena::Alloc(size_t size) {
+    const size_t asked = size;
+    size = size == 0 ? Alignment : (size + Alignment - 1) & ~(Alignment - 1);
+    char* block = nullptr;
+    if (size > ChunkSize / 4) {
+        // Large blocks get a chunk of their own; the current chunk goes on.
+        m_chunks.push_back(std::make_unique<char[]>(size)); // zero-filled
+        block = m_chunks.back().get();
+    } else {
+        if (size > m_left) {
+            m_chunks.push_back(std::make_unique<char[]>(ChunkSize));
+            if (m_chunks.size() == 1)
+                m_firstIsShared = true;
+            m_next = m_chunks.back().get();
+            m_left = ChunkSize;
+        }
+        block = m_next;
+        m_next += size;
+        m_left -= size;
+    }
+    if (m_track)
+        m_track->emplace(block, asked);
+    return block;
+}
+
+char* TPluginArena::Text(const QString& text) {
+    if (text.isEmpty())
+        return nullptr;
+    char* out = static_cast<char*>(Alloc(size_t(text.size()) + 1));
+    Win1251::EncodeTo(text.constData(), text.size(), out);
+    return out;
+}
+
+kv_list* TPluginArena::List(int count) {
+    auto* list = New<kv_list>();
+    if (count > 0)
+        list->items = static_cast<void**>(Alloc(sizeof(void*) * size_t(count)));
+    list->count = count;
+    list->capacity = count;
+    return list;
+}
+
+void TPluginArena::Clear() {
+    // The first chunk is kept, zeroed again, so that an arena cleared for
+    // every film of an import does not allocate anew each time.
+    std::unique_ptr<char[]> first;
+    if (m_firstIsShared && !m_chunks.empty()) {
+        first = std::move(m_chunks.front());
+        const bool onlyChunk = m_chunks.size() == 1;
+        std::memset(first.get(), 0, onlyChunk ? ChunkSize - m_left : ChunkSize);
+    }
+    m_chunks.clear();
+    m_next = nullptr;
+    m_left = 0;
+    m_firstIsShared = false;
+    if (first) {
+        m_next = first.get();
+        m_left = ChunkSize;
+        m_firstIsShared = true;
+        m_chunks.push_back(std::move(first));
+    }
+    if (m_track)
+        m_track->clear();
+}
+
+namespace {
+
+kv_list* TextListToC(const TStrList& lines, TPluginArena& arena) {
+    kv_list* list = arena.List(lines.Count());
+    for (int i = 0; i < lines.Count(); ++i) {
+        const QByteArray bytes = lines.GetBytes(i);
+        if (bytes.isEmpty())
+            continue;
+        // A terminating zero after the bytes costs nothing and spares a
+        // careless reader.
+        auto* block = static_cast<kv_text_block*>(
+            arena.Alloc(sizeof(kv_text_block) + size_t(bytes.size()) + 1));
+        block->length = int32_t(bytes.size());
+        std::memcpy(block->bytes, bytes.constData(), size_t(bytes.size()));
+        list->items[i] = block;
+    }
+    return list;
+}
+
+} // namespace
+
+kv_film* FilmToC(const TFilmType& film, TPluginArena& arena) {
+    auto* out = arena.New<kv_film>();
+    WriteFixedPart(film, reinterpret_cast<char*>(out));
+    out->Disks = arena.List(int(film.Disks.size()));
+    for (size_t d = 0; d < film.Disks.size(); ++d) {
+        const TDiskInfo& disk = *film.Disks[d];
+        auto* cdisk = arena.New<kv_disk>();
+        cdisk->Number = disk.Number;
+        cdisk->VolumeLabel = arena.Text(disk.VolumeLabel);
+        cdisk->Serial = disk.Serial;
+        cdisk->FileSystem = arena.Text(disk.FileSystem);
+        cdisk->Damaged = disk.Damaged;
+        cdisk->LastFileIndex = disk.LastFileIndex();
+        cdisk->Files = arena.List(int(disk.Files.size()));
+        for (size_t f = 0; f < disk.Files.size(); ++f) {
+            const TVideoFile& file = *disk.Files[f];
+            auto* cfile = arena.New<kv_video_file>();
+            cfile->Size = StoredFileSize(file.Size);
+            cfile->Name = arena.Text(file.Name);
+            kv_video_stream** videoLink = &cfile->FirstVideo;
+            for (const TVideoStream* s = file.FirstVideo.get(); s; s = s->Next.get()) {
+                auto* cs = arena.New<kv_video_stream>();
+                cs->Resolution = s->Resolution;
+                cs->BitCount = s->BitCount;
+                cs->Duration = s->Duration;
+                cs->Codec = arena.Text(s->Codec);
+                cs->FrameRate = s->FrameRate;
+                *videoLink = cs;
+                videoLink = &cs->Next;
+            }
+            kv_audio_stream** audioLink = &cfile->FirstAudio;
+            for (const TAudioStream* s = file.FirstAudio.get(); s; s = s->Next.get()) {
+                auto* cs = arena.New<kv_audio_stream>();
+                cs->SampleRate = s->SampleRate;
+                cs->Channels = s->Channels;
+                cs->BitRate = s->BitRate;
+                cs->Duration = s->Duration;
+                cs->FormatTag = s->FormatTag;
+                *audioLink = cs;
+                audioLink = &cs->Next;
+            }
+            cdisk->Files->items[f] = cfile;
+        }
+        out->Disks->items[d] = cdisk;
+    }
+    out->OriginalTitles = TextListToC(film.OriginalTitles, arena);
+    out->TranslatedTitles = TextListToC(film.TranslatedTitles, arena);
+    out->Details = TextListToC(film.Details, arena);
+    if (!film.Description.isEmpty()) {
+        void* block = arena.Alloc(size_t(film.Description.size()));
+        std::memcpy(block, film.Description.constData(), size_t(film.Description.size()));
+        out->Description = block;
+        out->DescriptionSize = int32_t(film.Description.size());
+    }
+    out->DescriptionOffset = film.DescriptionOffset;
+    out->FixedDirty = film.FixedDirty;
+    out->RecordDirty = film.RecordDirty;
+    out->RecordOffset = film.RecordOffset;
+    out->RecordEnd = film.RecordEnd;
+    out->FilmId = film.FilmId;
+    return out;
+}
+
+TPluginBaseView::TPluginBaseView(const TFilmClass& base) {
+    m_films = m_arena.List(int(base.Films.size()));
+    m_byRecord.reserve(base.Films.size());
+    for (size_t i = 0; i < base.Films.size(); ++i) {
+        kv_film* film = FilmToC(*base.Films[i], m_arena);
+        m_films->items[i] = film;
+        m_byRecord.emplace(base.Films[i].get(), film);
+    }
+    m_diskIndex = m_arena.List(int(base.DiskIndex.size()));
+    for (size_t i = 0; i < base.DiskIndex.size(); ++i) {
+        const TDiskIndexEntry& entry = *base.DiskIndex[i];
+        auto* centry = m_arena.New<kv_disk_index_entry>();
+        centry->Number = entry.Number;
+        centry->Films = m_arena.List(int(entry.Films.size()));
+        for (size_t f = 0; f < entry.Films.size(); ++f)
+            centry->Films->items[f] = const_cast<kv_film*>(Film(entry.Films[f]));
+        m_diskIndex->items[i] = centry;
+    }
+}
+
+const kv_film* TPluginBaseView::Film(const TFilmType* film) const {
+    const auto it = m_byRecord.find(film);
+    return it == m_byRecord.end() ? nullptr : it->second;
+}

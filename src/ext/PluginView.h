@@ -1,0 +1,62 @@
+#pragma once
+// The C records plug-ins see (kinolent_plugin.h), made from the program's
+// film records. Plug-ins never touch the C++ records: an export gets a view
+// of the base built for it and freed afterwards.
+#include "ext/kinolent_plugin.h"
+
+#include <QString>
+#include <cstddef>
+#include <map>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+class TFilmClass;
+struct TFilmType;
+
+// Zero-filled blocks handed out from large chunks and freed all at once.
+class TPluginArena {
+public:
+    TPluginArena() = default;
+    TPluginArena(const TPluginArena&) = delete;
+    TPluginArena& operator=(const TPluginArena&) = delete;
+
+    // Size bytes, zero-filled, aligned for any record of the interface.
+    void* Alloc(size_t size);
+    template <typename T> T* New() { return static_cast<T*>(Alloc(sizeof(T))); }
+    // A zero-terminated Windows-1251 copy; NULL for an empty text.
+    char* Text(const QString& text);
+    // A list with room for Count items, Count of them in use.
+    kv_list* List(int count);
+    void Clear();
+    // Every block handed out from now on is entered here (start, size).
+    void Track(std::map<const char*, size_t>* blocks) { m_track = blocks; }
+
+private:
+    std::vector<std::unique_ptr<char[]>> m_chunks;
+    char* m_next = nullptr;
+    size_t m_left = 0;
+    bool m_firstIsShared = false; // the first chunk is a shared one, kept by Clear
+    std::map<const char*, size_t>* m_track = nullptr;
+};
+
+// The C form of a film, every part of it in Arena.
+kv_film* FilmToC(const TFilmType& film, TPluginArena& arena);
+
+// A base as an export plug-in sees it: every film in file order (recycled
+// and superseded versions too) and the disk-number index, one kv_film per
+// film shared by both lists.
+class TPluginBaseView {
+public:
+    explicit TPluginBaseView(const TFilmClass& base);
+    const kv_list* Films() const { return m_films; }
+    const kv_list* DiskIndex() const { return m_diskIndex; }
+    // The C record of a film of the base; NULL for any other record.
+    const kv_film* Film(const TFilmType* film) const;
+
+private:
+    TPluginArena m_arena;
+    kv_list* m_films = nullptr;
+    kv_list* m_diskIndex = nullptr;
+    std::unordered_map<const TFilmType*, kv_film*> m_byRecord;
+};
