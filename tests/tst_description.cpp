@@ -329,6 +329,9 @@ private slots:
         QTest::newRow("binary run")
             << QByteArray("{\\rtf1 a{\\*\\blob\\bin3 }}}}b}") << "ab" << false;
         QTest::newRow("text after the closing brace") << QByteArray("{\\rtf1 a}b") << "a" << false;
+        QTest::newRow("control characters are no text")
+            << QByteArray("{\\rtf1 a\\u130?\\u127?\\'01b\\u159?\\u160?}")
+            << QString::fromUtf8("ab\u00A0") << false;
     }
     void rtfText() {
         QFETCH(QByteArray, rtf);
@@ -341,6 +344,34 @@ private slots:
         QCOMPARE(doc.toRawText().replace(QChar::ParagraphSeparator, QLatin1Char('\n')), text);
         QCOMPARE(dropped, skipped);
         QCOMPARE(DescriptionPlainText(rtf), doc.toPlainText());
+    }
+
+    // A read RTF text stores as a container that loads with the same
+    // paragraphs: a stray control character of a font name once made the
+    // empty last paragraph come back as a line break.
+    void rtfStoresAsRead_data() {
+        QTest::addColumn<QByteArray>("rtf");
+        QTest::newRow("empty last paragraph") << QByteArray("{\\rtf1 x\\par\\par}");
+        QTest::newRow("control characters in a font name")
+            << QByteArray("{\\rtf1{\\fonttbl{\\f0 A\\'00\x00\x05"
+                          "B;}}\\f0 x\\par\\par}",
+                          45);
+        QTest::newRow("pictures before an empty paragraph")
+            << ("{\\rtf1{\\fonttbl{\\f0 A\\'00B;}}\\f0 {\\pict\\pngblip " +
+                Encoded(Picture(3, 2, Qt::red), "PNG").toHex() + "}a\\par\\par}");
+    }
+    void rtfStoresAsRead() {
+        QFETCH(QByteArray, rtf);
+        QTextDocument doc;
+        QVERIFY(LoadDescription(rtf, doc, nullptr));
+        QTextDocument again;
+        QVERIFY(LoadDescription(SaveDescription(doc), again, nullptr));
+        QCOMPARE(again.toRawText(), doc.toRawText());
+        QCOMPARE(again.blockCount(), doc.blockCount());
+        const QStringList families =
+            doc.begin().begin().fragment().charFormat().fontFamilies().toStringList();
+        if (!families.isEmpty())
+            QCOMPARE(families, QStringList(QStringLiteral("AB")));
     }
 
     void rtfFormatting() {
@@ -511,10 +542,16 @@ private slots:
         QCOMPARE(film.DescriptionSize, 0);
     }
 
+    // A cut text shows what was read and counts as content the reader
+    // dropped, so its bytes are not replaced unasked.
     void truncatedRtfKeepsWhatWasRead() {
         QTextDocument doc;
-        QVERIFY(ReadRtf("{\\rtf1 {\\b abc", doc, nullptr));
+        bool skipped = false;
+        QVERIFY(ReadRtf("{\\rtf1 {\\b abc", doc, nullptr, &skipped));
         QCOMPARE(doc.toPlainText(), QStringLiteral("abc"));
+        QVERIFY(skipped);
+        QVERIFY(ReadRtf("{\\rtf1 {\\b abc}}", doc, nullptr, &skipped));
+        QVERIFY(!skipped);
     }
 };
 
