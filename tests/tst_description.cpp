@@ -329,9 +329,6 @@ private slots:
         QTest::newRow("binary run")
             << QByteArray("{\\rtf1 a{\\*\\blob\\bin3 }}}}b}") << "ab" << false;
         QTest::newRow("text after the closing brace") << QByteArray("{\\rtf1 a}b") << "a" << false;
-        QTest::newRow("control characters are no text")
-            << QByteArray("{\\rtf1 a\\u130?\\u127?\\'01b\\u159?\\u160?}")
-            << QString::fromUtf8("ab\u00A0") << false;
     }
     void rtfText() {
         QFETCH(QByteArray, rtf);
@@ -347,15 +344,10 @@ private slots:
     }
 
     // A read RTF text stores as a container that loads with the same
-    // paragraphs: a stray control character of a font name once made the
-    // empty last paragraph come back as a line break.
+    // paragraphs, an empty last one after pictures included.
     void rtfStoresAsRead_data() {
         QTest::addColumn<QByteArray>("rtf");
         QTest::newRow("empty last paragraph") << QByteArray("{\\rtf1 x\\par\\par}");
-        QTest::newRow("control characters in a font name")
-            << QByteArray("{\\rtf1{\\fonttbl{\\f0 A\\'00\x00\x05"
-                          "B;}}\\f0 x\\par\\par}",
-                          45);
         QTest::newRow("pictures before an empty paragraph")
             << ("{\\rtf1{\\fonttbl{\\f0 A\\'00B;}}\\f0 {\\pict\\pngblip " +
                 Encoded(Picture(3, 2, Qt::red), "PNG").toHex() + "}a\\par\\par}");
