@@ -2,7 +2,12 @@
 // base does: with the default settings, every film shown through mask 0.
 #include "basefile_kit.h"
 
+#include "base/Description.h"
+#include "base/ZCodec.h"
 #include "common/BaseGenerator.h"
+
+#include <QImage>
+#include <QTextDocument>
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -29,6 +34,26 @@ private slots:
         QCOMPARE(base.ViewModes[2].PixelLen, 456);
         QCOMPARE(int(base.ViewState.FilterItems.size()), 28);
         QCOMPARE(base.ViewState.FilterIndex, 0);
+    }
+
+    // Descriptions are stored as the program stores them: containers that
+    // load with their text and, in most films, a JPEG picture.
+    void descriptionsAreContainers() {
+        const TFilmList films = GenerateBase(20, 7);
+        int pictures = 0;
+        for (const auto& film : films) {
+            const QByteArray unpacked = DecompressBlock(film->Description);
+            QCOMPARE(int(DetectDescriptionKind(unpacked)), int(TDescriptionKind::Kld1));
+            QTextDocument doc;
+            QString error;
+            QVERIFY2(LoadDescription(unpacked, doc, &error), qPrintable(error));
+            QVERIFY(doc.toPlainText().startsWith(film->TranslatedTitles.Get(0)));
+            for (const QString& name : DescriptionPictureNames(doc)) {
+                QVERIFY(!QImage::fromData(DescriptionPictureBytes(doc, name), "JPEG").isNull());
+                ++pictures;
+            }
+        }
+        QVERIFY(pictures > 5 && pictures < 20);
     }
 };
 

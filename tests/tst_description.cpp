@@ -343,6 +343,29 @@ private slots:
         QCOMPARE(DescriptionPlainText(rtf), doc.toPlainText());
     }
 
+    // A read RTF text stores as a container that loads with the same
+    // paragraphs, an empty last one after pictures included.
+    void rtfStoresAsRead_data() {
+        QTest::addColumn<QByteArray>("rtf");
+        QTest::newRow("empty last paragraph") << QByteArray("{\\rtf1 x\\par\\par}");
+        QTest::newRow("pictures before an empty paragraph")
+            << ("{\\rtf1{\\fonttbl{\\f0 A\\'00B;}}\\f0 {\\pict\\pngblip " +
+                Encoded(Picture(3, 2, Qt::red), "PNG").toHex() + "}a\\par\\par}");
+    }
+    void rtfStoresAsRead() {
+        QFETCH(QByteArray, rtf);
+        QTextDocument doc;
+        QVERIFY(LoadDescription(rtf, doc, nullptr));
+        QTextDocument again;
+        QVERIFY(LoadDescription(SaveDescription(doc), again, nullptr));
+        QCOMPARE(again.toRawText(), doc.toRawText());
+        QCOMPARE(again.blockCount(), doc.blockCount());
+        const QStringList families =
+            doc.begin().begin().fragment().charFormat().fontFamilies().toStringList();
+        if (!families.isEmpty())
+            QCOMPARE(families, QStringList(QStringLiteral("AB")));
+    }
+
     void rtfFormatting() {
         const QByteArray rtf =
             "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}{\\f1\\froman\\fcharset204 Times "
@@ -511,10 +534,16 @@ private slots:
         QCOMPARE(film.DescriptionSize, 0);
     }
 
+    // A cut text shows what was read and counts as content the reader
+    // dropped, so its bytes are not replaced unasked.
     void truncatedRtfKeepsWhatWasRead() {
         QTextDocument doc;
-        QVERIFY(ReadRtf("{\\rtf1 {\\b abc", doc, nullptr));
+        bool skipped = false;
+        QVERIFY(ReadRtf("{\\rtf1 {\\b abc", doc, nullptr, &skipped));
         QCOMPARE(doc.toPlainText(), QStringLiteral("abc"));
+        QVERIFY(skipped);
+        QVERIFY(ReadRtf("{\\rtf1 {\\b abc}}", doc, nullptr, &skipped));
+        QVERIFY(!skipped);
     }
 };
 

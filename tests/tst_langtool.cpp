@@ -229,11 +229,13 @@ private slots:
         QCOMPARE(list->item(0)->text(), QString("Form1 : [TForm1]"));
         QCOMPARE(list->item(0)->checkState(), Qt::Checked);
         QCOMPARE(Tool().Log()->toPlainText().split('\n').size(), list->count());
-        for (const char* line :
-             {"  OpenBaseMenu : [TMenuItem]", "StatisticForm : [TStatisticForm]",
-              "LangForm : [TLangForm]", "  Button1 : [TButton]", "EditFilmDlg : [TEditFilmDlg]",
-              "SetupForm : [TSetupForm]", "  TabSheet2 : [TTabSheet]"})
+        for (const char* line : {"  OpenBaseMenu : [TMenuItem]", "StatisticForm : [TStatisticForm]",
+                                 "LangForm : [TLangForm]", "  Button1 : [TButton]",
+                                 "EditFilmDlg : [TEditFilmDlg]", "SetupForm : [TSetupForm]",
+                                 "  TabSheet2 : [TTabSheet]", "ShowCnvForm : [TShowCnvForm]"})
             QVERIFY2(Row(line) >= 0, line);
+        QCOMPARE(Row("  Label3 : [TLabel]", "ShowCnvForm : [TShowCnvForm]"),
+                 Row("ShowCnvForm : [TShowCnvForm]") + 1);
         for (int r = 0; r < list->count(); ++r) {
             QVERIFY2(!list->item(r)->text().contains("qt_"), qPrintable(list->item(r)->text()));
             QVERIFY2(!list->item(r)->text().contains("[TEdit]"), qPrintable(list->item(r)->text()));

@@ -7,7 +7,13 @@
 #include "basefile_kit.h"
 #include "oldbase_kit.h"
 
+#include "base/Description.h"
+#include "base/ZCodec.h"
+
+#include <QBuffer>
 #include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QtTest>
 
 using namespace oldbase;
@@ -340,6 +346,66 @@ private slots:
         const QStringList texts = m_prompts.Texts();
         QVERIFY2(!texts.filter(QStringLiteral("сохранены без изменений")).isEmpty(),
                  qPrintable(texts.join('|')));
+    }
+
+    // 3.06a RTF descriptions become the program's own block: text, bold,
+    // colour, Cyrillic and a PNG picture stored as JPEG. What cannot be
+    // converted keeps its bytes and is counted in the end message.
+    void convertsRtfDescriptions() {
+        QImage image(6, 4, QImage::Format_RGB32);
+        image.fill(QColor(0, 128, 255));
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        QVERIFY(image.save(&buffer, "PNG"));
+        const QByteArray rtf = "{\\rtf1\\ansi\\ansicpg1251{\\colortbl ;\\red200\\green0\\blue0;}"
+                               "\\b \\'d1\\'f2\\'e0\\'eb\\'ea\\'e5\\'f0\\b0  \\cf1 red\\cf0\\par "
+                               "{\\pict\\pngblip\\picw6\\pich4 " +
+                               png.toHex() + "}}";
+        const QByteArray table = "{\\rtf1 \\trowd\\cellx100\\intbl a\\cell\\row}";
+        const QByteArray cut = "{\\rtf1 {\\b cut";
+        std::vector<Film> films = ThreeFilms(CompressBlock(rtf));
+        films[1].Description = CompressBlock(table);
+        films[2].Description = CompressBlock(cut);
+        Film foreign = films[0];
+        foreign.Description = CompressBlock("-8\x01RVF text");
+        Film empty = films[0];
+        empty.Description = CompressBlock(QByteArray());
+        films.push_back(foreign);
+        films.push_back(empty);
+        const Fixture fx = Build(0x306A, films);
+        m_prompts.Answers = {TModalResult::Yes};
+        auto base = Open(fx.Bytes);
+        QCOMPARE(int(base->Films.size()), 5);
+
+        const QByteArray ours = DecompressBlock(DescriptionBytes(*base->Films[0], m_file));
+        QCOMPARE(int(DetectDescriptionKind(ours)), int(TDescriptionKind::Kld1));
+        QTextDocument doc;
+        QVERIFY(LoadDescription(ours, doc, nullptr));
+        QVERIFY2(doc.toPlainText().startsWith(QStringLiteral("Сталкер red")),
+                 qPrintable(doc.toPlainText()));
+        const QTextBlock first = doc.begin();
+        QCOMPARE(first.begin().fragment().charFormat().fontWeight(), int(QFont::Bold));
+        bool red = false;
+        for (auto it = first.begin(); !it.atEnd(); ++it)
+            red = red || (it.fragment().text() == QStringLiteral("red") &&
+                          it.fragment().charFormat().foreground().color() == QColor(200, 0, 0));
+        QVERIFY(red);
+        const QStringList pictures = DescriptionPictureNames(doc);
+        QCOMPARE(pictures.size(), 1);
+        const QByteArray jpeg = DescriptionPictureBytes(doc, pictures[0]);
+        QVERIFY(jpeg.startsWith("\xFF\xD8\xFF"));
+        QCOMPARE(QImage::fromData(jpeg).size(), QSize(6, 4));
+
+        // Kept as they were: a table, a cut text, foreign bytes.
+        for (int i : {1, 2, 3})
+            QCOMPARE(DescriptionBytes(*base->Films[size_t(i)], m_file),
+                     films[size_t(i)].Description);
+        // A block that unpacks to nothing: no description.
+        QCOMPARE(base->Films[4]->DescriptionSize, 0);
+        QVERIFY(m_prompts.Texts().contains(
+            QStringLiteral("Описания фильмов, которые не удалось прочитать, сохранены без "
+                           "изменений: 3.")));
     }
 
     // Not a check: writes the fuzz seeds of the converters (the first byte

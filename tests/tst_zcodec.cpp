@@ -92,6 +92,16 @@ private slots:
             QCOMPARE(e.Message(), QStringLiteral("error"));
         }
     }
+
+    // A block that unpacks to more than the caller allows is refused, not
+    // unpacked into memory; one of exactly that size unpacks.
+    void decompressBufLimit() {
+        const QByteArray data(100000, 'x');
+        const QByteArray block = CompressBlock(data);
+        QCOMPARE(DecompressBuf(block, 0, data.size()), data);
+        QVERIFY_THROWS_EXCEPTION(EZDecompressionError, DecompressBuf(block, 0, data.size() - 1));
+        QVERIFY_THROWS_EXCEPTION(EZDecompressionError, DecompressBuf(block, 500000, 4096));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestZCodec)

@@ -2,6 +2,7 @@
 
 #include "base/Config.h"
 #include "base/DateTime.h"
+#include "base/Description.h"
 #include "base/Errors.h"
 #include "base/FileLayer.h"
 #include "base/FilmClass.h"
@@ -13,7 +14,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QStringList>
+#include <QTextCharFormat>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextImageFormat>
 
 namespace {
 
@@ -99,36 +105,40 @@ QString Sentence(TBenchRandom& random) {
     return s + (random.Chance(15) ? QStringLiteral("! ") : QStringLiteral(". "));
 }
 
-// The uncompressed description: "KLD1", the document as a stored string of
-// HTML, then the pictures (a count, then each as a stored name and stored
-// bytes). The benchmarks never decode it; its size and how well it packs are
-// what matter. The picture bytes are random, as JPEG data is to zlib.
-QByteArray DescriptionDocument(TBenchRandom& random, const QString& title) {
-    QString html = QStringLiteral("<html><body><h1>") + title + QStringLiteral("</h1>");
+// The uncompressed description, stored as the program stores it: the
+// "KLD1" container of a document with a bold heading, plot paragraphs and in
+// most films a JPEG picture. The text goes in through a cursor, which costs
+// less than HTML.
+QByteArray DescriptionDocument(TBenchRandom& random, QTextDocument& doc, const QString& title) {
+    ResetDescriptionDocument(doc);
+    QTextCursor cursor(&doc);
+    QTextCharFormat heading;
+    heading.setFontWeight(QFont::Bold);
+    heading.setFontPointSize(14);
+    cursor.insertText(title, heading);
     const int paragraphs = 2 + int(random.Below(4));
     for (int p = 0; p < paragraphs; ++p) {
-        html += QStringLiteral("<p>");
+        cursor.insertBlock(QTextBlockFormat(), QTextCharFormat());
+        QString text;
         const int sentences = 3 + int(random.Below(6));
         for (int i = 0; i < sentences; ++i)
-            html += Sentence(random);
-        html += QStringLiteral("</p>");
+            text += Sentence(random);
+        cursor.insertText(text);
     }
-    html += QStringLiteral("</body></html>");
-
-    TMemoryStream doc;
-    doc.WriteBytes(QByteArrayLiteral("KLD1"));
-    WriteStr(doc, html);
-    const bool picture = random.Chance(70);
-    doc.WriteInt32(picture ? 1 : 0);
-    if (picture) {
-        WriteStr(doc, QStringLiteral("cover.jpg"));
-        QByteArray bytes(600 + int(random.Below(1400)), Qt::Uninitialized);
-        for (char& b : bytes)
-            b = char(random.Next() >> 56);
-        doc.WriteInt32(int32_t(bytes.size()));
-        doc.WriteBytes(bytes);
+    if (random.Chance(70)) {
+        // A small cover of noise: stored as JPEG of about 1-3 KB.
+        QImage cover(24 + int(random.Below(40)), 18 + int(random.Below(30)), QImage::Format_RGB32);
+        for (int y = 0; y < cover.height(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(cover.scanLine(y));
+            for (int x = 0; x < cover.width(); ++x)
+                line[x] = QRgb(random.Next() >> 40);
+        }
+        QTextImageFormat picture;
+        picture.setName(AddDescriptionImage(doc, cover));
+        cursor.insertBlock();
+        cursor.insertImage(picture);
     }
-    return doc.Data();
+    return SaveDescription(doc);
 }
 
 QString WebAddress(TBenchRandom& random) {
@@ -153,7 +163,8 @@ private:
     int32_t m_last = 0;
 };
 
-void CompleteFilm(TBenchRandom& random, TDiskNumbers& numbers, TFilmType& film) {
+void CompleteFilm(TBenchRandom& random, TDiskNumbers& numbers, QTextDocument& doc,
+                  TFilmType& film) {
     film.Details.SetCount(FilmDetailCount);
     film.Details.Put(dlActors, People(random, 6));
     film.Details.Put(dlDirector, Person(random));
@@ -173,7 +184,8 @@ void CompleteFilm(TBenchRandom& random, TDiskNumbers& numbers, TFilmType& film) 
         disk->FileSystem = random.Chance(70) ? QStringLiteral("CDFS") : QStringLiteral("UDF");
         disk->Serial = int32_t(random.Next());
     }
-    film.Description = CompressBlock(DescriptionDocument(random, film.TranslatedTitles.Get(0)));
+    film.Description =
+        CompressBlock(DescriptionDocument(random, doc, film.TranslatedTitles.Get(0)));
     film.DescriptionSize = int32_t(film.Description.size());
 }
 
@@ -203,8 +215,10 @@ TFilmList GenerateBase(int count, uint64_t seed) {
     // A second stream, so the films of GenerateFilms stay as they are.
     TBenchRandom random(seed ^ 0x6B696E6F6C656E74ull);
     TDiskNumbers numbers;
+    // One document for all films: making one costs more than filling it.
+    QTextDocument doc;
     for (auto& film : films)
-        CompleteFilm(random, numbers, *film);
+        CompleteFilm(random, numbers, doc, *film);
     for (size_t i = 0; i + 1 < films.size(); ++i)
         if (films[i]->Status == FilmStatusSuperseded)
             MakeOlderVersion(random, films, i);
@@ -250,7 +264,7 @@ QString BenchDataDir() {
 QString CachedBase(int count, uint64_t seed) {
     // Raised whenever the generator makes other films, so an older cached
     // base is never taken for the new one.
-    constexpr int GeneratorVersion = 2;
+    constexpr int GeneratorVersion = 3;
     const QString name =
         BenchDataDir() +
         QStringLiteral("/films-%1-seed%2-v%3.mvk").arg(count).arg(seed).arg(GeneratorVersion);

@@ -42,3 +42,8 @@ void RunPaired(benchmark::State& state, double goal, Measured&& measured, Refere
 // Bytes this process has handed to write(2) so far (/proc/self/io "wchar");
 // -1 when the kernel does not say.
 int64_t BytesWritten();
+
+// The main program of benchmarks that need Qt Gui (fonts of rich-text
+// documents, images): a QGuiApplication on the offscreen platform unless one
+// is set, then the benchmarks the arguments select. Returns the exit status.
+int RunGuiBenchmarks(int argc, char** argv);

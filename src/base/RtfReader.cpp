@@ -114,8 +114,12 @@ public:
                 Text(static_cast<unsigned char>(c));
             }
         }
-        if (!m_stack.empty())
+        if (!m_stack.empty()) {
             Finish();
+            // A text cut off inside its groups may have lost its end: what
+            // was read shows, and the bytes are not to be replaced unasked.
+            m_skipped = true;
+        }
         return true;
     }
 

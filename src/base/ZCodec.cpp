@@ -35,7 +35,7 @@ constexpr qint64 kMaxRatio = 1032;
 // Inflates `size` bytes; `finishFlush` selects Z_FINISH, `fail` makes the error.
 template <typename Fail>
 QByteArray Inflate(const unsigned char* data, qint64 size, qint64 firstOut, qint64 step,
-                   int windowBits, bool finishFlush, Fail fail) {
+                   int windowBits, bool finishFlush, Fail fail, qint64 maxOut = 0) {
     z_stream zs{};
     int rc = inflateInit2(&zs, windowBits);
     if (rc < 0)
@@ -60,7 +60,9 @@ QByteArray Inflate(const unsigned char* data, qint64 size, qint64 firstOut, qint
             if (zs.avail_out != 0 && zs.avail_in == 0)
                 fail(Z_BUF_ERROR); // the input ended before the stream did
             const qint64 done = qint64(zs.total_out);
-            out.resize(out.size() + step);
+            if (maxOut > 0 && done >= maxOut)
+                fail(Z_MEM_ERROR);
+            out.resize(maxOut > 0 ? std::min(out.size() + step, maxOut) : out.size() + step);
             zs.next_out = reinterpret_cast<unsigned char*>(out.data()) + done;
             zs.avail_out = uInt(out.size() - done);
         }
@@ -137,11 +139,13 @@ QByteArray DecompressBlock(const QByteArray& in, int windowBits, int outEstimate
     return Inflate(data, inSize, first, step, windowBits, false, fail);
 }
 
-QByteArray DecompressBuf(const QByteArray& in, int outEstimate) {
+QByteArray DecompressBuf(const QByteArray& in, int outEstimate, qint64 maxOut) {
     auto fail = [](int) -> void { throw EZDecompressionError(QStringLiteral("error")); };
     const auto* data = reinterpret_cast<const unsigned char*>(in.constData());
     const qint64 step = std::max<qint64>(256, RoundUp256(in.size()));
     qint64 first = outEstimate > 0 ? outEstimate : step;
     first = std::clamp<qint64>(first, 1, qint64(in.size()) * kMaxRatio + 256);
-    return Inflate(data, in.size(), first, step, MAX_WBITS, true, fail);
+    if (maxOut > 0)
+        first = std::min(first, maxOut);
+    return Inflate(data, in.size(), first, step, MAX_WBITS, true, fail, maxOut);
 }

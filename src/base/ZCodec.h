@@ -23,4 +23,5 @@ QByteArray CompressBlock(const QByteArray& in, int levelIndex = 3, int windowBit
 // the first output size. Raises EZDecompressionError with zlib's message.
 QByteArray DecompressBlock(const QByteArray& in, int windowBits = 15, int outEstimate = 0);
 // The same for the oldest stored descriptions; its error says "error".
-QByteArray DecompressBuf(const QByteArray& in, int outEstimate = 0);
+// MaxOut > 0 refuses a block that unpacks to more bytes than that.
+QByteArray DecompressBuf(const QByteArray& in, int outEstimate = 0, qint64 maxOut = 0);

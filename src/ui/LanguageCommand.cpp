@@ -28,6 +28,7 @@ void CreateAppForms(TForm1& form) {
     PickTreeFormFor(&form);
     TFindOptionsForm::Of(&form, &form.Prompts());
     form.StatisticDialog();
+    form.ShowCnvForm();
     LangDialogOf(form);
 }
 
