@@ -96,6 +96,66 @@ private slots:
         QCOMPARE(list.ToStringList(), QStringList({"a", "", ""}));
     }
 
+    // The items share one block: every edit keeps the others as they were.
+    void strListEdits_data() {
+        QTest::addColumn<int>("edit");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("insert first") << 0 << QStringList({"new", "один", "", "три"});
+        QTest::newRow("insert in the middle") << 1 << QStringList({"один", "", "new", "три"});
+        QTest::newRow("add") << 2 << QStringList({"один", "", "три", "new"});
+        QTest::newRow("delete first") << 3 << QStringList({"", "три"});
+        QTest::newRow("delete last") << 4 << QStringList({"один", ""});
+        QTest::newRow("put the empty one") << 5 << QStringList({"один", "new", "три"});
+        QTest::newRow("put empty") << 6 << QStringList({"", "", "три"});
+        QTest::newRow("grow") << 7 << QStringList({"один", "", "три", "", ""});
+        QTest::newRow("clear") << 8 << QStringList();
+    }
+    void strListEdits() {
+        QFETCH(int, edit);
+        QFETCH(QStringList, expected);
+        TStrList list = TStrList::FromStringList({"один", "", "три"});
+        const QString added = QStringLiteral("new");
+        switch (edit) {
+        case 0:
+            list.Insert(0, added);
+            break;
+        case 1:
+            list.Insert(2, added);
+            break;
+        case 2:
+            list.Add(added);
+            break;
+        case 3:
+            list.Delete(0);
+            break;
+        case 4:
+            list.Delete(2);
+            break;
+        case 5:
+            list.Put(1, added);
+            break;
+        case 6:
+            list.Put(0, QString());
+            break;
+        case 7:
+            list.SetCount(5);
+            break;
+        case 8:
+            list.SetCount(0);
+            break;
+        }
+        QCOMPARE(list.ToStringList(), expected);
+        QCOMPARE(list.Count(), int(expected.size()));
+        QVERIFY(list == TStrList::FromStringList(expected));
+        TMemoryStream s;
+        list.SaveToStream(s);
+        s.SetPosition(0);
+        TStrList back;
+        back.LoadFromStream(s);
+        QCOMPARE(back.ToStringList(), expected);
+        QCOMPARE(back.View(1).size(), list.GetBytes(1).size());
+    }
+
     void strListObjectsFollowTheirItems() {
         int one = 1, two = 2;
         TStrList list;

@@ -16,6 +16,7 @@
 #include "Win1251.h"
 
 #include <QFile>
+#include <QVarLengthArray>
 #include <QtEndian>
 #include <algorithm>
 #include <cstring>
@@ -46,7 +47,29 @@ bool CountFits(const TByteCursor& s, int64_t count, qint64 minBlock) {
 }
 
 QString ReadStr(TByteCursor& s) {
-    return Win1251::Decode(s.StrBytes());
+    const QByteArrayView bytes = s.StrView();
+    return Win1251::Decode(bytes.data(), bytes.size());
+}
+
+// A short text that repeats across a whole base (a codec's four-character
+// code, a file system's name): one shared copy of each instead of one per
+// stream or disk. The pool keeps the first few hundred texts it meets.
+QString ReadSharedStr(TByteCursor& s) {
+    constexpr qsizetype MaxLength = 7;
+    constexpr size_t MaxTexts = 512;
+    static std::unordered_map<uint64_t, QString> pool;
+    const QByteArrayView bytes = s.StrView();
+    if (bytes.size() > MaxLength)
+        return Win1251::Decode(bytes.data(), bytes.size());
+    uint64_t key = uint64_t(bytes.size());
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        key |= uint64_t(uint8_t(bytes[i])) << (8 * (i + 1));
+    if (const auto it = pool.find(key); it != pool.end())
+        return it->second;
+    QString text = Win1251::Decode(bytes.data(), bytes.size());
+    if (pool.size() < MaxTexts)
+        pool.emplace(key, text);
+    return text;
 }
 
 // Reads one file block after its tag; returns 0 or the tag that failed.
@@ -63,7 +86,7 @@ uint32_t ReadVideoFile(TByteCursor& s, TVideoFile& file) {
         v->BitCount = s.Byte();
         v->Duration = s.Int32();
         v->FrameRate = s.Double();
-        v->Codec = ReadStr(s);
+        v->Codec = ReadSharedStr(s);
         *nextVideo = std::move(v);
         nextVideo = &(*nextVideo)->Next;
     }
@@ -100,19 +123,27 @@ bool ReadList(TByteCursor& s, TStrList& list) {
         s.MarkEndReached();
         return false;
     }
-    list.SetCount(count);
+    // The items are seen in the window and copied once, into the list's
+    // block; the items read before a failure are kept.
+    // (The array leaves views of plain type unset.)
+    QVarLengthArray<QByteArrayView, 16> items(count);
+    std::fill(items.begin(), items.end(), QByteArrayView());
+    const auto keep = [&](bool whole) {
+        list.SetItems(items.data(), count);
+        return whole;
+    };
     for (int i = 0; i < count; ++i) {
         int32_t n = 0;
         if (!s.ReadInt32(n))
-            return false;
+            return keep(false);
         if (n <= 0)
             continue;
         const char* at = s.Take(n);
         if (!at)
-            return false;
-        list.PutBytes(i, QByteArray(at, n));
+            return keep(false);
+        items[i] = QByteArrayView(at, n);
     }
-    return true;
+    return keep(true);
 }
 
 // Reads one film record; returns 0 when it is complete, else the tag that
@@ -136,7 +167,7 @@ uint32_t ReadRecord(TByteCursor& s, TFilmType& film, TRecordHeader& header) {
         TDiskInfo& disk = *film.Disks.back();
         disk.Number = s.Int32();
         disk.VolumeLabel = ReadStr(s);
-        disk.FileSystem = ReadStr(s);
+        disk.FileSystem = ReadSharedStr(s);
         disk.Serial = s.Int32();
         const int32_t lastFile = s.Int32();
         if (!CountFits(s, int64_t(lastFile) + 1, MinFileBlock))
@@ -364,7 +395,9 @@ void TFilmClass::LoadBase(bool ReadSettings) {
     // A film kept in the base joins its lists.
     const auto keep = [&](std::unique_ptr<TFilmType> owned) {
         TFilmType& film = *owned;
+        film.ListIndex = uint32_t(Films.size());
         Films.push_back(std::move(owned));
+        FilmChanges::ForgetIfSaved(film);
         if (film.Status != FilmStatusNormal) {
             ++DeletedCount;
             RecycleBin.push_back(&film);

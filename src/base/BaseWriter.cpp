@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QtEndian>
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <thread>
@@ -255,7 +256,7 @@ public:
     void Commit();
     // True when every stored record to be rewritten in place keeps its
     // length, so nothing behind it is overwritten. Notes the films a save in
-    // place changes; WriteInPlace goes only through them.
+    // place changes, from the change list; WriteInPlace goes only through them.
     bool InPlaceLengthsHold();
 
 private:
@@ -270,7 +271,11 @@ private:
     // allow seeking back into the record) and notes its new place.
     static void WriteRecord(TStream& out, TFilmType& film, int32_t prev, TReadAhead* source,
                             TNewPlace& place);
+    QByteArray Header(int32_t settingsOffset) const;
     void WriteHeader(TStream& out, int32_t settingsOffset);
+    // Places in the film list of this base's films on the change list, in
+    // list order.
+    std::vector<size_t> ChangedFilms();
 
     TFilmClass& m_base;
     THost& m_host;
@@ -278,6 +283,8 @@ private:
     // The films a save in place touches, in list order; the others keep
     // their places and have nothing to write. A whole file touches all.
     std::vector<size_t> m_changed;
+    // This base's films on the change list when the save began.
+    std::vector<size_t> m_listed;
     // The new places: of every film for a whole file, else of the films in
     // m_changed, in its order.
     std::vector<TNewPlace> m_places;
@@ -318,13 +325,17 @@ void TBaseWriter::WriteRecord(TStream& out, TFilmType& film, int32_t prev, TRead
     place.DropDescription = true;
 }
 
-void TBaseWriter::WriteHeader(TStream& out, int32_t settingsOffset) {
+QByteArray TBaseWriter::Header(int32_t settingsOffset) const {
     TMemoryStream header;
     header.WriteInt32(int32_t(m_base.Films.size()) - 1);
     header.WriteInt32(settingsOffset);
     header.WriteInt32(CurrentBaseVersion);
+    return header.Data();
+}
+
+void TBaseWriter::WriteHeader(TStream& out, int32_t settingsOffset) {
     out.SetPosition(0);
-    out.WriteBytes(header.Data());
+    out.WriteBytes(Header(settingsOffset));
 }
 
 void TBaseWriter::WriteFull() {
@@ -378,9 +389,34 @@ void TBaseWriter::WriteFull() {
     }
 }
 
+std::vector<size_t> TBaseWriter::ChangedFilms() {
+    std::vector<size_t> changed;
+    const TFilmList& films = m_base.Films;
+    bool placesFresh = false;
+    for (TFilmType* film : FilmChanges::Films()) {
+        size_t i = film->ListIndex;
+        if (i >= films.size() || films[i].get() != film) {
+            // The list changed since the places were noted: note them anew,
+            // once per save. A film still not found is another base's.
+            if (!placesFresh) {
+                for (size_t k = 0; k < films.size(); ++k)
+                    films[k]->ListIndex = uint32_t(k);
+                placesFresh = true;
+            }
+            i = film->ListIndex;
+            if (i >= films.size() || films[i].get() != film)
+                continue;
+        }
+        changed.push_back(i);
+    }
+    std::sort(changed.begin(), changed.end());
+    return changed;
+}
+
 bool TBaseWriter::InPlaceLengthsHold() {
+    m_listed = ChangedFilms();
     m_changed.clear();
-    for (size_t i = 0; i < m_base.Films.size(); ++i) {
+    for (size_t i : m_listed) {
         const TFilmType* f = m_base.Films[i].get();
         if (!f->RecordDirty && !f->FixedDirty && f->RecordOffset != -1)
             continue;
@@ -451,6 +487,13 @@ void TBaseWriter::WriteInPlace() {
     m_host.SetStatusText(1, QStringLiteral("Запись настроек"));
     WriteSettingsBlock(m_base, out, settings);
     out.Flush();
+    // Without new records or a moved settings block the header stands as it
+    // is, and a second flush would only cost time.
+    const QByteArray header = Header(settings);
+    QByteArray stored(header.size(), Qt::Uninitialized);
+    out.SetPosition(0);
+    if (out.Read(stored.data(), stored.size()) == stored.size() && stored == header)
+        return;
     WriteHeader(out, settings);
     out.Flush();
 }
@@ -467,13 +510,18 @@ void TBaseWriter::Commit() {
             film.Description = QByteArray();
         film.FixedDirty = 0;
         film.RecordDirty = 0;
+        film.ListIndex = uint32_t(i);
     };
     if (m_whole) {
-        for (size_t i = 0; i < m_base.Films.size(); ++i)
+        for (size_t i = 0; i < m_base.Films.size(); ++i) {
             commit(i, m_places[i]);
+            FilmChanges::ForgetIfSaved(*m_base.Films[i]);
+        }
     } else {
         for (size_t k = 0; k < m_changed.size(); ++k)
             commit(m_changed[k], m_places[k]);
+        for (size_t i : m_listed)
+            FilmChanges::ForgetIfSaved(*m_base.Films[i]);
     }
     m_base.SettingsOffset = m_settingsOffset;
 }

@@ -6,6 +6,7 @@
 // while the file goes on sets Short instead: the caller then decodes again
 // from a larger window, so what it gets never depends on where a window ends.
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QtEndian>
 #include <cstdint>
 #include <cstring>
@@ -75,12 +76,14 @@ public:
     // A stored string as ReadStrBytes reads it: a count above 32768 (as
     // unsigned) or 0 gives an empty text and its bytes are not skipped; a
     // count larger than what is left gives an empty text and the end.
-    QByteArray StrBytes() {
+    QByteArray StrBytes() { return StrView().toByteArray(); }
+    // The same bytes seen in the window, valid while the window is.
+    QByteArrayView StrView() {
         int32_t count;
         if (!ReadInt32(count) || uint32_t(count) > 32768u || count == 0)
             return {};
         const char* at = Take(count);
-        return at ? QByteArray(at, count) : QByteArray();
+        return at ? QByteArrayView(at, count) : QByteArrayView();
     }
 
 private:

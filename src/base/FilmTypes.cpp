@@ -5,6 +5,7 @@
 #include "base/Win1251.h"
 
 #include <QtEndian>
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -233,10 +234,11 @@ void CopyFixedFrom12(const TFilmType& source, TFilmType& film) {
 }
 
 TStrList CopyLines(const TStrList& source, int count) {
-    TStrList lines;
-    lines.SetCount(count);
+    std::vector<QByteArrayView> items(size_t(std::max(count, 0)));
     for (int i = 0; i < count; ++i)
-        lines.PutBytes(i, source.GetBytes(i));
+        items[size_t(i)] = source.View(i);
+    TStrList lines;
+    lines.SetItems(items.data(), count);
     return lines;
 }
 

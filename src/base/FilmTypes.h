@@ -8,6 +8,7 @@
 // fixed part of a film has a byte layout here (WriteFixedPart/ReadFixedPart);
 // the rest of the record is stored field by field by the base writer.
 #include "base/DateTime.h"
+#include "base/FilmChanges.h"
 #include "base/StrList.h"
 
 #include <QByteArray>
@@ -74,13 +75,14 @@ uint32_t StoredFileSize(int64_t size);
 int64_t FileSizeFromStored(uint32_t stored);
 
 // One disk of a film. LastFileIndex() is always Files.size() - 1.
+// (The fields are ordered for a small record: a base holds many disks.)
 struct TDiskInfo {
     int32_t Number = -1; // disk number, -1 when the disk has none
-    QString VolumeLabel;
     int32_t Serial = 0;
+    QString VolumeLabel;
     QString FileSystem;
-    uint8_t Damaged = 0; // not stored, not copied
     std::vector<std::unique_ptr<TVideoFile>> Files;
+    uint8_t Damaged = 0; // not stored, not copied
 
     int32_t LastFileIndex() const { return int32_t(Files.size()) - 1; }
 };
@@ -95,8 +97,10 @@ enum : uint8_t {
 // The film record. Flags hold 0 or 255. LastDiskIndex() is always
 // Disks.size() - 1. RecordOffset and RecordEnd are both -1 (never stored) or
 // both valid; FixedDirty is set only on a stored record whose RecordDirty is
-// 0; a record never stored always has RecordDirty 1.
-struct TFilmType {
+// 0; a record never stored always has RecordDirty 1. The two dirty marks
+// (FixedDirty, RecordDirty) and the film's place on the change list come
+// from TFilmChangeMarks.
+struct TFilmType : TFilmChangeMarks {
     // Fixed part, bytes 0..77 of the stored record.
     uint8_t Status = FilmStatusNormal;
     uint8_t IsNew = 0;
@@ -128,8 +132,6 @@ struct TFilmType {
     QString Reserved;              // never set
     QByteArray Description;        // the compressed block; empty = not loaded or none
     int32_t DescriptionOffset = 0; // of the description bytes in the base file, 0 = unknown
-    uint8_t FixedDirty = 0;
-    uint8_t RecordDirty = 0;
     int32_t RecordOffset = -1;
     int32_t RecordEnd = -1;
     int32_t FilmId = 0;

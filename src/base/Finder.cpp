@@ -95,12 +95,12 @@ QString NormaliseHex(const QString& text) {
     return QStringLiteral("%1").arg(value, 8, 16, QLatin1Char('0')).toUpper();
 }
 
-inline bool ContainsBytes(const QByteArray& haystack, const QByteArray& needle) {
+inline bool ContainsBytes(QByteArrayView haystack, QByteArrayView needle) {
     return !needle.isEmpty() && haystack.contains(needle);
 }
 
 // Whether the upper-cased haystack contains upNeedle (already upper-cased).
-bool ContainsNoCase(const QByteArray& haystack, const QByteArray& upNeedle) {
+bool ContainsNoCase(QByteArrayView haystack, QByteArrayView upNeedle) {
     const qsizetype n = upNeedle.size();
     const qsizetype h = haystack.size();
     if (n == 0 || n > h)
@@ -120,7 +120,7 @@ bool ContainsNoCase(const QByteArray& haystack, const QByteArray& upNeedle) {
     return false;
 }
 
-bool SameUpper(const QByteArray& a, const QByteArray& b) {
+bool SameUpper(QByteArrayView a, QByteArrayView b) {
     if (a.size() != b.size())
         return false;
     const unsigned char* map = Up().Map;
@@ -328,8 +328,8 @@ bool CompareFriendDate(const TFinder::TClause& c, int32_t friendId, TDateTime da
 }
 
 // The first line of the titles a duplicate-title clause looks at.
-QByteArray FirstTitle(int title, const TFilmType& film) {
-    return (title == 1 ? film.OriginalTitles : film.TranslatedTitles).GetBytes(0);
+QByteArrayView FirstTitle(int title, const TFilmType& film) {
+    return (title == 1 ? film.OriginalTitles : film.TranslatedTitles).View(0);
 }
 
 const TFilmList* DuplicateCandidates(const TFinder::TClause& c) {
@@ -342,7 +342,7 @@ bool FindDuplicateTitle(const TFinder::TClause& c, const TFilmType& film) {
     const TFilmList* films = DuplicateCandidates(c);
     if (!films)
         return false;
-    const QByteArray mine = FirstTitle(c.Title, film);
+    const QByteArrayView mine = FirstTitle(c.Title, film);
     for (const auto& other : *films)
         if (other.get() != &film && SameUpper(FirstTitle(c.Title, *other), mine))
             return true;
@@ -350,15 +350,15 @@ bool FindDuplicateTitle(const TFinder::TClause& c, const TFilmType& film) {
 }
 
 bool FindText(const TFinder::TClause& c, const TFilmType& film, bool noCase) {
-    auto hit = [&](const QByteArray& line) {
+    auto hit = [&](QByteArrayView line) {
         return noCase ? ContainsNoCase(line, c.Bytes) : ContainsBytes(line, c.Bytes);
     };
     for (const TStrList* list : {&film.OriginalTitles, &film.TranslatedTitles})
         for (int i = 0; i < list->Count(); ++i)
-            if (hit(list->GetBytes(i)))
+            if (hit(list->View(i)))
                 return true;
     for (int line = dlGenre; line <= dlDirector; ++line)
-        if (hit(film.Details.GetBytes(line)))
+        if (hit(film.Details.View(line)))
             return true;
     return false;
 }
@@ -374,7 +374,7 @@ bool EvaluateStandard(const TFinder::TClause& c, const TFilmType& f) {
         return AnyVideoStream(
             f, [&](const TVideoStream& s) { return CompareFloat(op, s.Duration, c.Number); });
     case fsGenre: {
-        const bool contains = ContainsNoCase(f.Details.GetBytes(dlGenre), c.Bytes);
+        const bool contains = ContainsNoCase(f.Details.View(dlGenre), c.Bytes);
         return op == TCompareOp::Equal ? contains : !contains;
     }
     case fsTextCase:
@@ -633,14 +633,14 @@ bool TFinder::IsDuplicateInPass(const TClause& clause, const TFilmType& film) {
         made->Title = clause.Title;
         made->Counts.reserve(qsizetype(films->size()));
         for (const auto& other : *films) {
-            ++made->Counts[Win1251::UpCase(FirstTitle(clause.Title, *other))];
+            ++made->Counts[Win1251::UpCase(FirstTitle(clause.Title, *other).toByteArray())];
             made->Members.insert(other.get());
         }
         index = made.get();
         m_titleIndexes.push_back(std::move(made));
     }
     // Another record with that title: the film itself does not count.
-    int count = index->Counts.value(Win1251::UpCase(FirstTitle(clause.Title, film)));
+    int count = index->Counts.value(Win1251::UpCase(FirstTitle(clause.Title, film).toByteArray()));
     if (index->Members.contains(&film))
         --count;
     return count > 0;

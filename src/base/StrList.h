@@ -2,7 +2,12 @@
 // The string list of film titles and detail lines. Items are kept as their
 // stored Windows-1251 bytes (an empty item is the "nil" block); an index
 // outside the list reads as empty and a Put there is ignored.
+//
+// A base holds three lists per film, so all items of a list live in one
+// block: one allocation per list instead of one per item and one for the
+// item array. Changing an item rebuilds the block (lists are short).
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -16,8 +21,10 @@ public:
     QString Get(int index) const;
     void Put(int index, const QString& text);
     QByteArray GetBytes(int index) const;
+    // The item's bytes without a copy, valid until the list changes.
+    QByteArrayView View(int index) const;
     void PutBytes(int index, const QByteArray& bytes);
-    int GetCount() const { return int(m_items.size()); }
+    int GetCount() const;
     int Count() const { return GetCount(); }
     // Objects are references the list does not own.
     void* GetObject(int index) const;
@@ -42,10 +49,17 @@ public:
     // the bytes left is not allocated: the list stays as read so far and the
     // stream's end-reached flag is set.
     void LoadFromStream(TStream& stream);
+    // Replaces the items by Count texts.
+    void SetItems(const QByteArrayView* items, int count);
 
-    bool operator==(const TStrList& other) const { return m_items == other.m_items; }
+    bool operator==(const TStrList& other) const { return m_data == other.m_data; }
 
 private:
-    std::vector<QByteArray> m_items;
+    // Rebuilds the block with Count items, item I being Item(I).
+    template <class Item> void Rebuild(int count, Item&& item);
+
+    // Empty for an empty list; else the item count, the end of each item's
+    // bytes within the text area (32 bits each), then the text area.
+    QByteArray m_data;
     std::vector<void*> m_objects;
 };
