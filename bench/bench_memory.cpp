@@ -1,10 +1,13 @@
-// Peak resident memory of opening a base of 100,000 films. Each measurement
+// Peak resident memory of opening a base of 100,000 films and filling its
+// tree as the base window does (the filter pass of the stored filter item,
+// then the sort by the stored column). Each measurement
 // is a fresh process (this program started again with "--measure"), whose
 // peak the kernel reports to wait4; a second process that does everything
 // but open the base gives the reference. The figure is the memory per film
 // beyond the text the file holds; the goal is 1.5 KB.
 #include "base/Errors.h"
 #include "base/FilmClass.h"
+#include "base/FilmModel.h"
 #include "common/BaseGenerator.h"
 #include "common/Paired.h"
 
@@ -39,6 +42,14 @@ int Measure(const char* mode, const char* fileName) {
         const QString file = QString::fromLocal8Bit(fileName);
         if (std::strcmp(mode, "open") == 0) {
             TFilmClass base(file, true, QStringLiteral("bench"));
+            base.FilterComboChange();
+            base.Tree->Model().SetSortColumn(base.ViewState.SortCol, base.ViewState.SortDirection
+                                                                         ? Qt::DescendingOrder
+                                                                         : Qt::AscendingOrder);
+            if (base.Tree->NodeCount() == 0) {
+                std::fprintf(stderr, "the tree stayed empty\n");
+                return 1;
+            }
             std::printf("%lld %lld\n", static_cast<long long>(base.Films.size()),
                         static_cast<long long>(FilmTextBytes(base.Films)));
             std::fflush(stdout);
