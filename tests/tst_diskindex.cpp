@@ -8,15 +8,15 @@
 namespace {
 
 // Films written as "A:3,3,7 B:3 C:-1,5": a name, then the numbers of its
-// disks ("A:" alone is a film without disks). Names go into Reserved, which
-// nothing else uses in these tests.
+// disks ("A:" alone is a film without disks). Names go into the first
+// original title, which the disk index never reads.
 TFilmList MakeFilms(const QString& spec) {
     TFilmList films;
     for (const QString& item : spec.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
         const QStringList parts = item.split(QLatin1Char(':'));
         auto film = NewFilm();
         film->Disks.clear();
-        film->Reserved = parts[0];
+        film->OriginalTitles.Add(parts[0]);
         film->RecordOffset = 10;
         film->RecordEnd = 20;
         film->RecordDirty = 0;
@@ -37,7 +37,7 @@ QString Describe(const TDiskIndex& index) {
     for (const auto& entry : index) {
         QStringList names;
         for (const TFilmType* film : entry->Films)
-            names << film->Reserved;
+            names << film->OriginalTitles.Get(0);
         entries << QStringLiteral("%1:%2").arg(entry->Number).arg(names.join(QLatin1Char(',')));
     }
     return entries.join(QLatin1Char(' '));
@@ -72,7 +72,7 @@ TDiskIndex BuildFrom(const TFilmList& films) {
 
 TFilmType* Named(const TFilmList& films, const QString& name) {
     for (const auto& film : films)
-        if (film->Reserved == name)
+        if (film->OriginalTitles.Get(0) == name)
             return film.get();
     return nullptr;
 }
@@ -231,7 +231,7 @@ private slots:
         CheckInvariants(built, list);
         const QStringList dirty = rewritten.split(QLatin1Char(' '), Qt::SkipEmptyParts);
         for (const auto& film : list) {
-            const bool expectDirty = dirty.contains(film->Reserved);
+            const bool expectDirty = dirty.contains(film->OriginalTitles.Get(0));
             QCOMPARE(film->RecordDirty, uint8_t(expectDirty ? 1 : 0));
             QCOMPARE(film->FixedDirty, uint8_t(expectDirty ? 0 : 255));
             // Stored records keep their offsets; the dirty flag makes the

@@ -77,7 +77,6 @@ std::unique_ptr<TFilmType> RichFilm() {
     film->LentTo = 2;
     film->MediaType = 3;
     film->FilmId = 17;
-    film->Reserved = QStringLiteral("x");
     film->RecordOffset = 100;
     film->RecordEnd = 900;
     film->RecordDirty = 0;

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <limits>
 
+const QString TFilmType::Reserved;
+
 TVideoStream::~TVideoStream() {
     auto next = std::move(Next);
     while (next)
@@ -155,7 +157,6 @@ void ClearFilm(TFilmType& film) {
     film.OriginalTitles.Clear();
     film.TranslatedTitles.Clear();
     film.Details.Clear();
-    film.Reserved.clear();
     film.Description = QByteArray();
 }
 

@@ -9,6 +9,7 @@
 // the rest of the record is stored field by field by the base writer.
 #include "base/DateTime.h"
 #include "base/FilmChanges.h"
+#include "base/RecordPool.h"
 #include "base/StrList.h"
 
 #include <QByteArray>
@@ -35,6 +36,7 @@ struct TVideoStream {
     double FrameRate = 0;   // frames per second
     std::unique_ptr<TVideoStream> Next;
 
+    KINO_POOLED_RECORD
     TVideoStream() = default;
     TVideoStream(TVideoStream&&) = default;
     TVideoStream& operator=(TVideoStream&&) = default;
@@ -52,6 +54,7 @@ struct TAudioStream {
     int32_t FormatTag = 0; // wave format tag
     std::unique_ptr<TAudioStream> Next;
 
+    KINO_POOLED_RECORD
     TAudioStream() = default;
     TAudioStream(TAudioStream&&) = default;
     TAudioStream& operator=(TAudioStream&&) = default;
@@ -69,6 +72,8 @@ struct TVideoFile {
     std::unique_ptr<TAudioStream> FirstAudio;
     int64_t Size = 0;
     QString Name;
+
+    KINO_POOLED_RECORD
 };
 
 uint32_t StoredFileSize(int64_t size);
@@ -84,6 +89,7 @@ struct TDiskInfo {
     std::vector<std::unique_ptr<TVideoFile>> Files;
     uint8_t Damaged = 0; // not stored, not copied
 
+    KINO_POOLED_RECORD
     int32_t LastFileIndex() const { return int32_t(Files.size()) - 1; }
 };
 
@@ -101,41 +107,53 @@ enum : uint8_t {
 // (FixedDirty, RecordDirty) and the film's place on the change list come
 // from TFilmChangeMarks.
 struct TFilmType : TFilmChangeMarks {
-    // Fixed part, bytes 0..77 of the stored record.
-    uint8_t Status = FilmStatusNormal;
-    uint8_t IsNew = 0;
-    uint8_t Viewed = 0;
-    uint8_t Marked = 0;
-    int32_t LastDiskIndex() const { return int32_t(Disks.size()) - 1; }
+    // The fields are ordered for a small record (a base holds many films);
+    // the stored order is WriteFixedPart's.
+
+    // Fixed part, stored in the first 78 bytes of the record.
     int32_t DescriptionSize = 0; // bytes of the compressed description block
     TDateTime Modified = 0;
     TDateTime Created = 0;
-    uint8_t Subtitles = 0;
-    uint8_t Rating = 0; // 0..100
-    uint8_t Quality = 0;
-    uint8_t Translation = 0;
-    int16_t Year = 0; // signed: a stored 0xFFFF is -1
-    int32_t Box = 0;
-    int32_t LentTo = 0; // friend id, 0 = in the collection
     TDateTime LentDate = 0;
-    int32_t RequestedBy = 0;
     TDateTime RequestDate = 0;
-    int32_t RecordFor = 0;
     TDateTime RecordDate = 0;
-    int32_t MediaType = -1; // 0 DVD, 1 CD900, 2 CD800, 3 CD700, 4 CD650, 5 VCD
+    int32_t LastDiskIndex() const { return int32_t(Disks.size()) - 1; }
 
     // Held only in memory.
     std::vector<std::unique_ptr<TDiskInfo>> Disks;
     TStrList OriginalTitles;
-    TStrList TranslatedTitles;     // line 0 is the title the film is shown under
-    TStrList Details;              // 12 lines, see TDetailLine
-    QString Reserved;              // never set
-    QByteArray Description;        // the compressed block; empty = not loaded or none
+    TStrList TranslatedTitles; // line 0 is the title the film is shown under
+    TStrList Details;          // 12 lines, see TDetailLine
+    QByteArray Description;    // the compressed block; empty = not loaded or none
+
+    // Fixed part.
+    int32_t Box = 0;
+    int32_t LentTo = 0; // friend id, 0 = in the collection
+    int32_t RequestedBy = 0;
+    int32_t RecordFor = 0;
+    int32_t MediaType = -1; // 0 DVD, 1 CD900, 2 CD800, 3 CD700, 4 CD650, 5 VCD
+
+    // Held only in memory.
     int32_t DescriptionOffset = 0; // of the description bytes in the base file, 0 = unknown
     int32_t RecordOffset = -1;
     int32_t RecordEnd = -1;
     int32_t FilmId = 0;
 
+    // Fixed part.
+    int16_t Year = 0; // signed: a stored 0xFFFF is -1
+    uint8_t Status = FilmStatusNormal;
+    uint8_t IsNew = 0;
+    uint8_t Viewed = 0;
+    uint8_t Marked = 0;
+    uint8_t Subtitles = 0;
+    uint8_t Rating = 0; // 0..100
+    uint8_t Quality = 0;
+    uint8_t Translation = 0;
+
+    // Never set: always empty, kept for the code that reads it.
+    static const QString Reserved;
+
+    KINO_POOLED_RECORD
     bool IsStored() const { return RecordOffset != -1; }
 };
 
