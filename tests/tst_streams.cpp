@@ -176,6 +176,94 @@ private slots:
         QVERIFY(copy == list);
     }
 
+    // Item ends take 16 bits up to a 65,535-byte text area and 32 bits
+    // beyond: items must read back whole on both sides of the switch and
+    // when an edit crosses it.
+    void strListTextAreaSizes_data() {
+        QTest::addColumn<QList<int>>("sizes");
+        QTest::newRow("empty items only") << QList<int>{0, 0, 0};
+        QTest::newRow("one item of 65535") << QList<int>{65535};
+        QTest::newRow("one item of 65536") << QList<int>{65536};
+        QTest::newRow("65535 across items") << QList<int>{0, 30000, 0, 35535, 0};
+        QTest::newRow("65536 across items") << QList<int>{30000, 0, 35536, 0};
+        QTest::newRow("large") << QList<int>{70000, 1, 200000, 0};
+    }
+
+    void strListTextAreaSizes() {
+        QFETCH(QList<int>, sizes);
+        std::vector<QByteArray> items;
+        for (int i = 0; i < sizes.size(); ++i)
+            items.push_back(QByteArray(sizes[i], char('a' + i)));
+        const std::vector<QByteArrayView> views(items.begin(), items.end());
+        TStrList list;
+        list.SetItems(views.data(), int(views.size()));
+        QCOMPARE(list.GetCount(), int(items.size()));
+        for (int i = 0; i < list.GetCount(); ++i)
+            QVERIFY(list.View(i) == items[size_t(i)]);
+        QVERIFY(list.View(list.GetCount()).isEmpty());
+
+        TMemoryStream s;
+        list.SaveToStream(s);
+        s.SetPosition(0);
+        TStrList back;
+        back.LoadFromStream(s);
+        QVERIFY(back == list);
+
+        // Grow the last item by one byte and shrink it back: the text area
+        // crosses 64 KB for the rows that sit next to it.
+        const int last = list.GetCount() - 1;
+        list.PutBytes(last, items.back() + 'z');
+        QCOMPARE(list.GetBytes(last), items.back() + 'z');
+        QVERIFY(!(list == back));
+        list.PutBytes(last, items.back());
+        QVERIFY(list == back);
+        for (int i = 0; i < list.GetCount(); ++i)
+            QVERIFY(list.View(i) == items[size_t(i)]);
+    }
+
+    void strListCopiesAreIndependent() {
+        int one = 1, two = 2;
+        TStrList list = TStrList::FromStringList({"один", "", "три"});
+        list.PutObject(0, &one);
+
+        TStrList copied(list);
+        TStrList assigned;
+        assigned = list;
+        TStrList moved{TStrList(list)};
+        for (TStrList* copy : {&copied, &assigned, &moved}) {
+            QVERIFY(*copy == list);
+            QCOMPARE(copy->GetObject(0), &one);
+        }
+        list.Put(0, QStringLiteral("другое"));
+        list.PutObject(0, &two);
+        copied.Delete(2);
+        for (TStrList* copy : {&assigned, &moved}) {
+            QCOMPARE(copy->ToStringList(), QStringList({"один", "", "три"}));
+            QCOMPARE(copy->GetObject(0), &one);
+        }
+        QCOMPARE(copied.ToStringList(), QStringList({"один", ""}));
+        QCOMPARE(list.ToStringList(), QStringList({"другое", "", "три"}));
+        QCOMPARE(list.GetObject(0), &two);
+
+        // Objects do not take part in comparing; self-assignment keeps all.
+        TStrList plain = TStrList::FromStringList({"другое", "", "три"});
+        QVERIFY(plain == list);
+        TStrList& alias = list;
+        list = alias;
+        list.Assign(alias);
+        QCOMPARE(list.GetObject(0), &two);
+        QCOMPARE(list.Get(0), QStringLiteral("другое"));
+
+        // A list emptied by deleting drops its objects with its last item.
+        TStrList single = TStrList::FromStringList({"x"});
+        single.PutObject(0, &one);
+        single.Delete(0);
+        QCOMPARE(single.GetCount(), 0);
+        single.Add(QStringLiteral("y"));
+        QCOMPARE(single.GetObject(0), nullptr);
+        QVERIFY(single == TStrList::FromStringList({"y"}));
+    }
+
     void strListDamaged_data() {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<int>("count");

@@ -1,50 +1,167 @@
 #include "StrList.h"
 
 #include "Errors.h"
+#include "RecordPool.h"
 #include "Stream.h"
 #include "Win1251.h"
 
 #include <cstring>
+#include <memory>
+#include <vector>
 
 namespace {
 
-uint32_t Word(const char* at) {
-    uint32_t value;
+using TObjects = std::vector<void*>;
+
+constexpr uint32_t WideEnds = 0x80000000u;
+constexpr uint32_t HasObjects = 0x40000000u;
+constexpr uint32_t CountMask = 0x3FFFFFFFu;
+// Item ends take 16 bits while the text area is at most this long.
+constexpr size_t NarrowTextLimit = 0xFFFF;
+
+template <class T> T Load(const char* at) {
+    T value;
     std::memcpy(&value, at, sizeof value);
     return value;
 }
 
-void PutWord(char* at, uint32_t value) {
+template <class T> void Store(char* at, T value) {
     std::memcpy(at, &value, sizeof value);
+}
+
+uint32_t Word(const char* at) {
+    return Load<uint32_t>(at);
+}
+
+// Where the parts of a block lie, from its head.
+struct TShape {
+    uint32_t Count = 0;
+    bool Wide = false;
+    bool Objects = false;
+
+    size_t Ends() const { return Objects ? 16 : 4; }
+    size_t EndSize() const { return Wide ? 4 : 2; }
+    size_t Text() const { return Ends() + EndSize() * Count; }
+    uint32_t Head() const { return Count | (Wide ? WideEnds : 0) | (Objects ? HasObjects : 0); }
+};
+
+TShape ShapeOf(const char* block) {
+    if (!block)
+        return {};
+    const uint32_t head = Word(block);
+    return {head & CountMask, (head & WideEnds) != 0, (head & HasObjects) != 0};
+}
+
+// The end of item Index within the text area.
+uint32_t EndOf(const char* block, const TShape& shape, size_t index) {
+    const char* at = block + shape.Ends() + shape.EndSize() * index;
+    return shape.Wide ? Word(at) : Load<uint16_t>(at);
+}
+
+size_t BlockSize(const char* block) {
+    const TShape shape = ShapeOf(block);
+    return shape.Text() + (shape.Count ? EndOf(block, shape, shape.Count - 1) : 0);
+}
+
+TObjects* ObjectsOf(const char* block) {
+    if (!block || !ShapeOf(block).Objects)
+        return nullptr;
+    TObjects* objects;
+    std::memcpy(&objects, block + 8, sizeof objects);
+    return objects;
 }
 
 } // namespace
 
-int TStrList::GetCount() const {
-    return m_data.isEmpty() ? 0 : int(Word(m_data.constData()));
+TStrList::TStrList(const TStrList& other) {
+    if (!other.m_block)
+        return;
+    const size_t size = BlockSize(other.m_block);
+    char* block = static_cast<char*>(RecordPool::Allocate(size));
+    std::memcpy(block, other.m_block, size);
+    if (const TObjects* objects = ObjectsOf(other.m_block)) {
+        TObjects* copy = nullptr;
+        try {
+            copy = new TObjects(*objects);
+        } catch (...) {
+            RecordPool::Free(block, size);
+            throw;
+        }
+        std::memcpy(block + 8, &copy, sizeof copy);
+    }
+    m_block = block;
 }
 
-template <class Item> void TStrList::Rebuild(int count, Item&& item) {
+TStrList& TStrList::operator=(const TStrList& other) {
+    if (&other != this)
+        *this = TStrList(other);
+    return *this;
+}
+
+TStrList& TStrList::operator=(TStrList&& other) noexcept {
+    if (&other != this) {
+        Replace(other.m_block);
+        other.m_block = nullptr;
+    }
+    return *this;
+}
+
+void TStrList::Replace(char* block) noexcept {
+    if (m_block) {
+        TObjects* objects = ObjectsOf(m_block);
+        if (objects && objects != ObjectsOf(block))
+            delete objects;
+        RecordPool::Free(m_block, BlockSize(m_block));
+    }
+    m_block = block;
+}
+
+bool TStrList::operator==(const TStrList& other) const {
+    const TShape a = ShapeOf(m_block);
+    const TShape b = ShapeOf(other.m_block);
+    if (a.Count != b.Count || a.Wide != b.Wide)
+        return false;
+    if (a.Count == 0)
+        return true;
+    const size_t size = BlockSize(m_block) - a.Ends();
+    return size == BlockSize(other.m_block) - b.Ends() &&
+           std::memcmp(m_block + a.Ends(), other.m_block + b.Ends(), size) == 0;
+}
+
+int TStrList::GetCount() const {
+    return int(ShapeOf(m_block).Count);
+}
+
+template <class Item> void TStrList::Rebuild(int count, Item&& item, void* objects) {
     if (count <= 0) {
-        m_data = QByteArray();
+        Replace(nullptr);
         return;
     }
-    qsizetype text = 0;
+    if (uint32_t(count) > CountMask)
+        throw EListError(QStringLiteral("List count out of bounds (%1)").arg(count));
+    size_t text = 0;
     for (int i = 0; i < count; ++i)
-        text += QByteArrayView(item(i)).size();
-    const qsizetype head = 4 + 4 * qsizetype(count);
-    QByteArray data(head + text, Qt::Uninitialized);
-    char* out = data.data();
-    PutWord(out, uint32_t(count));
-    qsizetype end = 0;
+        text += size_t(QByteArrayView(item(i)).size());
+    const TShape shape{uint32_t(count), text > NarrowTextLimit, objects != nullptr};
+    char* block = static_cast<char*>(RecordPool::Allocate(shape.Text() + text));
+    Store<uint32_t>(block, shape.Head());
+    if (objects)
+        std::memcpy(block + 8, &objects, sizeof objects);
+    char* ends = block + shape.Ends();
+    char* out = block + shape.Text();
+    size_t end = 0;
     for (int i = 0; i < count; ++i) {
         const QByteArrayView bytes(item(i));
         if (!bytes.isEmpty())
-            std::memcpy(out + head + end, bytes.data(), size_t(bytes.size()));
-        end += bytes.size();
-        PutWord(out + 4 + 4 * i, uint32_t(end));
+            std::memcpy(out + end, bytes.data(), size_t(bytes.size()));
+        end += size_t(bytes.size());
+        if (shape.Wide)
+            Store<uint32_t>(ends + 4 * size_t(i), uint32_t(end));
+        else
+            Store<uint16_t>(ends + 2 * size_t(i), uint16_t(end));
     }
-    m_data = std::move(data);
+    // The items may be views into the old block: it goes only now.
+    Replace(block);
 }
 
 QString TStrList::Get(int index) const {
@@ -53,15 +170,14 @@ QString TStrList::Get(int index) const {
 }
 
 QByteArrayView TStrList::View(int index) const {
-    const int count = GetCount();
-    if (index < 0 || index >= count)
+    const TShape shape = ShapeOf(m_block);
+    if (index < 0 || uint32_t(index) >= shape.Count)
         return {};
-    const char* data = m_data.constData();
-    const uint32_t start = index == 0 ? 0 : Word(data + 4 * index);
-    const uint32_t end = Word(data + 4 + 4 * index);
+    const uint32_t start = index == 0 ? 0 : EndOf(m_block, shape, size_t(index) - 1);
+    const uint32_t end = EndOf(m_block, shape, size_t(index));
     if (end == start)
         return {};
-    return QByteArrayView(data + 4 + 4 * qsizetype(count) + start, end - start);
+    return QByteArrayView(m_block + shape.Text() + start, end - start);
 }
 
 QByteArray TStrList::GetBytes(int index) const {
@@ -75,42 +191,53 @@ void TStrList::Put(int index, const QString& text) {
 void TStrList::PutBytes(int index, const QByteArray& bytes) {
     if (index < 0 || index >= GetCount())
         return;
-    const TStrList old = *this;
-    Rebuild(GetCount(), [&](int i) { return i == index ? QByteArrayView(bytes) : old.View(i); });
+    Rebuild(
+        GetCount(), [&](int i) { return i == index ? QByteArrayView(bytes) : View(i); },
+        ObjectsOf(m_block));
 }
 
 void TStrList::SetItems(const QByteArrayView* items, int count) {
-    m_objects.clear();
-    Rebuild(count, [&](int i) { return items[i]; });
+    // The items may be views into this list's own block.
+    TStrList old = std::move(*this);
+    Rebuild(
+        count, [&](int i) { return items[i]; }, nullptr);
 }
 
 void* TStrList::GetObject(int index) const {
-    if (index < 0 || size_t(index) >= m_objects.size())
+    const TObjects* objects = ObjectsOf(m_block);
+    if (!objects || index < 0 || size_t(index) >= objects->size())
         return nullptr;
-    return m_objects[size_t(index)];
+    return (*objects)[size_t(index)];
 }
 
 void TStrList::PutObject(int index, void* object) {
     if (index < 0 || index >= GetCount())
         return;
-    if (m_objects.size() <= size_t(index))
-        m_objects.resize(size_t(index) + 1, nullptr);
-    m_objects[size_t(index)] = object;
+    TObjects* objects = ObjectsOf(m_block);
+    if (!objects) {
+        auto made = std::make_unique<TObjects>();
+        Rebuild(
+            GetCount(), [&](int i) { return View(i); }, made.get());
+        objects = made.release();
+    }
+    if (objects->size() <= size_t(index))
+        objects->resize(size_t(index) + 1, nullptr);
+    (*objects)[size_t(index)] = object;
 }
 
 void TStrList::Clear() {
-    m_data = QByteArray();
-    m_objects.clear();
+    Replace(nullptr);
 }
 
 void TStrList::Delete(int index) {
     const int count = GetCount();
     if (index < 0 || index >= count)
         return;
-    const TStrList old = *this;
-    Rebuild(count - 1, [&](int i) { return old.View(i < index ? i : i + 1); });
-    if (size_t(index) < m_objects.size())
-        m_objects.erase(m_objects.begin() + index);
+    TObjects* objects = ObjectsOf(m_block);
+    if (objects && size_t(index) < objects->size())
+        objects->erase(objects->begin() + index);
+    Rebuild(
+        count - 1, [&](int i) { return View(i < index ? i : i + 1); }, objects);
 }
 
 void TStrList::Insert(int index, const QString& text) {
@@ -118,12 +245,13 @@ void TStrList::Insert(int index, const QString& text) {
     if (index < 0 || index > count)
         return;
     const QByteArray bytes = Win1251::Encode(text);
-    const TStrList old = *this;
-    Rebuild(count + 1, [&](int i) {
-        return i == index ? QByteArrayView(bytes) : old.View(i < index ? i : i - 1);
-    });
-    if (size_t(index) < m_objects.size())
-        m_objects.insert(m_objects.begin() + index, nullptr);
+    TObjects* objects = ObjectsOf(m_block);
+    Rebuild(
+        count + 1,
+        [&](int i) { return i == index ? QByteArrayView(bytes) : View(i < index ? i : i - 1); },
+        objects);
+    if (objects && size_t(index) < objects->size())
+        objects->insert(objects->begin() + index, nullptr);
 }
 
 int TStrList::Add(const QString& text) {
@@ -137,15 +265,17 @@ void TStrList::SetCount(int newCount) {
     const int count = GetCount();
     if (newCount == count)
         return;
-    const TStrList old = *this;
-    Rebuild(newCount, [&](int i) { return i < count ? old.View(i) : QByteArrayView(); });
+    TObjects* objects = ObjectsOf(m_block);
+    if (objects && objects->size() > size_t(newCount))
+        objects->resize(size_t(newCount));
+    Rebuild(
+        newCount, [&](int i) { return i < count ? View(i) : QByteArrayView(); }, objects);
 }
 
 void TStrList::Assign(const TStrList& source) {
     if (&source == this)
         return;
-    m_data = source.m_data;
-    m_objects = source.m_objects;
+    *this = source;
 }
 
 int TStrList::IndexOf(const QString& text) const {
