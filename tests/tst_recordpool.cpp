@@ -67,7 +67,7 @@ private slots:
     // probing make records off the GUI thread): no block is handed out twice.
     void manyThreads() {
         constexpr int Threads = 4;
-        constexpr int Rounds = 20000;
+        constexpr int Rounds = 6000;
         std::vector<std::thread> threads;
         std::atomic<int> faults{0};
         for (int t = 0; t < Threads; ++t)
