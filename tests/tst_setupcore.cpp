@@ -188,6 +188,8 @@ private slots:
         auto b = Titled("Бета", "комедия");
         model.SetFilms({a.get(), b.get()});
         model.SetSortColumn(ckTitle, Qt::AscendingOrder);
+        // The row painted: its texts are cached.
+        QCOMPARE(model.CellText(0, ckTitle), QStringLiteral("Альфа"));
         QCOMPARE(model.CellText(0, ckGenre), QStringLiteral("драма"));
         // Changed behind the model's back: the cached texts stay visible.
         a->TranslatedTitles.Put(0, "Яблоко");

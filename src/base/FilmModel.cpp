@@ -6,7 +6,9 @@
 
 #include <QLocale>
 #include <algorithm>
-#include <unordered_set>
+#include <cstring>
+#include <memory>
+#include <string_view>
 
 const QCollator& DisplayCollator() {
     static const QCollator collator = [] {
@@ -19,6 +21,11 @@ const QCollator& DisplayCollator() {
 
 namespace {
 
+// A row added or changed since the last ranking.
+constexpr uint32_t Unranked = UINT32_MAX;
+// Films whose cell texts are kept: far more than a window shows at once.
+constexpr size_t TextCacheLimit = 4096;
+
 int FirstDiskNumber(const TFilmType* film) {
     return film->Disks.empty() || !film->Disks.front() ? -1 : film->Disks.front()->Number;
 }
@@ -27,31 +34,119 @@ template <class T> int Sign(T a, T b) {
     return a < b ? -1 : (b < a ? 1 : 0);
 }
 
-// Sorts Rows as Keyed says (one key per row, in row order); rows with equal
-// keys keep their order.
-template <class Key>
-void StableSortKeyed(std::vector<std::pair<Key, TFilmType*>>& keyed, bool descending,
-                     std::vector<TFilmType*>& rows) {
-    if (descending)
-        std::stable_sort(keyed.begin(), keyed.end(),
-                         [](const auto& a, const auto& b) { return b.first < a.first; });
-    else
-        std::stable_sort(keyed.begin(), keyed.end(),
-                         [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (size_t i = 0; i < keyed.size(); ++i)
-        rows[i] = keyed[i].second;
+// The first eight bytes of a key as a number, padded with zeros. Keys end in
+// their only zero byte, so the padding keeps their order.
+uint64_t KeyHead(const char* key, size_t size) {
+    uint64_t head = 0;
+    for (size_t b = 0; b < 8; ++b)
+        head = head << 8 | (b < size ? uint8_t(key[b]) : 0u);
+    return head;
 }
 
-// Takes each row's value once, then sorts by it: the sort itself never reaches
-// into the film records.
+int CompareKeys(const QByteArray& a, const QByteArray& b) {
+    const int c = a.compare(b);
+    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
+
+// The bytes of the keys of one sort after their heads, each behind its
+// length, in large blocks (one allocation per many films, nothing moved
+// while they fill). A key is found by a 32-bit place: block and offset.
+class TKeyTails {
+public:
+    uint32_t Add(const char* key, size_t size) {
+        const size_t tail = size > 8 ? size - 8 : 0;
+        char prefix[8];
+        size_t prefixSize = 0;
+        for (size_t n = size;; n >>= 7) {
+            prefix[prefixSize++] = char((n & 0x7F) | (n > 0x7F ? 0x80 : 0));
+            if (n <= 0x7F)
+                break;
+        }
+        if (prefixSize + tail > m_free) {
+            const size_t capacity = std::max(BlockSize, prefixSize + tail);
+            m_blocks.push_back(std::make_unique_for_overwrite<char[]>(capacity));
+            m_used = 0;
+            m_free = capacity;
+        }
+        char* at = m_blocks.back().get() + m_used;
+        std::memcpy(at, prefix, prefixSize);
+        if (tail > 0)
+            std::memcpy(at + prefixSize, key + 8, tail);
+        const uint32_t place = uint32_t((m_blocks.size() - 1) << OffsetBits | m_used);
+        m_used += prefixSize + tail;
+        // A key longer than a block has one of its own: offsets stay short.
+        m_free = m_used > BlockSize ? 0 : m_free - (prefixSize + tail);
+        return place;
+    }
+
+    // -1, 0 or 1 as the keys at two places compare when their heads are
+    // equal: by the bytes after the heads, then by length.
+    int Compare(uint32_t a, uint32_t b) const {
+        size_t aSize = 0, bSize = 0;
+        const std::string_view ta = Tail(a, aSize), tb = Tail(b, bSize);
+        const int c = ta.compare(tb);
+        return c != 0 ? (c < 0 ? -1 : 1) : Sign(aSize, bSize);
+    }
+
+private:
+    static constexpr int OffsetBits = 20;
+    static constexpr size_t BlockSize = size_t(1) << OffsetBits;
+
+    std::string_view Tail(uint32_t place, size_t& size) const {
+        const char* at = m_blocks[place >> OffsetBits].get() + (place & (BlockSize - 1));
+        size = 0;
+        for (int shift = 0;; shift += 7) {
+            const auto byte = uint8_t(*at++);
+            size |= size_t(byte & 0x7F) << shift;
+            if (!(byte & 0x80))
+                break;
+        }
+        return std::string_view(at, size > 8 ? size - 8 : 0);
+    }
+
+    std::vector<std::unique_ptr<char[]>> m_blocks;
+    size_t m_used = 0;
+    size_t m_free = 0;
+};
+
+// The order of the rows by Value (ties keep their order).
 template <class ValueOf>
-void StableSortBy(std::vector<TFilmType*>& rows, bool descending, ValueOf valueOf) {
+std::vector<uint32_t> OrderBy(const std::vector<TFilmType*>& rows, bool descending,
+                              ValueOf valueOf) {
     using Value = decltype(valueOf(rows.front()));
-    std::vector<std::pair<Value, TFilmType*>> keyed;
+    std::vector<std::pair<Value, uint32_t>> keyed;
     keyed.reserve(rows.size());
-    for (TFilmType* film : rows)
-        keyed.emplace_back(valueOf(film), film);
-    StableSortKeyed(keyed, descending, rows);
+    for (size_t i = 0; i < rows.size(); ++i)
+        keyed.emplace_back(valueOf(rows[i]), uint32_t(i));
+    std::sort(keyed.begin(), keyed.end(), [descending](const auto& a, const auto& b) {
+        if (a.first < b.first || b.first < a.first)
+            return descending ? b.first < a.first : a.first < b.first;
+        return a.second < b.second;
+    });
+    std::vector<uint32_t> order(keyed.size());
+    for (size_t i = 0; i < keyed.size(); ++i)
+        order[i] = keyed[i].second;
+    return order;
+}
+
+// Rank and row packed so that sorting the numbers sorts by rank (descending
+// ranks when Descending), equal ranks by row.
+uint64_t RankedRow(uint32_t rank, uint32_t row, bool descending) {
+    return uint64_t(descending ? ~rank : rank) << 32 | row;
+}
+
+// Numbers the keys of Count sorted rows from the smallest up, equal keys
+// alike; Same(i, j) says whether the keys at places i and j are equal.
+template <class Same> std::vector<uint32_t> NumberKeys(size_t count, bool descending, Same same) {
+    std::vector<uint32_t> ranks(count);
+    uint32_t rank = 0;
+    for (size_t n = 0; n < count; ++n) {
+        const size_t at = descending ? count - 1 - n : n;
+        if (n > 0 && !same(descending ? at + 1 : at - 1, at))
+            ++rank;
+        ranks[at] = rank;
+    }
+    return ranks;
 }
 
 } // namespace
@@ -68,37 +163,71 @@ TFilmType* TFilmTreeModel::FilmAt(int row) const {
     return row >= 0 && row < NodeCount() ? m_rows[size_t(row)] : nullptr;
 }
 
+void TFilmTreeModel::RefreshRowIndex() const {
+    if (m_rowIndexValid)
+        return;
+    for (size_t i = 0; i < m_rows.size(); ++i)
+        m_index.SetRow(m_rows[i], uint32_t(i));
+    m_rowIndexValid = true;
+}
+
 int TFilmTreeModel::RowOf(const TFilmType* film) const {
     if (!film || !Contains(film))
         return -1;
-    if (!m_rowIndexValid) {
-        m_rowIndex.clear();
-        m_rowIndex.reserve(m_rows.size());
-        for (size_t i = 0; i < m_rows.size(); ++i)
-            m_rowIndex.emplace(m_rows[i], int(i));
-        m_rowIndexValid = true;
-    }
-    const auto it = m_rowIndex.find(film);
-    return it == m_rowIndex.end() ? -1 : it->second;
+    RefreshRowIndex();
+    const uint32_t row = m_index.RowOf(film);
+    return row == TFilmRowIndex::NoRow ? -1 : int(row);
+}
+
+void TFilmTreeModel::DropRanks() {
+    m_rankKind = -1;
+    m_ranks = {};
+    m_heads = {};
+}
+
+void TFilmTreeModel::UnrankRow(int row) {
+    if (Ranked() && row >= 0 && row < NodeCount())
+        m_ranks[size_t(row)] = Unranked;
 }
 
 void TFilmTreeModel::SetFilms(std::vector<TFilmType*> films) {
     beginResetModel();
+    // Films shown before keep their ranks.
+    std::vector<uint32_t> ranks;
+    std::vector<uint64_t> heads;
+    if (Ranked()) {
+        RefreshRowIndex();
+        ranks.assign(films.size(), Unranked);
+        heads.assign(films.size(), 0);
+        for (size_t i = 0; i < films.size(); ++i) {
+            const uint32_t old = m_index.RowOf(films[i]);
+            if (old != TFilmRowIndex::NoRow) {
+                ranks[i] = m_ranks[old];
+                heads[i] = m_heads[old];
+            }
+        }
+    }
     m_rows = std::move(films);
-    m_shown = std::unordered_set<const TFilmType*>(m_rows.begin(), m_rows.end());
+    m_ranks = std::move(ranks);
+    m_heads = std::move(heads);
+    m_index.Clear();
+    m_index.Reserve(m_rows.size());
+    for (size_t i = 0; i < m_rows.size(); ++i)
+        m_index.Insert(m_rows[i], uint32_t(i));
+    m_rowIndexValid = true;
     // Films no longer shown take their cached texts with them.
-    std::erase_if(m_cache, [&](const auto& entry) { return !m_shown.count(entry.first); });
+    std::erase_if(m_texts, [&](const auto& entry) { return !Contains(entry.first); });
     SortRows();
-    RowsMoved();
     endResetModel();
 }
 
 void TFilmTreeModel::Clear() {
     beginResetModel();
-    m_rows.clear();
-    m_shown.clear();
-    m_cache.clear();
-    RowsMoved();
+    m_rows = {};
+    m_index.Clear();
+    m_texts.clear();
+    DropRanks();
+    m_rowIndexValid = false;
     endResetModel();
 }
 
@@ -115,27 +244,34 @@ int TFilmTreeModel::AddFilm(TFilmType* film) {
     const int row = int(pos - m_rows.begin());
     beginInsertRows({}, row, row);
     m_rows.insert(pos, film);
-    m_shown.insert(film);
+    if (Ranked()) {
+        m_ranks.insert(m_ranks.begin() + row, Unranked);
+        m_heads.insert(m_heads.begin() + row, 0);
+    }
+    m_index.Insert(film, uint32_t(row));
     // A film added at the end moves no other row.
-    if (m_rowIndexValid && row == NodeCount() - 1)
-        m_rowIndex.emplace(film, row);
-    else
-        RowsMoved();
+    if (row != NodeCount() - 1)
+        m_rowIndexValid = false;
     endInsertRows();
     return row;
 }
 
 void TFilmTreeModel::AddFilms(const std::vector<TFilmType*>& films) {
+    const size_t first = m_rows.size();
     std::vector<TFilmType*> added;
     for (TFilmType* film : films)
-        if (film && m_shown.insert(film).second)
+        if (film && m_index.Insert(film, uint32_t(first + added.size())))
             added.push_back(film);
     if (added.empty())
         return;
     beginInsertRows({}, NodeCount(), NodeCount() + int(added.size()) - 1);
     m_rows.insert(m_rows.end(), added.begin(), added.end());
-    RowsMoved();
+    if (Ranked()) {
+        m_ranks.resize(m_rows.size(), Unranked);
+        m_heads.resize(m_rows.size(), 0);
+    }
     endInsertRows();
+    // The rows shown before are ranked: only the new ones need keys.
     if (m_sortColumn >= 0)
         SortOnce(m_sortColumn, m_sortOrder);
 }
@@ -145,37 +281,48 @@ void TFilmTreeModel::RemoveFilm(const TFilmType* film) {
 }
 
 void TFilmTreeModel::RemoveFilms(const std::vector<const TFilmType*>& films) {
-    std::unordered_set<const TFilmType*> gone;
+    RefreshRowIndex();
+    std::vector<bool> gone(m_rows.size(), false);
+    bool any = false;
     for (const TFilmType* film : films) {
-        m_cache.erase(film);
-        if (m_shown.erase(film))
-            gone.insert(film);
+        m_texts.erase(film);
+        const uint32_t row = m_index.RowOf(film);
+        if (row != TFilmRowIndex::NoRow && m_index.Erase(film)) {
+            gone[row] = true;
+            any = true;
+        }
     }
-    if (gone.empty())
+    if (!any)
         return;
-    RowsMoved();
+    m_rowIndexValid = false;
     // Contiguous runs from the bottom up, so the rows above keep their numbers.
     int row = NodeCount() - 1;
     while (row >= 0) {
-        if (!gone.count(m_rows[size_t(row)])) {
+        if (!gone[size_t(row)]) {
             --row;
             continue;
         }
         int first = row;
-        while (first > 0 && gone.count(m_rows[size_t(first - 1)]))
+        while (first > 0 && gone[size_t(first - 1)])
             --first;
         beginRemoveRows({}, first, row);
         m_rows.erase(m_rows.begin() + first, m_rows.begin() + row + 1);
+        if (Ranked()) {
+            m_ranks.erase(m_ranks.begin() + first, m_ranks.begin() + row + 1);
+            m_heads.erase(m_heads.begin() + first, m_heads.begin() + row + 1);
+        }
         endRemoveRows();
         row = first - 1;
     }
 }
 
 void TFilmTreeModel::FilmChanged(const TFilmType* film) {
-    m_cache.erase(film);
+    m_texts.erase(film);
     const int row = RowOf(film);
-    if (row >= 0)
+    if (row >= 0) {
+        UnrankRow(row);
         emit dataChanged(index(row, 0), index(row, ColumnCount - 1));
+    }
 }
 
 void TFilmTreeModel::RowsChanged(const std::vector<int>& rows) {
@@ -184,8 +331,10 @@ void TFilmTreeModel::RowsChanged(const std::vector<int>& rows) {
         size_t j = i;
         while (j + 1 < rows.size() && rows[j + 1] == rows[j] + 1)
             ++j;
-        for (size_t k = i; k <= j; ++k)
-            m_cache.erase(FilmAt(rows[k]));
+        for (size_t k = i; k <= j; ++k) {
+            m_texts.erase(FilmAt(rows[k]));
+            UnrankRow(rows[k]);
+        }
         if (rows[i] >= 0 && rows[j] < NodeCount())
             emit dataChanged(index(rows[i], 0), index(rows[j], ColumnCount - 1));
         i = j + 1;
@@ -197,17 +346,11 @@ void TFilmTreeModel::ViewModesChanged() {
         m_viewModes ? ChangedTextKinds(m_textModes, *m_viewModes) : uint16_t(0xFFFF);
     if (m_viewModes)
         m_textModes = *m_viewModes;
-    if (changed != 0 && !m_cache.empty()) {
-        for (auto& [film, cache] : m_cache) {
-            cache.Known &= uint16_t(~changed);
-            if (cache.KeyKind >= 0 && (changed >> cache.KeyKind & 1)) {
-                cache.Key.clear();
-                cache.KeyKind = -1;
-                cache.RankStamp = 0;
-            }
-        }
-        if (m_rankKind >= 0 && (changed >> m_rankKind & 1))
-            m_rankKind = -1;
+    if (changed != 0) {
+        for (auto& [film, texts] : m_texts)
+            texts.Known &= uint16_t(~changed);
+        if (Ranked() && (changed >> m_rankKind & 1))
+            DropRanks();
         // Only a column sorted by its texts moves its rows.
         if (m_sortColumn >= 0 && (changed >> m_sortColumn & 1) && m_sortColumn != ckDiskNumbers &&
             m_sortColumn != ckCreated && m_sortColumn != ckModified)
@@ -218,38 +361,41 @@ void TFilmTreeModel::ViewModesChanged() {
     emit headerDataChanged(Qt::Horizontal, 0, ColumnCount - 1);
 }
 
-TFilmTreeModel::TCache& TFilmTreeModel::CacheOf(const TFilmType* film) const {
-    return m_cache[film];
-}
-
-const QString& TFilmTreeModel::FilmText(const TFilmType* film, int kind) const {
-    static const QString empty;
+QString TFilmTreeModel::FilmText(const TFilmType* film, int kind) const {
     if (!film || kind < 0 || kind >= ColumnCount)
-        return empty;
-    return TextOf(CacheOf(film), film, kind);
-}
-
-const QString& TFilmTreeModel::TextOf(TCache& cache, const TFilmType* film, int kind) const {
-    const uint16_t bit = uint16_t(1u << kind);
-    if (!(cache.Known & bit)) {
-        cache.Texts[size_t(kind)] =
-            m_viewModes ? FilmColumnText(*film, *m_viewModes, kind) : QString();
-        cache.Known |= bit;
+        return {};
+    auto it = m_texts.find(film);
+    if (it == m_texts.end()) {
+        // Rows painted long ago make room for the ones painted now.
+        if (m_texts.size() >= TextCacheLimit)
+            m_texts.clear();
+        it = m_texts.try_emplace(film).first;
     }
-    return cache.Texts[size_t(kind)];
+    TTexts& texts = it->second;
+    const uint16_t bit = uint16_t(1u << kind);
+    if (!(texts.Known & bit)) {
+        texts.Texts[size_t(kind)] =
+            m_viewModes ? FilmColumnText(*film, *m_viewModes, kind) : QString();
+        texts.Known |= bit;
+    }
+    return texts.Texts[size_t(kind)];
 }
 
-const QString& TFilmTreeModel::CellText(int row, int kind) const {
+QString TFilmTreeModel::CellText(int row, int kind) const {
     return FilmText(FilmAt(row), kind);
 }
 
-const QByteArray& TFilmTreeModel::KeyOf(TCache& cache, const TFilmType* film, int kind) const {
-    if (cache.KeyKind != kind) {
-        cache.Key = DisplaySortKey(TextOf(cache, film, kind));
-        cache.KeyKind = kind;
-        m_rankKind = -1;
+QString TFilmTreeModel::SortText(const TFilmType* film, int kind) const {
+    if (!m_texts.empty()) {
+        const auto it = m_texts.find(film);
+        if (it != m_texts.end() && (it->second.Known >> kind & 1))
+            return it->second.Texts[size_t(kind)];
     }
-    return cache.Key;
+    return m_viewModes ? FilmColumnText(*film, *m_viewModes, kind) : QString();
+}
+
+QByteArray TFilmTreeModel::SortKeyOf(const TFilmType* film, int kind) const {
+    return DisplaySortKey(SortText(film, kind));
 }
 
 int TFilmTreeModel::CompareFilms(const TFilmType* a, const TFilmType* b, int column) const {
@@ -262,11 +408,8 @@ int TFilmTreeModel::CompareFilms(const TFilmType* a, const TFilmType* b, int col
         return Sign(a->Created, b->Created);
     case ckModified:
         return Sign(a->Modified, b->Modified);
-    default: {
-        const QByteArray& ka = KeyOf(CacheOf(a), a, column);
-        const int c = ka.compare(KeyOf(CacheOf(b), b, column));
-        return c < 0 ? -1 : (c > 0 ? 1 : 0);
-    }
+    default:
+        return CompareKeys(SortKeyOf(a, column), SortKeyOf(b, column));
     }
 }
 
@@ -275,94 +418,162 @@ bool TFilmTreeModel::Less(const TFilmType* a, const TFilmType* b) const {
                                              : CompareFilms(b, a, m_sortColumn) < 0;
 }
 
+void TFilmTreeModel::ApplyOrder(const std::vector<uint32_t>& order) {
+    std::vector<TFilmType*> rows(order.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        rows[i] = m_rows[order[i]];
+    m_rows = std::move(rows);
+    if (Ranked()) {
+        std::vector<uint32_t> ranks(order.size());
+        std::vector<uint64_t> heads(order.size());
+        for (size_t i = 0; i < order.size(); ++i) {
+            ranks[i] = m_ranks[order[i]];
+            heads[i] = m_heads[order[i]];
+        }
+        m_ranks = std::move(ranks);
+        m_heads = std::move(heads);
+    }
+    m_rowIndexValid = false;
+}
+
 void TFilmTreeModel::SortRows() {
     if (m_sortColumn < 0 || m_rows.size() < 2)
         return;
-    RowsMoved();
     const bool descending = m_sortOrder == Qt::DescendingOrder;
     switch (m_sortColumn) {
     case ckDiskNumbers:
-        StableSortBy(m_rows, descending, FirstDiskNumber);
+        ApplyOrder(OrderBy(m_rows, descending, FirstDiskNumber));
         return;
     case ckCreated:
-        StableSortBy(m_rows, descending, [](const TFilmType* f) { return f->Created; });
+        ApplyOrder(OrderBy(m_rows, descending, [](const TFilmType* f) { return f->Created; }));
         return;
     case ckModified:
-        StableSortBy(m_rows, descending, [](const TFilmType* f) { return f->Modified; });
+        ApplyOrder(OrderBy(m_rows, descending, [](const TFilmType* f) { return f->Modified; }));
         return;
     default:
-        if (!SortRowsByRank())
-            SortRowsByKey();
+        break;
     }
-}
-
-bool TFilmTreeModel::SortRowsByRank() {
-    if (m_rankKind != m_sortColumn)
-        return false;
-    std::vector<std::pair<uint32_t, TFilmType*>> keyed;
-    keyed.reserve(m_rows.size());
-    for (TFilmType* film : m_rows) {
-        auto it = m_cache.find(film);
-        if (it == m_cache.end() || it->second.RankStamp != m_rankStamp ||
-            it->second.KeyKind != m_sortColumn)
-            return false;
-        keyed.emplace_back(it->second.Rank, film);
+    if (m_rankKind != m_sortColumn) {
+        SortRowsByKey();
+        return;
     }
-    StableSortKeyed(keyed, m_sortOrder == Qt::DescendingOrder, m_rows);
-    return true;
+    const size_t unranked = size_t(std::count(m_ranks.begin(), m_ranks.end(), Unranked));
+    if (unranked == 0) {
+        // Every key ranked: the sort compares integers.
+        std::vector<uint64_t> keyed(m_rows.size());
+        for (size_t i = 0; i < keyed.size(); ++i)
+            keyed[i] = RankedRow(m_ranks[i], uint32_t(i), descending);
+        std::sort(keyed.begin(), keyed.end());
+        std::vector<uint32_t> order(keyed.size());
+        for (size_t i = 0; i < keyed.size(); ++i)
+            order[i] = uint32_t(keyed[i]);
+        ApplyOrder(order);
+    } else if (unranked * 2 < m_rows.size()) {
+        MergeUnranked();
+    } else {
+        SortRowsByKey();
+    }
 }
 
 void TFilmTreeModel::SortRowsByKey() {
     const bool descending = m_sortOrder == Qt::DescendingOrder;
-    // Each row's key, looked up once, and its first eight bytes as a number:
-    // most comparisons end there, without reaching into the keys.
     const size_t count = m_rows.size();
+    // Each row's key made once; its head as a number decides most
+    // comparisons without reaching into the rest.
     struct TKeyed {
         uint64_t Head;
         uint32_t Row;
+        uint32_t Tail; // place in Tails
     };
     std::vector<TKeyed> keyed(count);
-    std::vector<const QByteArray*> keys(count);
-    std::vector<TCache*> caches(count); // nodes of the cache stay put when it grows
+    {
+        TKeyTails tails;
+        for (size_t i = 0; i < count; ++i) {
+            const QByteArray key = SortKeyOf(m_rows[i], m_sortColumn);
+            keyed[i] = {KeyHead(key.constData(), size_t(key.size())), uint32_t(i),
+                        tails.Add(key.constData(), size_t(key.size()))};
+        }
+        const auto compare = [&tails](const TKeyed& a, const TKeyed& b) {
+            if (a.Head != b.Head)
+                return a.Head < b.Head ? -1 : 1;
+            return tails.Compare(a.Tail, b.Tail);
+        };
+        // Rows with equal keys keep their order, in both directions.
+        std::sort(keyed.begin(), keyed.end(), [&](const TKeyed& a, const TKeyed& b) {
+            const int c = descending ? compare(b, a) : compare(a, b);
+            return c != 0 ? c < 0 : a.Row < b.Row;
+        });
+        m_ranks = NumberKeys(count, descending,
+                             [&](size_t a, size_t b) { return compare(keyed[a], keyed[b]) == 0; });
+    }
+    std::vector<TFilmType*> rows(count);
+    m_heads.resize(count);
     for (size_t i = 0; i < count; ++i) {
-        TCache& cache = CacheOf(m_rows[i]);
-        const QByteArray& key = KeyOf(cache, m_rows[i], m_sortColumn);
-        uint64_t head = 0;
-        for (qsizetype b = 0; b < 8; ++b)
-            head = head << 8 | (b < key.size() ? uint8_t(key[b]) : 0u);
-        keyed[i] = {head, uint32_t(i)};
-        keys[i] = &key;
-        caches[i] = &cache;
+        rows[i] = m_rows[keyed[i].Row];
+        m_heads[i] = keyed[i].Head;
     }
-    // -1, 0 or 1 as the keys of two rows compare. Keys end in their only
-    // zero byte, so padding the head with zeros keeps the order.
-    const auto compare = [&keys](const TKeyed& a, const TKeyed& b) {
-        if (a.Head != b.Head)
-            return a.Head < b.Head ? -1 : 1;
-        const int c = keys[a.Row]->compare(*keys[b.Row]);
-        return c < 0 ? -1 : (c > 0 ? 1 : 0);
-    };
-    // Rows with equal keys keep their order, in both directions.
-    std::sort(keyed.begin(), keyed.end(), [&](const TKeyed& a, const TKeyed& b) {
-        const int c = descending ? compare(b, a) : compare(a, b);
-        return c != 0 ? c < 0 : a.Row < b.Row;
-    });
-    std::vector<TFilmType*> sorted(count);
-    for (size_t i = 0; i < count; ++i)
-        sorted[i] = m_rows[keyed[i].Row];
-    m_rows = std::move(sorted);
-
-    // Number the keys from the smallest up, equal keys alike.
-    ++m_rankStamp;
-    uint32_t rank = 0;
-    for (size_t n = 0; n < count; ++n) {
-        const TKeyed& at = keyed[descending ? count - 1 - n : n];
-        if (n > 0 && compare(keyed[descending ? count - n : n - 1], at) != 0)
-            ++rank;
-        caches[at.Row]->Rank = rank;
-        caches[at.Row]->RankStamp = m_rankStamp;
-    }
+    m_rows = std::move(rows);
     m_rankKind = m_sortColumn;
+    m_rowIndexValid = false;
+}
+
+void TFilmTreeModel::MergeUnranked() {
+    const bool descending = m_sortOrder == Qt::DescendingOrder;
+    const size_t count = m_rows.size();
+    // The keys of the unranked rows, and of ranked rows when a comparison
+    // cannot be decided by the heads.
+    std::unordered_map<uint32_t, QByteArray> keys;
+    std::vector<uint64_t> ranked;
+    std::vector<uint32_t> unranked;
+    ranked.reserve(count);
+    for (size_t i = 0; i < count; ++i) {
+        if (m_ranks[i] != Unranked) {
+            ranked.push_back(RankedRow(m_ranks[i], uint32_t(i), descending));
+            continue;
+        }
+        QByteArray key = SortKeyOf(m_rows[i], m_sortColumn);
+        m_heads[i] = KeyHead(key.constData(), size_t(key.size()));
+        keys.emplace(uint32_t(i), std::move(key));
+        unranked.push_back(uint32_t(i));
+    }
+    const auto keyOf = [&](uint32_t row) -> const QByteArray& {
+        auto it = keys.find(row);
+        if (it == keys.end())
+            it = keys.emplace(row, SortKeyOf(m_rows[row], m_sortColumn)).first;
+        return it->second;
+    };
+    const auto compare = [&](uint32_t a, uint32_t b) {
+        if (m_heads[a] != m_heads[b])
+            return m_heads[a] < m_heads[b] ? -1 : 1;
+        return CompareKeys(keyOf(a), keyOf(b));
+    };
+    // The order of the full sort: by key, equal keys by row.
+    const auto before = [&](uint32_t a, uint32_t b) {
+        const int c = descending ? compare(b, a) : compare(a, b);
+        return c != 0 ? c < 0 : a < b;
+    };
+    std::sort(ranked.begin(), ranked.end());
+    std::sort(unranked.begin(), unranked.end(), before);
+    std::vector<uint32_t> order;
+    order.reserve(count);
+    auto from = ranked.begin();
+    for (const uint32_t row : unranked) {
+        const auto to = std::partition_point(from, ranked.end(),
+                                             [&](uint64_t r) { return before(uint32_t(r), row); });
+        for (; from != to; ++from)
+            order.push_back(uint32_t(*from));
+        order.push_back(row);
+    }
+    for (; from != ranked.end(); ++from)
+        order.push_back(uint32_t(*from));
+    std::vector<uint32_t> ranks = NumberKeys(count, descending, [&](size_t i, size_t j) {
+        const uint32_t a = order[i], b = order[j];
+        if (m_ranks[a] != Unranked && m_ranks[b] != Unranked)
+            return m_ranks[a] == m_ranks[b];
+        return compare(a, b) == 0;
+    });
+    ApplyOrder(order);
+    m_ranks = std::move(ranks);
 }
 
 void TFilmTreeModel::SortOnce(int column, Qt::SortOrder order) {
@@ -386,18 +597,11 @@ void TFilmTreeModel::SetSortColumn(int column, Qt::SortOrder order) {
         for (const QModelIndex& idx : before)
             films.push_back(FilmAt(idx.row()));
         SortRows();
-        std::unordered_map<const TFilmType*, int> rowOf;
-        if (!before.isEmpty()) {
-            rowOf.reserve(m_rows.size());
-            for (size_t i = 0; i < m_rows.size(); ++i)
-                rowOf.emplace(m_rows[i], int(i));
-        }
         QModelIndexList after;
         after.reserve(before.size());
         for (qsizetype i = 0; i < before.size(); ++i) {
-            auto it = rowOf.find(films[size_t(i)]);
-            after.append(it == rowOf.end() ? QModelIndex()
-                                           : createIndex(it->second, before[i].column()));
+            const int row = RowOf(films[size_t(i)]);
+            after.append(row < 0 ? QModelIndex() : createIndex(row, before[i].column()));
         }
         changePersistentIndexList(before, after);
         emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);

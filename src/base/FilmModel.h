@@ -5,11 +5,13 @@
 // base's ViewModes). Rows keep the current sort order; a film added later
 // takes its sorted place.
 //
-// Column texts are computed once per film and kept until the film or the
-// column settings change, so painting and sorting never rebuild them; text
-// sorting uses byte sort keys (DisplaySortKey) computed once per film and column. A text
-// sort also numbers the films by key (equal keys, equal numbers), so sorting
-// by that column again, while no key has changed, compares integers.
+// Cell texts are kept for the films last asked for (the rows painted), a few
+// thousand at most, until the film or the column settings change. A text
+// sort makes each row's byte sort key (DisplaySortKey) once, sorts, and keeps
+// only the rank of each row's key (equal keys, equal ranks) and its first
+// eight bytes: sorting by that column again compares integers, and rows added
+// or changed since are placed among the ranked ones by their own keys.
+#include "base/FilmRowIndex.h"
 #include "base/FilmTypes.h"
 
 #include <QAbstractItemModel>
@@ -20,7 +22,6 @@
 #include <array>
 #include <memory>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 // The collator of every text sorted for display: Russian, ignoring case.
@@ -41,7 +42,7 @@ public:
     // The row of a film, -1 when it has none (an index of film to row, made
     // again after the rows moved).
     int RowOf(const TFilmType* film) const;
-    bool Contains(const TFilmType* film) const { return m_shown.count(film) != 0; }
+    bool Contains(const TFilmType* film) const { return m_index.Contains(film); }
 
     // Replaces all rows by these films, sorted (one model reset).
     void SetFilms(std::vector<TFilmType*> films);
@@ -70,8 +71,8 @@ public:
     void ViewModesChanged();
 
     // The cell text of the film in column kind Kind (cached).
-    const QString& CellText(int row, int kind) const;
-    const QString& FilmText(const TFilmType* film, int kind) const;
+    QString CellText(int row, int kind) const;
+    QString FilmText(const TFilmType* film, int kind) const;
 
     // Sorting: Column is a column kind, -1 for none.
     int SortColumn() const { return m_sortColumn; }
@@ -100,36 +101,37 @@ public:
     void sort(int column, Qt::SortOrder order) override;
 
 private:
-    struct TCache {
+    struct TTexts {
         std::array<QString, ColumnCount> Texts;
-        uint16_t Known = 0;     // bit per kind
-        int KeyKind = -1;       // kind of Key, -1 for none
-        QByteArray Key;         // DisplaySortKey of the text of KeyKind
-        uint32_t Rank = 0;      // place of Key among the films ranked together
-        uint64_t RankStamp = 0; // the ranking Rank belongs to, 0 for none
+        uint16_t Known = 0; // bit per kind
     };
-    TCache& CacheOf(const TFilmType* film) const;
-    const QString& TextOf(TCache& cache, const TFilmType* film, int kind) const;
-    const QByteArray& KeyOf(TCache& cache, const TFilmType* film, int kind) const;
+    // The text of a sort key: the cached one, else made without caching.
+    QString SortText(const TFilmType* film, int kind) const;
+    QByteArray SortKeyOf(const TFilmType* film, int kind) const;
     bool Less(const TFilmType* a, const TFilmType* b) const;
     void SortRows();
-    bool SortRowsByRank(); // false when some row has no valid rank
     void SortRowsByKey();
-
-    // The rows moved: the index of film to row is made again when asked.
-    void RowsMoved() { m_rowIndexValid = false; }
+    void MergeUnranked();
+    // Rows, ranks and heads take the order of Order (new row i is old row Order[i]).
+    void ApplyOrder(const std::vector<uint32_t>& order);
+    bool Ranked() const { return m_rankKind >= 0; }
+    void DropRanks();
+    void UnrankRow(int row);
+    void RefreshRowIndex() const;
 
     const TViewModes* m_viewModes;
     TViewModes m_textModes; // the settings the cached texts were made with
     std::vector<TFilmType*> m_rows;
-    std::unordered_set<const TFilmType*> m_shown;
-    mutable std::unordered_map<const TFilmType*, int> m_rowIndex;
+    // The shown films; their rows are current while m_rowIndexValid.
+    mutable TFilmRowIndex m_index;
     mutable bool m_rowIndexValid = false;
-    mutable std::unordered_map<const TFilmType*, TCache> m_cache;
-    // The kind whose ranks are valid (-1 for none) and their ranking. Making
-    // any key clears it: ranks only order keys that were ranked together.
-    mutable int m_rankKind = -1;
-    uint64_t m_rankStamp = 0;
+    mutable std::unordered_map<const TFilmType*, TTexts> m_texts;
+    // While m_rankKind >= 0, parallel to m_rows: the rank of each row's key in
+    // column m_rankKind (Unranked for a row added or changed since) and the
+    // key's first eight bytes.
+    int m_rankKind = -1;
+    std::vector<uint32_t> m_ranks;
+    std::vector<uint64_t> m_heads;
     int m_sortColumn = 0;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
     int m_headerSortColumn = -1;
