@@ -594,8 +594,8 @@ private slots:
         QCOMPARE(LoadDialogDir(QString::fromLatin1(kvdScanDisk)), tree.path() + "/cd/");
         const auto& files = m_film->Disks[0]->Files;
         QCOMPARE(files.size(), size_t(2)); // the unreadable c.avi is left out
-        QVERIFY(files[0]->Name.endsWith(QStringLiteral("\\cd\\b.AVI")));
-        QVERIFY(files[1]->Name.endsWith(QStringLiteral("\\cd\\sub\\a.mkv")));
+        QVERIFY(files[0]->Name.ToString().endsWith(QStringLiteral("\\cd\\b.AVI")));
+        QVERIFY(files[1]->Name.ToString().endsWith(QStringLiteral("\\cd\\sub\\a.mkv")));
 
         // No subtitle file found: "Субтитры" is unchecked.
         QFile::remove(tree.path() + "/cd/sub/s.SRT");

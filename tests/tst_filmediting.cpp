@@ -280,10 +280,10 @@ private slots:
         // The path below the volume's root, with "\" between folders.
         const QString canonical = QFileInfo(path).canonicalFilePath();
         const QString root = QStorageInfo(canonical).rootPath();
-        QVERIFY(file.Name.startsWith(QLatin1Char('\\')));
-        QVERIFY(!file.Name.contains(QLatin1Char('/')));
+        QVERIFY(file.Name.ToString().startsWith(QLatin1Char('\\')));
+        QVERIFY(!file.Name.ToString().contains(QLatin1Char('/')));
         QCOMPARE(file.Name, StoredFileName(canonical, root));
-        QVERIFY(file.Name.endsWith(QStringLiteral("\\media\\two_audio.avi")));
+        QVERIFY(file.Name.ToString().endsWith(QStringLiteral("\\media\\two_audio.avi")));
         const TVolumeInfo volume = GetVolumeLabelSerial(root);
         QCOMPARE(disk.FileSystem, volume.FileSystem);
         QCOMPARE(disk.VolumeLabel, volume.Label);

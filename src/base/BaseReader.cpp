@@ -46,30 +46,17 @@ bool CountFits(const TByteCursor& s, int64_t count, qint64 minBlock) {
     return count >= 0 && count <= s.Left() / minBlock;
 }
 
-QString ReadStr(TByteCursor& s) {
+// A text of the disk and file blocks. Plain ASCII, nearly all of them, is
+// packed straight from the bytes; short ones (codecs, file systems) need no
+// allocation at all.
+TPackedText ReadPackedStr(TByteCursor& s) {
     const QByteArrayView bytes = s.StrView();
-    return Win1251::Decode(bytes.data(), bytes.size());
-}
-
-// A short text that repeats across a whole base (a codec's four-character
-// code, a file system's name): one shared copy of each instead of one per
-// stream or disk. The pool keeps the first few hundred texts it meets.
-QString ReadSharedStr(TByteCursor& s) {
-    constexpr qsizetype MaxLength = 7;
-    constexpr size_t MaxTexts = 512;
-    static std::unordered_map<uint64_t, QString> pool;
-    const QByteArrayView bytes = s.StrView();
-    if (bytes.size() > MaxLength)
-        return Win1251::Decode(bytes.data(), bytes.size());
-    uint64_t key = uint64_t(bytes.size());
-    for (qsizetype i = 0; i < bytes.size(); ++i)
-        key |= uint64_t(uint8_t(bytes[i])) << (8 * (i + 1));
-    if (const auto it = pool.find(key); it != pool.end())
-        return it->second;
-    QString text = Win1251::Decode(bytes.data(), bytes.size());
-    if (pool.size() < MaxTexts)
-        pool.emplace(key, text);
-    return text;
+    char high = 0;
+    for (const char c : bytes)
+        high |= c;
+    if ((high & 0x80) == 0)
+        return TPackedText(QLatin1StringView(bytes.data(), bytes.size()));
+    return TPackedText(Win1251::Decode(bytes.data(), bytes.size()));
 }
 
 // Reads one file block after its tag; returns 0 or the tag that failed.
@@ -86,7 +73,7 @@ uint32_t ReadVideoFile(TByteCursor& s, TVideoFile& file) {
         v->BitCount = s.Byte();
         v->Duration = s.Int32();
         v->FrameRate = s.Double();
-        v->Codec = ReadSharedStr(s);
+        v->Codec = ReadPackedStr(s);
         *nextVideo = std::move(v);
         nextVideo = &(*nextVideo)->Next;
     }
@@ -107,7 +94,7 @@ uint32_t ReadVideoFile(TByteCursor& s, TVideoFile& file) {
         nextAudio = &(*nextAudio)->Next;
     }
     file.Size = FileSizeFromStored(uint32_t(s.Int32()));
-    file.Name = ReadStr(s);
+    file.Name = ReadPackedStr(s);
     return 0;
 }
 
@@ -166,8 +153,8 @@ uint32_t ReadRecord(TByteCursor& s, TFilmType& film, TRecordHeader& header) {
         film.Disks.push_back(std::make_unique<TDiskInfo>());
         TDiskInfo& disk = *film.Disks.back();
         disk.Number = s.Int32();
-        disk.VolumeLabel = ReadStr(s);
-        disk.FileSystem = ReadSharedStr(s);
+        disk.VolumeLabel = ReadPackedStr(s);
+        disk.FileSystem = ReadPackedStr(s);
         disk.Serial = s.Int32();
         const int32_t lastFile = s.Int32();
         if (!CountFits(s, int64_t(lastFile) + 1, MinFileBlock))

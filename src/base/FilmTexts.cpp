@@ -1,7 +1,6 @@
 #include "base/FilmTexts.h"
 
 #include "base/MyUtils.h"
-#include "base/Win1251.h"
 
 #include <algorithm>
 #include <optional>
@@ -265,11 +264,12 @@ int64_t FilmRecordSize(const TFilmType& film) {
     int64_t size = 78 + 21 * int64_t(film.LastDiskIndex());
     for (const auto& disk : film.Disks) {
         for (const auto& file : disk->Files) {
-            size += 16 + Win1251::Encode(file->Name).size();
+            // Stored texts take one byte per character.
+            size += 16 + file->Name.size();
             if (!file->FirstVideo)
                 size += 4;
             for (const TVideoStream* s = file->FirstVideo.get(); s; s = s->Next.get())
-                size += 13 + Win1251::Encode(s->Codec).size();
+                size += 13 + s->Codec.size();
             const int audio = AudioStreamCount(file->FirstAudio.get());
             size += audio == 0 ? 4 : 14 * int64_t(audio);
         }

@@ -9,6 +9,7 @@
 // the rest of the record is stored field by field by the base writer.
 #include "base/DateTime.h"
 #include "base/FilmChanges.h"
+#include "base/PackedText.h"
 #include "base/RecordPool.h"
 #include "base/StrList.h"
 
@@ -32,7 +33,7 @@ struct TVideoStream {
     int32_t Resolution = 0; // width << 16 | height
     uint8_t BitCount = 0;   // bits per pixel
     int32_t Duration = 0;   // seconds
-    QString Codec;          // the four-character code as text
+    TPackedText Codec;      // the four-character code as text
     double FrameRate = 0;   // frames per second
     std::unique_ptr<TVideoStream> Next;
 
@@ -71,7 +72,7 @@ struct TVideoFile {
     std::unique_ptr<TVideoStream> FirstVideo;
     std::unique_ptr<TAudioStream> FirstAudio;
     int64_t Size = 0;
-    QString Name;
+    TPackedText Name;
 
     KINO_POOLED_RECORD
 };
@@ -84,8 +85,8 @@ int64_t FileSizeFromStored(uint32_t stored);
 struct TDiskInfo {
     int32_t Number = -1; // disk number, -1 when the disk has none
     int32_t Serial = 0;
-    QString VolumeLabel;
-    QString FileSystem;
+    TPackedText VolumeLabel;
+    TPackedText FileSystem;
     std::vector<std::unique_ptr<TVideoFile>> Files;
     uint8_t Damaged = 0; // not stored, not copied
 

@@ -201,8 +201,10 @@ std::unique_ptr<TVideoStream> MakeVideo(const AVFormatContext* ctx, const AVStre
     v->BitCount = BitsPerPixel(par);
     v->Duration = RoundDuration(StreamSeconds(ctx, st));
     if (const uint32_t tag = VideoCodecTag(ctx, par)) {
+        QString codec;
         for (int i = 0; i < 4; ++i)
-            v->Codec += QChar(char16_t(uint8_t(tag >> (8 * i))));
+            codec += QChar(char16_t(uint8_t(tag >> (8 * i))));
+        v->Codec = codec;
     }
     v->FrameRate = FramesPerSecond(st);
     return v;

@@ -4,6 +4,7 @@
 #include "Win1251.h"
 
 #include <QStringList>
+#include <algorithm>
 #include <cstdlib>
 
 QString VersionToStr(int version) {
@@ -148,12 +149,23 @@ QString FourCCToStr(int32_t code, QChar filler) {
     return text;
 }
 
-int32_t StrToFourCC(const QString& text) {
-    const QByteArray bytes = Win1251::Encode(text.left(4));
+namespace {
+
+int32_t FourCCFromBytes(const QByteArray& bytes) {
     uint32_t code = 0;
-    for (int i = 0; i < bytes.size(); ++i)
+    for (int i = 0; i < std::min<int>(4, int(bytes.size())); ++i)
         code |= uint32_t(static_cast<unsigned char>(bytes[i])) << (8 * i);
     return int32_t(code);
+}
+
+} // namespace
+
+int32_t StrToFourCC(const QString& text) {
+    return FourCCFromBytes(Win1251::Encode(text.left(4)));
+}
+
+int32_t StrToFourCC(const TPackedText& text) {
+    return FourCCFromBytes(Win1251::Encode(text));
 }
 
 int GradientCaptionTag(int tag, bool useGradient) {

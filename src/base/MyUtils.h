@@ -5,6 +5,8 @@
 #include <Qt>
 #include <cstdint>
 
+class TPackedText;
+
 // Format version as text: 0x306C gives "3.06c".
 QString VersionToStr(int version);
 
@@ -33,6 +35,7 @@ QString ResolutionToStr(int32_t value);
 // Four-character codes, lowest byte first; codes below 31 become `filler`.
 QString FourCCToStr(int32_t code, QChar filler);
 int32_t StrToFourCC(const QString& text);
+int32_t StrToFourCC(const TPackedText& text);
 
 // Caption tag of a docked window after the gradient switch changed.
 int GradientCaptionTag(int tag, bool useGradient);

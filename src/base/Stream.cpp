@@ -1,6 +1,7 @@
 #include "Stream.h"
 
 #include "Errors.h"
+#include "PackedText.h"
 #include "Win1251.h"
 
 #include <QtEndian>
@@ -155,16 +156,37 @@ void WriteStrBytes(TStream& stream, const QByteArray& bytes) {
     stream.WriteBytes(bytes);
 }
 
-void WriteStr(TStream& stream, const QString& text) {
+namespace {
+
+void EncodeView(QStringView text, char* out) {
+    Win1251::EncodeTo(text.constData(), text.size(), out);
+}
+void EncodeView(QLatin1StringView text, char* out) {
+    Win1251::EncodeTo(text, out);
+}
+
+template <class View> void WriteStrView(TStream& stream, View text) {
     // Short texts, nearly all of them, go out in one write from the stack.
     constexpr qsizetype Short = 256;
     const qsizetype size = text.size();
     if (size > Short) {
-        WriteStrBytes(stream, Win1251::Encode(text));
+        QByteArray bytes(size, Qt::Uninitialized);
+        EncodeView(text, bytes.data());
+        WriteStrBytes(stream, bytes);
         return;
     }
     char buffer[4 + Short];
     qToLittleEndian(static_cast<int32_t>(size), buffer);
-    Win1251::EncodeTo(text.constData(), size, buffer + 4);
+    EncodeView(text, buffer + 4);
     stream.WriteBuffer(buffer, 4 + size);
+}
+
+} // namespace
+
+void WriteStr(TStream& stream, const QString& text) {
+    WriteStrView(stream, QStringView(text));
+}
+
+void WriteStr(TStream& stream, const TPackedText& text) {
+    text.Visit([&stream](auto view) { WriteStrView(stream, view); });
 }

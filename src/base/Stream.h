@@ -5,6 +5,8 @@
 #include <QString>
 #include <cstdint>
 
+class TPackedText;
+
 enum class TSeekOrigin { Beginning, Current, End };
 
 class TStream {
@@ -77,3 +79,4 @@ QByteArray ReadStrBytes(TStream& stream);
 QString ReadStr(TStream& stream);
 void WriteStrBytes(TStream& stream, const QByteArray& bytes);
 void WriteStr(TStream& stream, const QString& text);
+void WriteStr(TStream& stream, const TPackedText& text);

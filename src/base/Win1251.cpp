@@ -1,5 +1,7 @@
 #include "Win1251.h"
 
+#include "PackedText.h"
+
 #include <array>
 #include <unordered_map>
 
@@ -119,6 +121,25 @@ QByteArray Encode(const QString& text) {
     QByteArray out(text.size(), Qt::Uninitialized);
     EncodeTo(text.constData(), text.size(), out.data());
     return out;
+}
+
+void EncodeTo(QLatin1StringView text, char* out) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i].toLatin1());
+        unsigned char b;
+        out[i] = c < 0x80 ? static_cast<char>(c) : ToByte(c, b) ? static_cast<char>(b) : '?';
+    }
+}
+
+QByteArray Encode(const TPackedText& text) {
+    return text.Visit([](auto view) {
+        QByteArray out(view.size(), Qt::Uninitialized);
+        if constexpr (std::is_same_v<decltype(view), QStringView>)
+            EncodeTo(view.constData(), view.size(), out.data());
+        else
+            EncodeTo(view, out.data());
+        return out;
+    });
 }
 
 bool CanEncode(const QString& text) {

@@ -3,7 +3,10 @@
 // boundary goes through it. All 256 byte values survive a round trip: 0x98,
 // unassigned in Windows-1251, maps to U+0098 and back.
 #include <QByteArray>
+#include <QLatin1StringView>
 #include <QString>
+
+class TPackedText;
 
 namespace Win1251 {
 
@@ -14,6 +17,9 @@ QString Decode(const QByteArray& bytes);
 QByteArray Encode(const QString& text);
 // The same into Out, which has room for Size bytes: one byte per character.
 void EncodeTo(const QChar* text, qsizetype size, char* out);
+void EncodeTo(QLatin1StringView text, char* out);
+// A packed text's bytes without building a QString on the way.
+QByteArray Encode(const TPackedText& text);
 // True when every character of the text has a Windows-1251 byte.
 bool CanEncode(const QString& text);
 

@@ -132,9 +132,10 @@ public:
     template <typename T> const T* Record(const void* p) const {
         return m_arena.Room(p, sizeof(T)) ? static_cast<const T*>(p) : nullptr;
     }
-    bool Text(const char* p, QString& out) const {
+    // Out is a QString or a TPackedText.
+    template <class Out> bool Text(const char* p, Out& out) const {
         if (!p) {
-            out.clear();
+            out = Out();
             return true;
         }
         const size_t room = m_arena.Room(p, 1);
