@@ -6,6 +6,7 @@
 #include "base/DateTime.h"
 #include "base/Errors.h"
 #include "base/FilmClass.h"
+#include "base/FilmModel.h"
 #include "base/FilmTexts.h"
 #include "base/GenresWork.h"
 #include "base/MasksType.h"
@@ -520,6 +521,13 @@ void ReadBaseSettings(TFilmClass& Base, TStream& Stream) {
         if (!windows.Lang.isEmpty())
             host.ActivateKeyboardLayout(windows.Lang);
 
+        // The filter pass sorts the films it shows by the tree's column: an
+        // empty tree takes the stored column first, so the films are not
+        // sorted twice by two columns.
+        if (Base.Tree->NodeCount() == 0)
+            Base.Tree->Model().SortOnce(Base.ViewState.SortCol, Base.ViewState.SortDirection
+                                                                    ? Qt::DescendingOrder
+                                                                    : Qt::AscendingOrder);
         // Fills the film tree; a saved filter that does not convert raises.
         host.ApplyFilterBox(Base);
 

@@ -1,6 +1,8 @@
 #include "base/CommView.h"
 #include "base/Config.h"
 #include "base/FilmClass.h"
+#include "base/FilmModel.h"
+#include "base/FilmTexts.h"
 #include "base/GenresWork.h"
 #include "base/MasksType.h"
 #include "base/Shortcuts.h"
@@ -34,6 +36,10 @@ void SetDefaultSettings(TFilmClass& Base) {
         view.FilterItems.push_back({Base.SearchMasks.Names[i], i, std::nullopt});
     view.FilterItems.push_back({QStringLiteral("Все фильмы"), 0, std::nullopt});
     view.FilterIndex = 0;
+    // The films shown are sorted by title (see the columns below) already
+    // in the filter pass.
+    if (Base.Tree->NodeCount() == 0)
+        Base.Tree->Model().SortOnce(ckTitle, Qt::AscendingOrder);
     host.ApplyFilterBox(Base);
 
     Base.ScanExt = QStringLiteral("*.avi, *.dat, *.divx, *.xvid");
