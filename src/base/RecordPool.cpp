@@ -22,8 +22,10 @@ void* Allocate(std::size_t size) {
     return ::operator new(size);
 }
 
-void Free(void* block, std::size_t size) noexcept {
-    ::operator delete(block, size);
+// Unsized: clang declares the sized global form only with
+// -fsized-deallocation.
+void Free(void* block, std::size_t) noexcept {
+    ::operator delete(block);
 }
 
 } // namespace RecordPool
@@ -106,7 +108,7 @@ void Free(void* block, std::size_t size) noexcept {
     if (!block)
         return;
     if (size > MaxPooledSize) {
-        ::operator delete(block, size);
+        ::operator delete(block);
         return;
     }
     const std::size_t rounded = Rounded(size);
