@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The README's commands with cmake, ctest, apt-get and the program replaced by
-# recorders: the test command configures both trees with the tests on (also
-# after the run command configured build/ without them) and makes ctest fail
-# when a tree holds no test; the run command says first when there is no
+# recorders: the test command and the sanitizer command each configure their
+# tree with the tests on (also after the run command configured build/ without
+# them) and make ctest fail when a tree holds no test; the run command says first when there is no
 # display and then does not start the program; the package step waits for
 # apt's lock.
 set -euo pipefail
@@ -40,19 +40,23 @@ head -n 1 <<<"$out" | grep -q "DISPLAY" || fail "run.sh did not say first that n
 grep -q '^kinolent' "$calls" && fail "run.sh started the program without a display"
 grep -q -- '-DKINO_TESTS=OFF' "$calls" || fail "run.sh did not build"
 
-# Then the test command, on the tree the run command configured.
-: >"$calls"
-bash "$repo/scripts/test.sh" >"$work/test.out" 2>&1 || fail "test.sh failed: $(cat "$work/test.out")"
-configures=$(grep -c '^cmake -S' "$calls" || true)
-[ "$configures" -eq 2 ] || fail "test.sh configured $configures trees, not 2"
-if grep '^cmake -S' "$calls" | grep -v -q -- '-DKINO_TESTS=ON'; then
-    fail "a tree was configured without the tests: $(grep '^cmake -S' "$calls")"
-fi
-runs=$(grep -c '^ctest' "$calls" || true)
-[ "$runs" -eq 2 ] || fail "test.sh ran ctest $runs times, not 2"
-if grep '^ctest' "$calls" | grep -v -q -- '--no-tests=error'; then
-    fail "ctest may pass without tests: $(grep '^ctest' "$calls")"
-fi
+# Then the test command, on the tree the run command configured, and the
+# sanitizer command on its own tree.
+for cmd in test:build test-sanitize:build-asan; do
+    script=${cmd%%:*} tree=${cmd#*:}
+    : >"$calls"
+    bash "$repo/scripts/$script.sh" >"$work/test.out" 2>&1 || fail "$script.sh failed: $(cat "$work/test.out")"
+    configures=$(grep '^cmake -S' "$calls" || true)
+    [ "$(grep -c . <<<"$configures")" -eq 1 ] || fail "$script.sh configured not one tree: $configures"
+    grep -q -- "-B $tree " <<<"$configures" || fail "$script.sh did not configure $tree: $configures"
+    grep -q -- '-DKINO_TESTS=ON' <<<"$configures" || fail "$script.sh configured without the tests: $configures"
+    runs=$(grep -c '^ctest' "$calls" || true)
+    [ "$runs" -eq 1 ] || fail "$script.sh ran ctest $runs times, not once"
+    if grep '^ctest' "$calls" | grep -v -q -- '--no-tests=error'; then
+        fail "ctest may pass without tests: $(grep '^ctest' "$calls")"
+    fi
+done
+grep -q -- '-DKINO_SANITIZE=ON' "$calls" || fail "test-sanitize.sh built without the sanitizers"
 
 # This ctest does fail on a tree without tests when told so.
 mkdir -p "$work/empty"

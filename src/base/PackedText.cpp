@@ -103,7 +103,7 @@ QString TPackedText::ToString() const {
     return Visit([](auto view) { return view.toString(); });
 }
 
-bool operator==(const TPackedText& a, const TPackedText& b) {
+bool TPackedText::Same(const TPackedText& a, const TPackedText& b) {
     if (a.m_word == b.m_word)
         return true;
     if (a.m_word == 0 || b.m_word == 0 || a.IsInline() || b.IsInline())
@@ -115,10 +115,10 @@ bool operator==(const TPackedText& a, const TPackedText& b) {
     return std::memcmp(a.AsBlock() + 1, b.AsBlock() + 1, bytes) == 0;
 }
 
-bool operator==(const TPackedText& a, QStringView b) {
+bool TPackedText::Equals(const TPackedText& a, QStringView b) {
     return a.Visit([b](auto view) { return view == b; });
 }
 
-bool operator==(const TPackedText& a, QLatin1StringView b) {
+bool TPackedText::Equals(const TPackedText& a, QLatin1StringView b) {
     return a.Visit([b](auto view) { return view == b; });
 }

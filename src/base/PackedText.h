@@ -59,13 +59,18 @@ public:
             QLatin1StringView(reinterpret_cast<const char*>(b + 1), qsizetype(b->header >> 1)));
     }
 
-    friend bool operator==(const TPackedText& a, const TPackedText& b);
-    friend bool operator==(const TPackedText& a, QStringView b);
+    // Hidden friends: a namespace-scope operator taking QStringView would make
+    // QString == QStringView ambiguous wherever it is visible.
+    friend bool operator==(const TPackedText& a, const TPackedText& b) { return Same(a, b); }
+    friend bool operator==(const TPackedText& a, QStringView b) { return Equals(a, b); }
     friend bool operator==(const TPackedText& a, const QString& b) { return a == QStringView(b); }
-    friend bool operator==(const TPackedText& a, QLatin1StringView b);
+    friend bool operator==(const TPackedText& a, QLatin1StringView b) { return Equals(a, b); }
     friend bool operator==(const TPackedText& a, const char16_t* b) { return a == QStringView(b); }
 
 private:
+    static bool Same(const TPackedText& a, const TPackedText& b);
+    static bool Equals(const TPackedText& a, QStringView b);
+    static bool Equals(const TPackedText& a, QLatin1StringView b);
     static constexpr int InlineMax = 7;
     struct Block {
         uint32_t header; // length << 1 | 1 when the characters are UTF-16

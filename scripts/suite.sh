@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Sourced by the test commands: builds one tree with the tests on and runs
+# them. The tree is configured with the tests on also when the run command
+# left it configured without them, and a tree that holds no test fails.
+export QT_QPA_PLATFORM=offscreen
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+# Qt's own one-time allocations are not ours to fix.
+export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp
+
+status=0
+summaries=()
+run_suite() {
+    local dir=$1; shift
+    if ! bash scripts/build.sh "$dir" -DKINO_TESTS=ON "$@"; then
+        summaries+=("$dir: build failed")
+        status=1
+        return
+    fi
+    local log="$dir/ctest.log"
+    (cd "$dir" && ctest --output-on-failure --no-tests=error -j"$(nproc)") 2>&1 | tee "$log"
+    [ "${PIPESTATUS[0]}" -eq 0 ] || status=1
+    summaries+=("$dir: $(grep -E 'tests passed|tests failed|No tests were found' "$log" | tail -n 1)")
+}
+
+print_summaries() {
+    echo
+    for s in "${summaries[@]}"; do echo "$s"; done
+}
