@@ -67,6 +67,9 @@ private slots:
     void initTestCase() {
         QStandardPaths::setTestModeEnabled(true);
         WriteJpeg(QStringLiteral("poster.jpg"), QSize(40, 30));
+        QImage still(24, 18, QImage::Format_RGB32);
+        still.fill(Qt::darkBlue);
+        QVERIFY(still.save(m_dir.filePath(QStringLiteral("still.png")), "PNG"));
         QFile wmf(m_dir.filePath(QStringLiteral("logo.wmf")));
         QVERIFY(wmf.open(QIODevice::WriteOnly));
         wmf.write(QByteArray("\xD7\xCD\xC6\x9A metafile", 14));
@@ -321,7 +324,7 @@ private slots:
         QStringList files;
         for (int i = 0; i < Form().FileListBox1->count(); ++i)
             files << Form().FileListBox1->item(i)->text();
-        QCOMPARE(files, (QStringList{"logo.wmf", "poster.jpg"}));
+        QCOMPARE(files, (QStringList{"logo.wmf", "poster.jpg", "still.png"}));
         QCOMPARE(Form().DirectoryListBox1->currentItem()->data(Qt::UserRole).toString(),
                  QDir(m_dir.path()).absolutePath());
         const QList<QListWidgetItem*> sub =
@@ -338,6 +341,29 @@ private slots:
         Form().SetPictureFolder(m_dir.path());
         Form().FileListBox1->setCurrentRow(0);
         QCOMPARE(Form().Image1->pixmap().size(), QSize(40, 30));
+    }
+
+    // A PNG file is listed, previewed and put into the text; the description
+    // keeps it as JPEG like any picture.
+    void pngPictures() {
+        Form().SetPictureFolder(m_dir.path());
+        Form().FilterComboBox1->setCurrentIndex(0);
+        const QList<QListWidgetItem*> found =
+            Form().FileListBox1->findItems(QStringLiteral("still.png"), Qt::MatchExactly);
+        QCOMPARE(found.size(), 1);
+        Form().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&Form()));
+        QListWidget* list = Form().FileListBox1;
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualItemRect(found[0]).center());
+        QCOMPARE(Form().Image1->pixmap().size(), QSize(24, 18));
+        QVERIFY(Form().InsertPictureFile(found[0]->data(Qt::UserRole).toString()));
+        const QStringList names = DescriptionPictureNames(Doc());
+        QCOMPARE(names.size(), 1);
+        const QByteArray stored = DescriptionPictureBytes(Doc(), names[0]);
+        QVERIFY(stored.startsWith("\xFF\xD8"));
+        QCOMPARE(QImage::fromData(stored).size(), QSize(24, 18));
+        Form().hide();
     }
 
     // A dropped picture goes in at the caret, the clipboard untouched; only

@@ -10,6 +10,8 @@
 #include "base/FilmEditing.h"
 #include "base/PlatformUtils.h"
 #include "base/ZCodec.h"
+#include "modal_kit.h"
+#include "settings/Unit17.h"
 #include "ui/Unit1.h"
 #include "ui/Unit13.h"
 #include "ui/Unit2.h"
@@ -29,6 +31,7 @@
 #include <QTemporaryDir>
 #include <QTextDocument>
 #include <QTimer>
+#include <QToolTip>
 #include <QtTest>
 
 namespace {
@@ -177,7 +180,7 @@ private slots:
         QCOMPARE(Dlg().FriendComboBox->currentText(), QStringLiteral("Вася"));
         QCOMPARE(Dlg().Label27->text(), DateTimeToStr(38002));
         QCOMPARE(Dlg().Label17->text(), QStringLiteral("Дата создания  : ") +
-                                            DateTimeToStr(38000.5) + "\r" +
+                                            DateTimeToStr(38000.5) + "\n" +
                                             "Дата изменения : " + DateTimeToStr(38001.25));
         QCOMPARE(Dlg().ScanMasks, (QStringList{"*.avi", "*.mkv"}));
         QCOMPARE(Dlg().InfoChanged, uint8_t(0));
@@ -436,6 +439,138 @@ private slots:
         QCOMPARE(Dlg().result(), int(QDialog::Rejected));
     }
 
+    // The year field as a user edits it: select all, delete, type over the
+    // 0 of a film without a year; letters stay out.
+    void yearKeys_data() {
+        QTest::addColumn<int>("year");
+        QTest::addColumn<QString>("keys"); // ^A select all, <Del>, <Home>, else typed
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("typed over no year") << 0 << "1999"
+                                            << "1999";
+        QTest::newRow("typed in front of no year") << 0 << "<Home>1999"
+                                                   << "1999";
+        QTest::newRow("select all, delete") << 1972 << "^A<Del>"
+                                            << "";
+        QTest::newRow("select all, typed") << 1972 << "^A2001"
+                                           << "2001";
+        QTest::newRow("delete at the start") << 1972 << "<Home><Del>8"
+                                             << "8972";
+        QTest::newRow("letters and blanks refused") << 0 << "x -"
+                                                    << "0";
+        QTest::newRow("a 0 after a digit stays") << 0 << "10"
+                                                 << "10";
+    }
+    void yearKeys() {
+        QFETCH(int, year);
+        QFETCH(QString, keys);
+        QFETCH(QString, shown);
+        auto film = SampleFilm();
+        film->Year = int16_t(year);
+        Open(std::move(film));
+        Dlg().show();
+        QVERIFY(QTest::qWaitForWindowActive(&Dlg()));
+        QLineEdit* edit = Dlg().YearEdit;
+        QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(edit->width() - 4, edit->height() / 2));
+        QVERIFY(edit->hasFocus());
+        QCOMPARE(edit->cursorPosition(), edit->text().size());
+        static const QRegularExpression tokens(QStringLiteral("\\^A|<Del>|<Home>|."));
+        for (const QRegularExpressionMatch& m : tokens.globalMatch(keys)) {
+            const QString token = m.captured();
+            if (token == QLatin1String("^A"))
+                QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+            else if (token == QLatin1String("<Del>"))
+                QTest::keyClick(edit, Qt::Key_Delete);
+            else if (token == QLatin1String("<Home>"))
+                QTest::keyClick(edit, Qt::Key_Home);
+            else
+                QTest::keyClicks(edit, token);
+        }
+        QCOMPARE(edit->text(), shown);
+        QTest::keyClick(Dlg().CompanyEdit, Qt::Key_Return);
+        QCOMPARE(Dlg().result(), int(QDialog::Accepted));
+        QCOMPARE(int(m_film->Year), shown.toInt());
+    }
+
+    // Two-line texts break where they should: the dates of the media page and
+    // the hints of long fields; the captions of the first page overlap
+    // nothing.
+    void labelsShowTheirTexts() {
+        Open(SampleFilm());
+        Dlg().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&Dlg()));
+        Dlg().PageControl1->setCurrentIndex(1);
+        const QLabel* dates = Dlg().Label17;
+        QVERIFY(dates->isVisible());
+        QVERIFY2(dates->sizeHint().width() <= dates->width(),
+                 qPrintable(QString::number(dates->sizeHint().width())));
+        QVERIFY(dates->sizeHint().height() <= dates->height());
+        QVERIFY(dates->sizeHint().height() >= 2 * dates->fontMetrics().height());
+
+        Dlg().PageControl1->setCurrentIndex(0);
+        QLineEdit* company = Dlg().CompanyEdit;
+        company->setText(QString(170, QLatin1Char('w')));
+        QTest::mouseMove(company, QPoint(10, 5));
+        QHelpEvent help(QEvent::ToolTip, QPoint(10, 5), company->mapToGlobal(QPoint(10, 5)));
+        QApplication::sendEvent(company, &help);
+        QVERIFY(QToolTip::isVisible());
+        const QString tip = QToolTip::text();
+        QCOMPARE(tip.split(QLatin1Char('\n')).size(), 3);
+        QWidget* tipLabel = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->inherits("QTipLabel") && w->isVisible())
+                tipLabel = w;
+        QVERIFY(tipLabel);
+        QVERIFY(tipLabel->sizeHint().height() >= 3 * tipLabel->fontMetrics().height());
+        QToolTip::hideText();
+
+        const QList<QLabel*> labels = Dlg().TabSheet1->findChildren<QLabel*>();
+        for (const QLabel* a : labels)
+            for (const QLabel* b : labels)
+                if (a < b)
+                    QVERIFY2(!a->geometry().intersects(b->geometry()),
+                             qPrintable(a->text() + " / " + b->text() + " " +
+                                        QString::number(a->geometry().right()) + " " +
+                                        QString::number(b->geometry().left())));
+    }
+
+    // The codec descriptions opened from the media page and closed with OK
+    // refill the box picker: the film stays in its box.
+    void codecSettingsKeepTheBox() {
+        m_dlg.reset(); // the main window makes its own
+        TWindowScript prompts;
+        TForm1 form(&prompts);
+        form.CreateBaseMenuItemClick();
+        TFilmClass* base = ActiveBase;
+        QVERIFY(base);
+        base->Boxes = QStringList{"0", "1", "2", "3", "4", "5", "6"};
+        form.FillBoxPicker(base->Boxes);
+        auto film = MakeFilm(QStringLiteral("Фильм"));
+        film->Box = 5;
+        TFilmType* stored = AddFilm(*base, std::move(film));
+        base->AddFilmNode(stored);
+        base->Tree->FocusRow(0, true);
+        int boxBefore = -1, boxAfter = -1;
+        bool codecShown = false;
+        WhenModal<TEditFilmDlg>([&](TEditFilmDlg* dlg) {
+            boxBefore = dlg->GenreCombo->currentIndex();
+            dlg->PageControl1->setCurrentIndex(1);
+            WhenModal<TSetupForm>([&](TSetupForm* setup) {
+                codecShown = true;
+                setup->findChild<QPushButton*>(QStringLiteral("OKButton"))->click();
+            });
+            QTest::mouseClick(dlg->EditCodecsButton2, Qt::LeftButton);
+            boxAfter = dlg->GenreCombo->currentIndex();
+            QTest::mouseClick(dlg->OKBtn, Qt::LeftButton);
+        });
+        form.EditFilm(base, base->Caption);
+        QVERIFY(codecShown);
+        QCOMPARE(boxBefore, 5);
+        QCOMPARE(boxAfter, 5);
+        QCOMPARE(base->Tree->FocusedFilm()->Box, 5);
+        QCoreApplication::processEvents();
+        form.close();
+    }
+
     void textsWindows1251CannotHold() {
         Open(SampleFilm());
         Dlg().CommentEdit->setText(QStringLiteral("映画"));
@@ -465,7 +600,7 @@ private slots:
         Open(SampleFilm());
         Dlg().ActersEdit->setText(QString(100, QLatin1Char('x')));
         Dlg().ActersEditMouseMove(Dlg().ActersEdit);
-        QCOMPARE(Dlg().ActersEdit->toolTip(), QString(80, 'x') + '\r' + QString(20, 'x'));
+        QCOMPARE(Dlg().ActersEdit->toolTip(), QString(80, 'x') + '\n' + QString(20, 'x'));
         Dlg().GenreEdit->setEditText(QStringLiteral("Новый жанр"));
         Dlg().UpdateLookUpCombo(Dlg().GenreEdit);
         QCOMPARE(Dlg().GenreEdit->count(), 3);

@@ -116,7 +116,7 @@ private slots:
         QCOMPARE(EditDialogCaption(*film), QStringLiteral("Редактирование: Солярис / Solaris"));
 
         QCOMPARE(LongTextHint(QString(170, QLatin1Char('a'))),
-                 QString(80, 'a') + '\r' + QString(80, 'a') + '\r' + QString(10, 'a'));
+                 QString(80, 'a') + '\n' + QString(80, 'a') + '\n' + QString(10, 'a'));
         QCOMPARE(LongTextHint(QString()), QString());
         QCOMPARE(SwitchCaption(QStringLiteral("Новый"), true), QStringLiteral("* Новый"));
         QCOMPARE(SwitchCaption(QStringLiteral("* Новый"), false), QStringLiteral("Новый"));

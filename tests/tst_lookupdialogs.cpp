@@ -35,6 +35,7 @@ private slots:
     }
 
     void resultBoxesEnableTheirEdits();
+    void emptyValuesComeUnticked();
     void displayShowsPlainTexts();
     void cancelUnticksTheTenBoxes_data();
     void cancelUnticksTheTenBoxes();
@@ -50,8 +51,12 @@ private slots:
 
 void TestLookupDialogs::resultBoxesEnableTheirEdits() {
     TSearchResultForm& f = Results();
-    for (int tag = 1; tag <= 10; ++tag)
+    for (int tag = 1; tag <= 10; ++tag) {
         f.FieldCheck(tag)->setChecked(false);
+        if (auto* line = qobject_cast<QLineEdit*>(f.Edit(tag)))
+            line->setText(QStringLiteral("x"));
+    }
+    f.FullDescEdit->setPlainText(QStringLiteral("x"));
     f.show();
     // Every showing ticks the ten boxes again.
     for (int tag = 1; tag <= 10; ++tag) {
@@ -67,6 +72,31 @@ void TestLookupDialogs::resultBoxesEnableTheirEdits() {
     f.FullDescCheck->click();
     QVERIFY(!f.FullDescEdit->isEnabled());
     f.hide();
+}
+
+// A value the script did not find is offered unticked, so OK takes over no
+// empty text; the company is never found. The user may still tick it.
+void TestLookupDialogs::emptyValuesComeUnticked() {
+    for (QString& v : FieldValues)
+        v.clear();
+    FieldValues[fieldTranslatedTitle] = QStringLiteral("Солярис");
+    FieldValues[fieldComments] = QStringLiteral("Длинное описание");
+    FieldValues[fieldYear] = QStringLiteral("1972");
+    TSearchResultForm& f = Results();
+    QList<int> ticked;
+    bool companyTickable = false;
+    WhenModal<TSearchResultForm>([&](TSearchResultForm* w) {
+        for (int tag = 1; tag <= 10; ++tag)
+            if (w->FieldCheck(tag)->isChecked() && w->Edit(tag)->isEnabled())
+                ticked << tag;
+        QTest::mouseClick(w->CompanyCheck, Qt::LeftButton, {},
+                          QPoint(4, w->CompanyCheck->height() / 2));
+        companyTickable = w->CompanyCheck->isChecked() && w->CompanyEdit->isEnabled();
+        QTest::mouseClick(w->mxFlatButton1, Qt::LeftButton);
+    });
+    QVERIFY(f.DisplayResults());
+    QCOMPARE(ticked, (QList<int>{2, 8, 9}));
+    QVERIFY(companyTickable);
 }
 
 void TestLookupDialogs::displayShowsPlainTexts() {
@@ -123,22 +153,30 @@ void TestLookupDialogs::escKeys_data() {
     QTest::newRow("year") << "YearEdit" << false;
     QTest::newRow("director") << "ManagerEdit" << false;
     QTest::newRow("picture box") << "PictureCheck" << false;
+    QTest::newRow("cancel button") << "mxFlatButton2" << false;
 }
 
+// Esc in a text, on a field box or on OK closes as OK; elsewhere it does
+// nothing. Either way the boxes stay as they were.
 void TestLookupDialogs::escKeys() {
     QFETCH(QString, widget);
     QFETCH(bool, ok);
+    for (QString& v : FieldValues)
+        v = QStringLiteral("найдено");
     TSearchResultForm& f = Results();
-    WhenModal<TSearchResultForm>([widget](TSearchResultForm* w) {
+    bool open = false;
+    WhenModal<TSearchResultForm>([widget, &open](TSearchResultForm* w) {
         w->GenreCheck->setChecked(false);
         QWidget* target = w->findChild<QWidget*>(widget);
         QVERIFY(target);
+        target->setFocus();
         QTest::keyClick(target, Qt::Key_Escape);
-        if (w->isVisible())
-            w->reject(); // a key that did nothing must not hang the test
+        open = w->isVisible();
+        if (open)
+            w->mxFlatButton1->click(); // a key that did nothing must not hang the test
     });
-    QCOMPARE(f.DisplayResults(), ok);
-    // Esc leaves the boxes as they were.
+    QVERIFY(f.DisplayResults());
+    QCOMPARE(open, !ok);
     QVERIFY(!f.GenreCheck->isChecked());
     QVERIFY(f.OriginalCheck->isChecked());
 }

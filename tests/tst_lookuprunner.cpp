@@ -123,7 +123,8 @@ class TestLookupRunner : public QObject {
         Dlg().ScriptsListBox->setCurrentItem(items[0]);
     }
     // Picks the first film in the title picker, then closes the results with
-    // Button (1 OK, 2 Cancel, 3 Esc in the year field, 4 the close box).
+    // Button (1 OK, 2 Cancel, 3 Esc in the year field, then the close box,
+    // 4 the close box).
     static void Answer(int button) {
         WhenModal<TPickTreeForm>([button](TPickTreeForm* p) {
             const QModelIndex group = p->Model->index(0, 0);
@@ -134,9 +135,13 @@ class TestLookupRunner : public QObject {
                     r->mxFlatButton1->click();
                 else if (button == 2)
                     r->mxFlatButton2->click();
-                else if (button == 3)
+                else if (button == 3) {
+                    // Esc in the year field does nothing; the close box ends it.
                     QTest::keyClick(r->YearEdit, Qt::Key_Escape);
-                else
+                    QVERIFY(r->isVisible());
+                    QVERIFY(r->YearCheck->isChecked());
+                    r->close();
+                } else
                     r->close();
             });
         });
@@ -221,6 +226,8 @@ void TestLookupRunner::scriptList() {
 }
 
 void TestLookupRunner::runTakesOver() {
+    // The script finds no company: the film's stays.
+    Dlg().CompanyEdit->setText(QStringLiteral("Мосфильм"));
     Select(QStringLiteral("lookup"));
     // The search text is the first listed original title when the field is
     // empty.
@@ -251,7 +258,7 @@ void TestLookupRunner::runTakesOver() {
     QCOMPARE(Dlg().OriginalEdit->text(), QStringLiteral("Solaris"));
     QCOMPARE(Dlg().SecondEdit->text(), QStringLiteral("Solaris ru"));
     QCOMPARE(Dlg().ActersEdit->text(), QStringLiteral("Банионис, Solaris"));
-    QCOMPARE(Dlg().CompanyEdit->text(), QString());
+    QCOMPARE(Dlg().CompanyEdit->text(), QStringLiteral("Мосфильм"));
     QCOMPARE(Dlg().CountryEdit->currentText(), QStringLiteral("СССР"));
     QCOMPARE(Dlg().GenreEdit->currentText(), QStringLiteral("Фантастика"));
     QCOMPARE(Dlg().YearEdit->text(), QStringLiteral("1972"));

@@ -180,6 +180,35 @@ private slots:
         QCOMPARE(film->Parent->Children.size(), size_t(2));
     }
 
+    // The type of a film entry follows the selection a click leaves: one
+    // entry selected is a job, several are films.
+    void typeFollowsClicks() {
+        m_script.Inputs = {QStringLiteral("Драмы"), QStringLiteral("1"), QStringLiteral("2")};
+        Form().mxFlatButton1Click();
+        Form().mxFlatButton4Click();
+        Form().mxFlatButton4Click();
+        Form().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&Form()));
+        QTreeView* tree = Form().vst();
+        tree->expandAll();
+        TTempPanelNode* collection = Form().FocusedNode()->Parent;
+        QCOMPARE(collection->Children.size(), size_t(2));
+        auto click = [&](int child, Qt::KeyboardModifiers keys) {
+            const QModelIndex index = Model().IndexOf(collection->Children[child].get());
+            QTest::mouseClick(tree->viewport(), Qt::LeftButton, keys,
+                              tree->visualRect(index).center());
+        };
+        click(0, {});
+        QCOMPARE(Form().SelectedCount(), 1);
+        QCOMPARE(Form().TypeLabel()->text(), QStringLiteral("Тип : Задание"));
+        click(1, Qt::ControlModifier);
+        QCOMPARE(Form().SelectedCount(), 2);
+        QCOMPARE(Form().TypeLabel()->text(), QStringLiteral("Тип : Фильм"));
+        click(0, {});
+        QCOMPARE(Form().SelectedCount(), 1);
+        QCOMPARE(Form().TypeLabel()->text(), QStringLiteral("Тип : Задание"));
+    }
+
     // With a planning list focused a film entry needs a new collection;
     // cancelling its name adds nothing and asks nothing more.
     void filmEntryUnderPlanningList() {

@@ -72,7 +72,7 @@ QString LongTextHint(const QString& text) {
     QStringList pieces;
     for (qsizetype i = 0; i < text.size(); i += 80)
         pieces << text.mid(i, 80);
-    return pieces.join(QLatin1Char('\r'));
+    return pieces.join(QLatin1Char('\n'));
 }
 
 QString SwitchCaption(const QString& caption, bool checked) {

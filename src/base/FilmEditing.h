@@ -29,7 +29,7 @@ QString FilterActors(const QString& text, int language);
 // "Создание нового фильма" for a film without titles, else "Редактирование: "
 // + the first second title + " / " + the first original title.
 QString EditDialogCaption(const TFilmType& film);
-// A long text cut into pieces of 80 characters, one a line (CR).
+// A long text cut into pieces of 80 characters, one a line.
 QString LongTextHint(const QString& text);
 // A switch caption with "* " in front while it is checked.
 QString SwitchCaption(const QString& caption, bool checked);

@@ -126,8 +126,11 @@ QString TSearchResultForm::EditText(int tag) const {
 
 void TSearchResultForm::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    for (QCheckBox* box : m_checks) {
-        box->setChecked(true);
+    // A value the script left empty is not offered: taking it over would
+    // clear what the film has, unless the user ticks it.
+    for (int tag = 1; tag <= 10; ++tag) {
+        QCheckBox* box = m_checks[tag - 1];
+        box->setChecked(!EditText(tag).isEmpty());
         FieldCheckClick(box);
     }
 }
@@ -157,12 +160,19 @@ bool TSearchResultForm::eventFilter(QObject* watched, QEvent* event) {
             (std::find(std::begin(m_edits), std::end(m_edits), w) != std::end(m_edits) ||
              std::find(std::begin(m_checks), std::end(m_checks), w) != std::end(m_checks) ||
              w == mxFlatButton1);
-        if (keeps) {
+        if (keeps)
             accept();
-            return true;
-        }
+        // Elsewhere Esc does nothing: the boxes are ticked or unticked only
+        // by the user, and the dialog closes by its buttons.
+        return true;
     }
     return QDialog::eventFilter(watched, event);
+}
+
+void TSearchResultForm::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape)
+        return;
+    QDialog::keyPressEvent(event);
 }
 
 bool TSearchResultForm::DisplayResults() {

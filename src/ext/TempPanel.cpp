@@ -93,8 +93,12 @@ TTempPanelForm::TTempPanelForm(QWidget* parent)
     connect(m_vst, &QTreeView::collapsed, this, refresh);
     connect(m_vst->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this] { FocusChanged(); });
-    connect(m_vst->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            [this] { KeepSelectionAmongSiblings(); });
+    // A click moves the focus first and the selection after it: the type of
+    // a film entry, which depends on the selection, is told once both moved.
+    connect(m_vst->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        KeepSelectionAmongSiblings();
+        ShowFilmType();
+    });
 
     m_typeLabel->setObjectName(QStringLiteral("TypeLabel"));
     m_dateLabel->setObjectName(QStringLiteral("DateLabel"));
@@ -255,8 +259,7 @@ void TTempPanelForm::FocusChanged() {
     switch (node->Kind) {
     case tpkFilm:
         m_ownDetailsLabel->setText(QStringLiteral("Владелец : c:\\currentwork\\"));
-        m_typeLabel->setText(SelectedCount() == 1 ? QStringLiteral("Тип : Задание")
-                                                  : QStringLiteral("Тип : Фильм"));
+        ShowFilmType();
         break;
     case tpkCollection:
         m_typeLabel->setText(QStringLiteral("Тип : Коллекция"));
@@ -270,6 +273,14 @@ void TTempPanelForm::FocusChanged() {
         break;
     }
     m_dateLabel->setText(QStringLiteral("Добавлен : ") + DateTimeToStr(node->Added));
+}
+
+void TTempPanelForm::ShowFilmType() {
+    const TTempPanelNode* node = FocusedNode();
+    if (!node || node->Kind != tpkFilm)
+        return;
+    m_typeLabel->setText(SelectedCount() == 1 ? QStringLiteral("Тип : Задание")
+                                              : QStringLiteral("Тип : Фильм"));
 }
 
 void TTempPanelForm::KeepSelectionAmongSiblings() {

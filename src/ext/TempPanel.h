@@ -76,6 +76,7 @@ private:
     void SelectOnly(TTempPanelNode* node);
     void FocusChanged();
     void KeepSelectionAmongSiblings();
+    void ShowFilmType();
 
     TTempPanelModel m_model;
     QTreeView* m_vst;

@@ -26,11 +26,11 @@ namespace {
 // What the panel's file list hands to the document while dragging.
 const QString kPictureFileFormat = QStringLiteral("application/x-kinolent-picture-file");
 
-const QString kAllPictures = QStringLiteral("*.jpg;*.jpeg;*.bmp;*.ico;*.emf;*.wmf;*.gif");
+const QString kAllPictures = QStringLiteral("*.jpg;*.jpeg;*.png;*.bmp;*.ico;*.emf;*.wmf;*.gif");
 
 // The filter box: its texts and masks.
 const std::pair<const char*, const char*> kFilters[] = {
-    {"Все картинки", "*.jpg;*.jpeg;*.bmp;*.ico;*.emf;*.wmf;*.gif"},
+    {"Все картинки", "*.jpg;*.jpeg;*.png;*.bmp;*.ico;*.emf;*.wmf;*.gif"},
     {"Рисунки JPEG", "*.jpg;*.jpeg"},
     {"Точечные рисунки", "*.bmp"},
     {"Значки", "*.ico"},

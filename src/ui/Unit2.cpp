@@ -176,7 +176,7 @@ void TEditFilmDlg::CreatePage1() {
         {"Продюсер", &TEditFilmDlg::ProducerEdit, "ProducerEdit", 8, 252, 290},
         {"Актеры", &TEditFilmDlg::ActersEdit, "ActersEdit", 306, 132, 176},
         {"Компания", &TEditFilmDlg::CompanyEdit, "CompanyEdit", 306, 212, 290},
-        {"Возрастное ограничение (MPAA)", &TEditFilmDlg::MPAAEdit, "MPAAEdit", 154, 292, 144},
+        {"Возрастное ограничение (MPAA)", &TEditFilmDlg::MPAAEdit, "MPAAEdit", 114, 292, 184},
         {"Комментарий", &TEditFilmDlg::CommentEdit, "CommentEdit", 306, 292, 290},
         {"Год", &TEditFilmDlg::YearEdit, "YearEdit", 124, 332, 50},
         {"URL", &TEditFilmDlg::URLEdit, "URLEdit", 478, 332, 118},
@@ -203,7 +203,8 @@ void TEditFilmDlg::CreatePage1() {
     };
     CountryEdit = lookUp("Страна", "CountryEdit", 306, 172, 290);
     GenreEdit = lookUp("Жанр ", "GenreEdit", 306, 252, 290);
-    LangEdit = lookUp("Языки", "LangEdit", 8, 292, 140);
+    // The languages leave room for the long caption of the age limit beside.
+    LangEdit = lookUp("Языки", "LangEdit", 8, 292, 100);
     LangEdit->SetAlwaysComplete(true);
 
     AddLabel(p, QStringLiteral("Коробка"), 8, 332);
@@ -352,16 +353,22 @@ void TEditFilmDlg::LoadControls() {
     MediaTypeComboBox->setCurrentIndex(
         f.MediaType >= 0 && f.MediaType < MediaTypeComboBox->count() ? f.MediaType : -1);
     DisksSpinEdit->setValue(f.LastDiskIndex() + 1);
+    // A label breaks its lines only at a line feed.
     Label17->setText(QStringLiteral("Дата создания  : ") + DateTimeToStr(f.Created) +
-                     QLatin1Char('\r') + QStringLiteral("Дата изменения : ") +
+                     QLatin1Char('\n') + QStringLiteral("Дата изменения : ") +
                      DateTimeToStr(f.Modified));
 }
 
 void TEditFilmDlg::FillBoxPicker(const QStringList& boxes) {
+    // The settings dialog refills the picker while a film is being edited:
+    // the film's box stays chosen.
+    const int chosen = GenreCombo->currentIndex();
     const QSignalBlocker block(GenreCombo);
     GenreCombo->clear();
     GenreCombo->addItems(boxes);
-    GenreCombo->setCurrentIndex(boxes.isEmpty() ? -1 : 0);
+    GenreCombo->setCurrentIndex(chosen >= 0 && chosen < boxes.size() ? chosen
+                                : boxes.isEmpty()                    ? -1
+                                                                     : 0);
 }
 
 void TEditFilmDlg::FillTranslationQuality(const QStringList& translations,
@@ -768,12 +775,21 @@ bool TEditFilmDlg::KeyPress(QWidget* widget, QKeyEvent* event) {
     if (owner == TimeEdit)
         return CalcKeyPress(TCalcField::Time, TimeEdit, event);
     if (owner == YearEdit || owner == DisksSpinEdit) {
+        // Only digits are typed; editing keys and shortcuts (Ctrl+A, Delete)
+        // keep their work.
         const QString text = event->text();
-        const bool control = enter || esc || key == Qt::Key_Backspace || text.isEmpty() ||
-                             key == Qt::Key_Up || key == Qt::Key_Down;
-        if (!control &&
-            !(text.size() == 1 && text[0] >= QLatin1Char('0') && text[0] <= QLatin1Char('9')))
-            return true; // only digits and Backspace
+        const bool shortcut =
+            event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+        const bool printable = text.size() == 1 && text[0].isPrint();
+        const bool digit = printable && text[0] >= QLatin1Char('0') && text[0] <= QLatin1Char('9');
+        if (printable && !digit && !shortcut)
+            return true;
+        // A lone 0 is no year: the first digit typed replaces it.
+        if (owner == YearEdit && digit && !shortcut && !YearEdit->hasSelectedText() &&
+            YearEdit->text() == QLatin1String("0")) {
+            YearEdit->setText(text);
+            return true;
+        }
     }
     if (!enter && !esc)
         return false;
