@@ -47,6 +47,14 @@
 #include <algorithm>
 
 TFilmClass* ActiveBase = nullptr;
+
+namespace {
+
+// The key a menu item has while no hot key claims it.
+constexpr char FixedShortcutProperty[] = "FixedShortcut";
+
+} // namespace
+
 QString ProgramDir;
 TForm1* Form1 = nullptr;
 
@@ -264,11 +272,21 @@ void TForm1::CreateActions() {
     Command(QStringLiteral("FragmentMenuItem"))->setData(2);
     Command(QStringLiteral("DiskNumbersMenuItem"))->setData(1);
 
-    // Help items without a handler: they do nothing, by design.
-    AddCommand(QStringLiteral("HelpMenuItem"), QStringLiteral("&Справка по Kinolent"), true)
-        ->setShortcut(QKeySequence(Qt::Key_F1));
-    AddCommand(QStringLiteral("WhatsThisMenuItem"), QStringLiteral("&Что это такое?"), true)
-        ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F1));
+    // Help items without a handler: they do nothing, by design. Their keys
+    // are fixed; a hot key of the base takes such a key from them.
+    const struct {
+        const char* Name;
+        const char* Text;
+        QKeyCombination Key;
+    } help[] = {
+        {"HelpMenuItem", "&Справка по Kinolent", QKeyCombination(Qt::Key_F1)},
+        {"WhatsThisMenuItem", "&Что это такое?", Qt::CTRL | Qt::Key_F1},
+    };
+    for (const auto& h : help) {
+        QAction* action = AddCommand(QString::fromLatin1(h.Name), QString::fromUtf8(h.Text), true);
+        action->setProperty(FixedShortcutProperty, QKeySequence(h.Key));
+        action->setShortcut(QKeySequence(h.Key));
+    }
     AddCommand(QStringLiteral("NewsMenuItem"), QStringLiteral("&Новости"), true);
     AddCommand(QStringLiteral("DownloadMenuItem"), QStringLiteral("&Скачать новую версию"), true);
     AddCommand(QStringLiteral("HomePageMenuItem"), QStringLiteral("&Домашняя страница"), true);
@@ -294,6 +312,8 @@ void TForm1::CreateMenus() {
     add(statistic, {"LinksMenuItem", "", "FragmentMenuItem", "DiskNumbersMenuItem"});
     statistic->menuAction()->setObjectName(QStringLiteral("StatisticMenu"));
     m_commands.insert(QStringLiteral("StatisticMenu"), statistic->menuAction());
+    // A submenu is built with its window: it follows the base commands.
+    m_built.insert(QStringLiteral("StatisticMenu"));
     QMenu* service = menuBar()->addMenu(QStringLiteral("С&ервис"));
     add(service,
         {"ScriptEditorMenuItem", "", "ExportMenuItem", "ImportMenuItem", "", "DiskSwapMenuItem",
@@ -302,6 +322,7 @@ void TForm1::CreateMenus() {
     add(expert, {"ShowDeletedMenuItem", "RestoreFilmMenuItem", "", "ReindexBaseMenuItem"});
     expert->menuAction()->setObjectName(QStringLiteral("ExpertMenu"));
     m_commands.insert(QStringLiteral("ExpertMenu"), expert->menuAction());
+    m_built.insert(QStringLiteral("ExpertMenu"));
     QMenu* settings = menuBar()->addMenu(QStringLiteral("&Настройки"));
     add(settings,
         {"SetupMenuItem", "", "ShowViewedMenuItem", "ShowNewMenuItem", "", "ShorcutMenuItem",
@@ -678,6 +699,22 @@ void TForm1::ApplyShortcuts(const THotKeys& hotKeys) {
             Command(QString::fromLatin1(item))
                 ->setShortcut(first ? HotKeyToKeySequence(word) : QKeySequence());
         }
+    FreeFixedShortcuts();
+}
+
+void TForm1::FreeFixedShortcuts() {
+    // The hot keys on the menu now, the transfer item's included.
+    QSet<QKeySequence> hotKeys;
+    for (int i = 0; i < int(THotKeys().size()); ++i)
+        if (const char* item = HotKeyMenuItem(i))
+            hotKeys.insert(Command(QString::fromLatin1(item))->shortcut());
+    for (QAction* action : std::as_const(m_commands)) {
+        const QVariant fixed = action->property(FixedShortcutProperty);
+        if (!fixed.isValid())
+            continue;
+        const QKeySequence key = fixed.value<QKeySequence>();
+        action->setShortcut(hotKeys.contains(key) ? QKeySequence() : key);
+    }
 }
 
 void TForm1::WriteDockLayout(TStream& stream) {
