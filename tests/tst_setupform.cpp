@@ -17,11 +17,13 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
 #include <QSpinBox>
 #include <QStandardPaths>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QToolButton>
 #include <QtTest>
 
 namespace {
@@ -528,8 +530,19 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         const QTabBar* tabs = form.PageControl1()->tabBar();
         QCOMPARE(tabs->count(), 10);
+        // On a screen wide enough all tabs show at once; else the bar's
+        // scroll arrows show.
+        bool arrows = false;
+        for (const QToolButton* arrow : tabs->findChildren<QToolButton*>())
+            arrows = arrows || arrow->isVisible();
+        const bool wide =
+            form.screen()->availableGeometry().width() >= tabs->sizeHint().width() + 60;
+        QVERIFY(wide || arrows);
         for (int tag = 0; tag < 10; ++tag)
-            QVERIFY2(tabs->rect().contains(tabs->tabRect(tag)), qPrintable(tabs->tabText(tag)));
+            QVERIFY2(arrows || tabs->rect().contains(tabs->tabRect(tag)),
+                     qPrintable(tabs->tabText(tag)));
+        if (wide)
+            QVERIFY(!arrows);
         const QString target = qEnvironmentVariable("KINO_SCREENSHOT_TABS");
         if (!target.isEmpty())
             QVERIFY(form.grab().save(target));

@@ -15,12 +15,14 @@
 
 #include <QBoxLayout>
 #include <QCheckBox>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
 #include <QSpinBox>
 #include <QStyle>
 #include <QTabBar>
@@ -154,12 +156,15 @@ void TSetupForm::FormCreate() {
         m_pages->addTab(page, QString::fromUtf8(PageList[tag].Caption));
         m_pages->setTabEnabled(tag, PageList[tag].Built);
     }
-    // All ten tabs show at once at the usual font; where a larger font makes
-    // them wider than the dialog, the tab bar shows its scroll arrows.
+    // All ten tabs show at once at the usual font; where they would make the
+    // dialog wider than the screen, the tab bar shows its scroll arrows.
     m_pages->setUsesScrollButtons(true);
     m_pages->tabBar()->setElideMode(Qt::ElideNone);
-    m_pages->setMinimumWidth(m_pages->tabBar()->sizeHint().width() +
-                             2 * m_pages->style()->pixelMetric(QStyle::PM_DefaultFrameWidth));
+    int tabsWidth = m_pages->tabBar()->sizeHint().width() +
+                    2 * m_pages->style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        tabsWidth = std::min(tabsWidth, screen->availableGeometry().width() - 40);
+    m_pages->setMinimumWidth(tabsWidth);
     layout->addWidget(m_pages);
 
     auto* buttons = new QHBoxLayout;
