@@ -48,13 +48,6 @@
 
 TFilmClass* ActiveBase = nullptr;
 
-namespace {
-
-// The key a menu item has while no hot key claims it.
-constexpr char FixedShortcutProperty[] = "FixedShortcut";
-
-} // namespace
-
 QString ProgramDir;
 TForm1* Form1 = nullptr;
 
@@ -700,21 +693,6 @@ void TForm1::ApplyShortcuts(const THotKeys& hotKeys) {
                 ->setShortcut(first ? HotKeyToKeySequence(word) : QKeySequence());
         }
     FreeFixedShortcuts();
-}
-
-void TForm1::FreeFixedShortcuts() {
-    // The hot keys on the menu now, the transfer item's included.
-    QSet<QKeySequence> hotKeys;
-    for (int i = 0; i < int(THotKeys().size()); ++i)
-        if (const char* item = HotKeyMenuItem(i))
-            hotKeys.insert(Command(QString::fromLatin1(item))->shortcut());
-    for (QAction* action : std::as_const(m_commands)) {
-        const QVariant fixed = action->property(FixedShortcutProperty);
-        if (!fixed.isValid())
-            continue;
-        const QKeySequence key = fixed.value<QKeySequence>();
-        action->setShortcut(hotKeys.contains(key) ? QKeySequence() : key);
-    }
 }
 
 void TForm1::WriteDockLayout(TStream& stream) {
