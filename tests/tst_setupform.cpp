@@ -445,12 +445,14 @@ private slots:
         QVERIFY(form.isVisible());
         QTRY_VERIFY(table->hasFocus());
         // Outside the grids Return is OK, which stores the typed text.
-        QPushButton* ok = form.findChild<QPushButton*>("OKButton");
-        ok->setFocus();
-        QTRY_VERIFY(ok->hasFocus());
-        QTest::keyClick(ok, Qt::Key_Return);
+        form.PageControl1()->setCurrentIndex(7);
+        QLineEdit* name = form.OwnerEdit(0);
+        name->setFocus();
+        QTRY_VERIFY(name->hasFocus());
+        QTest::keyClick(name, Qt::Key_Return);
         QVERIFY(!form.isVisible());
         QCOMPARE(form.result(), int(QDialog::Accepted));
+        QVERIFY(m_host.Log.contains("shortcuts")); // the pages were stored
     }
 
     void renamedFilmsAskOnce() {
