@@ -125,6 +125,33 @@ private slots:
         QTEST(BuildSamplePreview(*BuildSampleFilm(), modes)[2].Width, "storedPixel");
     }
 
+    // Lengths a cell cannot hold stay as stored while their cells are not
+    // touched; a cell typed into takes the limits.
+    void storedLengthsOutsideTheCells_data() {
+        QTest::addColumn<int>("charLen");
+        QTest::addColumn<int>("pixelLen");
+        QTest::newRow("too long, negative width") << 5000 << -5;
+        QTest::newRow("too wide") << 12 << 20000;
+    }
+    void storedLengthsOutsideTheCells() {
+        QFETCH(int, charLen);
+        QFETCH(int, pixelLen);
+        TViewModes stored = SampleModes();
+        stored[2].CharLen = uint16_t(charLen);
+        stored[2].PixelLen = pixelLen;
+        TViewRows rows = ViewRowsOf(stored);
+        std::rotate(rows.begin(), rows.begin() + 2, rows.begin() + 3); // moved to the top
+        const TViewModes modes = ViewModesOfRows(rows, stored);
+        QCOMPARE(int(modes[0].CharLen), charLen);
+        QCOMPARE(modes[0].PixelLen, pixelLen);
+        QVERIFY(BuildSamplePreview(*BuildSampleFilm(), modes)[0].Width >= 0);
+        rows[0].CharLen = QStringLiteral("7");
+        rows[0].PixelLen = QStringLiteral("99999");
+        const TViewModes typed = ViewModesOfRows(rows, stored);
+        QCOMPARE(int(typed[0].CharLen), 7);
+        QCOMPARE(typed[0].PixelLen, MaxPixelLen);
+    }
+
     void movedRowKeepsItsKind() {
         const TViewModes base = NewBaseViewModes();
         TViewRows rows = ViewRowsOf(base);

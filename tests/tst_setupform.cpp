@@ -17,9 +17,13 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
 #include <QSpinBox>
 #include <QStandardPaths>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QTableWidget>
+#include <QToolButton>
 #include <QtTest>
 
 namespace {
@@ -140,18 +144,38 @@ private slots:
     }
 
     void openAndOkChangesNothing_data() {
-        QTest::addColumn<bool>("changed");
-        QTest::newRow("defaults") << false;
-        QTest::newRow("every setting changed") << true;
+        QTest::addColumn<int>("settings");
+        QTest::newRow("defaults") << 0;
+        QTest::newRow("every setting changed") << 1;
+        QTest::newRow("empty lists") << 2;
+        QTest::newRow("lengths outside the cells") << 3;
     }
     void openAndOkChangesNothing() {
-        QFETCH(bool, changed);
+        QFETCH(int, settings);
         auto base = NewBase();
-        if (changed)
+        if (settings == 1)
             ChangeEverySetting(*base);
+        if (settings == 2) {
+            InitMasks(base->SearchMasks);
+            base->ViewState.FilterItems.clear();
+            base->Genres.clear();
+            base->Boxes.clear();
+            base->Translations.clear();
+            base->Qualities.clear();
+        }
+        if (settings == 3) {
+            base->ViewModes[0].CharLen = 5000;
+            base->ViewModes[1].PixelLen = -5;
+            base->ViewModes[2].PixelLen = 20000;
+        }
         const QByteArray before = StoredForm(*base);
         TSetupForm form;
         Open(form, *base);
+        // Every list grid shows at least one row to type into.
+        for (TSetupGrid* grid :
+             {form.SearchStringGrid(), form.GenresStringGrid(), form.BoxStringGrid(),
+              form.PerevStringGrid(), form.QualityStringGrid()})
+            QVERIFY2(grid->rowCount() >= 1, qPrintable(grid->objectName()));
         QVERIFY(form.OKButtonClick());
         QCOMPARE(StoredForm(*base), before);
         QVERIFY(m_prompts.Messages.empty());
@@ -276,8 +300,6 @@ private slots:
         QCOMPARE(form.BoxStringGrid()->verticalHeader()->logicalIndex(2), 2);
         // A genre typed into an open editor is stored.
         TSetupGrid* genres = form.GenresStringGrid();
-        QCOMPARE(genres->rowCount(), 0);
-        Press(genres, Qt::Key_Insert);
         QCOMPARE(genres->rowCount(), 1);
         genres->setCurrentCell(0, 0);
         genres->editItem(genres->item(0, 0));
@@ -312,6 +334,125 @@ private slots:
         masks->SetRows(ListRows({}, 1));
         Press(masks, Qt::Key_Insert);
         QCOMPARE(masks->rowCount(), 1);
+    }
+
+    // An empty list grid keeps one row; a name typed into it is stored, and
+    // the only genre deleted is stored as one empty name.
+    void emptyListsTakeTypedNames() {
+        auto base = NewBase();
+        base->Genres.clear();
+        base->Boxes.clear();
+        TSetupForm form;
+        Open(form, *base);
+        QCOMPARE(form.GenresStringGrid()->rowCount(), 1);
+        form.GenresStringGrid()->item(0, 0)->setText(QStringLiteral("Мюзикл"));
+        QVERIFY(form.OKButtonClick());
+        QCOMPARE(base->Genres, QStringList{QStringLiteral("Мюзикл")});
+        QVERIFY(base->Boxes.isEmpty());
+        Open(form, *base);
+        form.GenresStringGrid()->setCurrentCell(0, 0);
+        Press(form.GenresStringGrid(), Qt::Key_Delete);
+        QVERIFY(form.OKButtonClick());
+        QCOMPARE(base->Genres, QStringList{QString()});
+    }
+
+    // Keys of a dialog keep their roles in the hot-key edit: Tab and
+    // Shift+Tab move on, Esc cancels, Return presses OK; none becomes the
+    // selected action's hot key.
+    void dialogKeysInTheHotKeyEdit_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<int>("result"); // -1: the dialog stays open
+        QTest::newRow("Tab") << int(Qt::Key_Tab) << 0 << -1;
+        QTest::newRow("Shift+Tab") << int(Qt::Key_Backtab) << int(Qt::ShiftModifier) << -1;
+        QTest::newRow("Esc") << int(Qt::Key_Escape) << 0 << int(QDialog::Rejected);
+        QTest::newRow("Return") << int(Qt::Key_Return) << 0 << int(QDialog::Accepted);
+        QTest::newRow("keypad Enter")
+            << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << int(QDialog::Accepted);
+    }
+    void dialogKeysInTheHotKeyEdit() {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(int, result);
+        auto base = NewBase();
+        TSetupForm form;
+        Open(form, *base);
+        form.PageControl1()->setCurrentIndex(0);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        form.ActionCombo()->setCurrentRow(hkMenuOpenBase);
+        form.HotKeyEdit()->setFocus();
+        QTRY_VERIFY(form.HotKeyEdit()->hasFocus());
+        QTest::keyClick(form.HotKeyEdit(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(form.HotKeyEdit()->text(), QStringLiteral("Ctrl+O"));
+        if (result < 0) {
+            QVERIFY(form.isVisible());
+            QVERIFY(!form.HotKeyEdit()->hasFocus());
+            QVERIFY(form.OKButtonClick());
+        } else {
+            QVERIFY(!form.isVisible());
+            QCOMPARE(form.result(), result);
+        }
+        QCOMPARE(base->HotKeys[hkMenuOpenBase], uint16_t(0x404F));
+    }
+
+    // Return stays in a grid: it opens the cell's editor and closes it with
+    // the typed text; the dialog stays open. Where no grid has the focus
+    // Return presses OK.
+    void returnEditsInTheGrid_data() {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<QString>("grid");
+        QTest::addColumn<int>("column");
+        QTest::newRow("masks") << 2 << "SearchStringGrid" << 1;
+        QTest::newRow("genres") << 3 << "GenresStringGrid" << 0;
+        QTest::newRow("boxes") << 4 << "BoxStringGrid" << 0;
+        QTest::newRow("translations") << 5 << "PerevStringGrid" << 0;
+        QTest::newRow("qualities") << 5 << "QualityStringGrid" << 0;
+        QTest::newRow("columns, text before") << 1 << "ViewStringGrid" << 2;
+        QTest::newRow("columns, width") << 1 << "ViewStringGrid" << 1;
+    }
+    void returnEditsInTheGrid() {
+        QFETCH(int, page);
+        QFETCH(QString, grid);
+        QFETCH(int, column);
+        auto base = NewBase();
+        TSetupForm form;
+        Open(form, *base);
+        form.PageControl1()->setCurrentIndex(page);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        auto* table = form.findChild<QTableWidget*>(grid);
+        QVERIFY(table);
+        table->setFocus();
+        table->setCurrentCell(0, column);
+        QTRY_VERIFY(table->hasFocus());
+        QTest::keyClick(table, Qt::Key_Return);
+        QVERIFY(form.isVisible());
+        QWidget* editor = QApplication::focusWidget();
+        QVERIFY(editor && editor != table && table->isAncestorOf(editor));
+        auto* line = qobject_cast<QLineEdit*>(editor);
+        QVERIFY(line);
+        line->selectAll();
+        QTest::keyClicks(line, "42");
+        QTest::keyClick(line, Qt::Key_Return);
+        QVERIFY(form.isVisible());
+        QTRY_VERIFY(table->hasFocus());
+        QCOMPARE(table->item(0, column)->text(), QStringLiteral("42"));
+        QTest::keyClick(table, Qt::Key_Enter, Qt::KeypadModifier);
+        QVERIFY(form.isVisible());
+        QVERIFY(QApplication::focusWidget() != table);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); // closes the editor only
+        QVERIFY(form.isVisible());
+        QTRY_VERIFY(table->hasFocus());
+        // Outside the grids Return is OK, which stores the typed text.
+        form.PageControl1()->setCurrentIndex(7);
+        QLineEdit* name = form.OwnerEdit(0);
+        name->setFocus();
+        QTRY_VERIFY(name->hasFocus());
+        QTest::keyClick(name, Qt::Key_Return);
+        QVERIFY(!form.isVisible());
+        QCOMPARE(form.result(), int(QDialog::Accepted));
+        QVERIFY(m_host.Log.contains("shortcuts")); // the pages were stored
     }
 
     void renamedFilmsAskOnce() {
@@ -380,6 +521,33 @@ private slots:
         QCOMPARE(base->HotKeys[hkMenuCalc], uint16_t(0x404F));
         QCOMPARE(base->HotKeys[hkMenuOpenBase], uint16_t(0));
         QCOMPARE(m_host.Applied, base->HotKeys);
+    }
+
+    // Every tab can be seen and chosen in the dialog at its own size.
+    void everyTabShown() {
+        auto base = NewBase();
+        TSetupForm form;
+        Open(form, *base);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        const QTabBar* tabs = form.PageControl1()->tabBar();
+        QCOMPARE(tabs->count(), 10);
+        // On a screen wide enough all tabs show at once; else the bar's
+        // scroll arrows show.
+        bool arrows = false;
+        for (const QToolButton* arrow : tabs->findChildren<QToolButton*>())
+            arrows = arrows || arrow->isVisible();
+        const bool wide =
+            form.screen()->availableGeometry().width() >= tabs->sizeHint().width() + 60;
+        QVERIFY(wide || arrows);
+        for (int tag = 0; tag < 10; ++tag)
+            QVERIFY2(arrows || tabs->rect().contains(tabs->tabRect(tag)),
+                     qPrintable(tabs->tabText(tag)));
+        if (wide)
+            QVERIFY(!arrows);
+        const QString target = qEnvironmentVariable("KINO_SCREENSHOT_TABS");
+        if (!target.isEmpty())
+            QVERIFY(form.grab().save(target));
     }
 
     void pageTagRoundTrip() {

@@ -258,6 +258,21 @@ private slots:
                                 << "Ins" << 0x2D;
         QTest::newRow("Ctrl+Insert is the edit's")
             << int(Qt::Key_Insert) << 118 << ctrl << int(THotKeyCapture::Ignore) << "" << 0;
+        // The keys a dialog needs keep their roles; with Ctrl they are hot keys.
+        QTest::newRow("Tab") << int(Qt::Key_Tab) << 23 << 0 << int(THotKeyCapture::Ignore) << ""
+                             << 0;
+        QTest::newRow("Shift+Tab")
+            << int(Qt::Key_Backtab) << 23 << shift << int(THotKeyCapture::Ignore) << "" << 0;
+        QTest::newRow("Esc") << int(Qt::Key_Escape) << 9 << 0 << int(THotKeyCapture::Ignore) << ""
+                             << 0;
+        QTest::newRow("Return") << int(Qt::Key_Return) << 36 << 0 << int(THotKeyCapture::Ignore)
+                                << "" << 0;
+        QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << 104 << int(Qt::KeypadModifier)
+                                      << int(THotKeyCapture::Ignore) << "" << 0;
+        QTest::newRow("Ctrl+Return") << int(Qt::Key_Return) << 36 << ctrl
+                                     << int(THotKeyCapture::NewWord) << "Ctrl+Return" << 0x400D;
+        QTest::newRow("Ctrl+Tab") << int(Qt::Key_Tab) << 23 << ctrl << int(THotKeyCapture::NewWord)
+                                  << "Ctrl+Tab" << 0x4009;
         QTest::newRow("keypad 5") << int(Qt::Key_5) << 84 << int(Qt::KeypadModifier)
                                   << int(THotKeyCapture::NewWord) << "Num+5" << 0x65;
         QTest::newRow("a key without a code")

@@ -3,6 +3,7 @@
 // leaves, with the file, colour and font choosers answered by the test.
 #include "settings_kit.h"
 
+#include "base/CFGWorks.h"
 #include "base/FilmTree.h"
 #include "base/MyUtils.h"
 #include "base/SetupCodecs.h"
@@ -15,6 +16,7 @@
 #include "settings/SetupViewPage.h"
 #include "settings/ShowCodecPic.h"
 #include "settings/Unit17.h"
+#include "ui/Prompts.h"
 #include "ui/Unit2.h"
 #include "ui/controls/MyListBox.h"
 
@@ -56,6 +58,22 @@ void Press(QWidget* w, int key, const QString& text = {}) {
 }
 
 } // namespace
+
+// The INI buttons' file dialogs, answered in order.
+class TOpenFilePrompts : public TWindowPrompts {
+public:
+    QStringList Files;
+    TModalResult MessageDlg(const QString&, TMsgDlgType, TMsgDlgButtons) override {
+        return TModalResult::OK;
+    }
+    TReadErrorChoice ReadError(const TReadErrorReport&) override { return TReadErrorChoice::Stop; }
+    QString ChooseSaveFile(const QString&, const QString&, const QString&) override {
+        return Files.isEmpty() ? QString() : Files.takeFirst();
+    }
+    QString ChooseOpenFile(const QString&, const QString&, const QString&) override {
+        return Files.isEmpty() ? QString() : Files.takeFirst();
+    }
+};
 
 class TestSetupPages : public QObject {
     Q_OBJECT
@@ -473,6 +491,21 @@ private slots:
         Open(form, *second);
         QVERIFY(form.OKButtonClick());
         QCOMPARE(second->CodecFileName, QStringLiteral("own.lmp"));
+        // Settings read from an INI file later in the same showing keep the
+        // codec file opened before them.
+        SaveAllSettings(m_dir.filePath("all.ini"), *second);
+        TOpenFilePrompts ini;
+        ini.Files = {m_dir.filePath("all.ini")};
+        form.FilePrompts = &ini;
+        Open(form, *second);
+        m_files = {m_dir.filePath("codec.lmp")};
+        form.findChild<QPushButton*>("CodecOpenButton")->click();
+        form.findChild<QPushButton*>("LoadAllButton")->click();
+        QVERIFY(ini.Files.isEmpty());
+        QVERIFY(form.OKButtonClick());
+        QCOMPARE(second->CodecFileName, QStringLiteral("codec.lmp"));
+        second->CodecFileName = "own.lmp";
+        Open(form, *second);
         // A damaged file keeps the entries and says why.
         WriteFile(m_dir.filePath("bad.lmp"), QByteArray("Lmpt\xff\xff\xff\x7f", 8));
         m_files = {m_dir.filePath("bad.lmp")};

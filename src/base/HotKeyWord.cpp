@@ -150,10 +150,34 @@ QString HotKeyText(uint16_t word) {
            QString::number(word & 0xFF, 16).toUpper().rightJustified(2, QLatin1Char('0'));
 }
 
+namespace {
+
+// Tab and Shift+Tab move the focus, Esc and Return close the dialog: with
+// no other modifier they keep these roles in the hot-key edit.
+bool KeepsDialogRole(int qtKey, Qt::KeyboardModifiers modifiers) {
+    const Qt::KeyboardModifiers held =
+        modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+    switch (qtKey) {
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        return held == Qt::NoModifier || held == Qt::ShiftModifier;
+    case Qt::Key_Escape:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return held == Qt::NoModifier;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
 THotKeyCapture CaptureHotKey(int qtKey, quint32 nativeScanCode, Qt::KeyboardModifiers modifiers) {
     THotKeyCapture result;
     if (qtKey == Qt::Key_Insert && modifiers == Qt::ControlModifier)
         return result; // the edit's own copy key
+    if (KeepsDialogRole(qtKey, modifiers))
+        return result;
     if (qtKey == Qt::Key_Shift || qtKey == Qt::Key_Control || qtKey == Qt::Key_Alt) {
         // The pressed modifier is not always among the event's modifiers yet.
         if (qtKey == Qt::Key_Shift)

@@ -26,7 +26,7 @@ QString HotKeyText(uint16_t word);
 // What a key press in the hot-key edit does.
 struct THotKeyCapture {
     enum TKind {
-        Ignore,  // left to the edit (Ctrl+Insert)
+        Ignore,  // left to the edit and the dialog (Ctrl+Insert, Tab, Shift+Tab, Esc, Return)
         Preview, // only modifiers held: Text shows them, the word stays
         Swallow, // a key without a code: consumed, nothing changes
         NewWord, // Word (and its Text) replace the action's shortcut

@@ -33,6 +33,15 @@ void PutColumnColors(const TColumnColors& c, TViewPole& pole) {
     pole.NoSelCursor = c.NoSelCursor;
 }
 
+namespace {
+
+// A length as its cell shows it: the cell holds at most MaxCharLen.
+QString CharLenText(uint16_t charLen) {
+    return QString::number(std::min<int>(charLen, MaxCharLen));
+}
+
+} // namespace
+
 QString VisibleText(bool visible) {
     return visible ? QStringLiteral("ДА") : QStringLiteral("НЕТ");
 }
@@ -43,8 +52,10 @@ TViewRows ViewRowsOf(const TViewModes& modes) {
     for (const TViewPole& pole : modes) {
         TViewRow row;
         row.Name = ColumnKindName(pole.ID);
-        row.CharLen = QString::number(std::min<int>(pole.CharLen, MaxCharLen));
+        row.CharLen = CharLenText(pole.CharLen);
         row.PixelLen = QString::number(pole.PixelLen);
+        row.StoredCharLen = pole.CharLen;
+        row.StoredPixelLen = pole.PixelLen;
         row.BefText = pole.BefText;
         row.AftText = pole.AftText;
         row.Visible = pole.Visible != 0;
@@ -81,8 +92,14 @@ TViewModes ViewModesOfRows(const TViewRows& rows, const TViewModes& current) {
                 pole.ID = uint8_t(kind);
                 break;
             }
-        pole.CharLen = uint16_t(CellNumber(row.CharLen, 0, MaxCharLen));
-        pole.PixelLen = CellNumber(row.PixelLen, EmptyPixelLen, MaxPixelLen);
+        if (row.StoredCharLen && row.CharLen == CharLenText(*row.StoredCharLen))
+            pole.CharLen = *row.StoredCharLen;
+        else
+            pole.CharLen = uint16_t(CellNumber(row.CharLen, 0, MaxCharLen));
+        if (row.StoredPixelLen && row.PixelLen == QString::number(*row.StoredPixelLen))
+            pole.PixelLen = *row.StoredPixelLen;
+        else
+            pole.PixelLen = CellNumber(row.PixelLen, EmptyPixelLen, MaxPixelLen);
         pole.BefText = row.BefText;
         pole.AftText = row.AftText;
         pole.Visible = row.Visible ? 1 : 0;
@@ -148,7 +165,7 @@ TPreviewCells BuildSamplePreview(const TFilmType& film, const TViewModes& modes)
         const TViewPole& pole = modes[i];
         if (!pole.Visible)
             continue;
-        cells[i].Width = pole.PixelLen;
+        cells[i].Width = std::max(pole.PixelLen, 0);
         QString text;
         if (pole.ID == ckDiskNumbers) {
             QStringList numbers;

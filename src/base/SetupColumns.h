@@ -7,6 +7,7 @@
 #include <QString>
 #include <array>
 #include <memory>
+#include <optional>
 #include <vector>
 
 // A font as a column stores it: name, size in points and style byte (bit 0
@@ -42,6 +43,11 @@ struct TViewRow {
     QString AftText;
     bool Visible = false; // "ДА" / "НЕТ"
     TColumnColors Colors;
+    // The stored lengths the row was made from: a cell that still shows
+    // them gives them back as stored, also where they lie outside the cells'
+    // limits.
+    std::optional<uint16_t> StoredCharLen;
+    std::optional<int32_t> StoredPixelLen;
     bool operator==(const TViewRow&) const = default;
 };
 using TViewRows = std::vector<TViewRow>;
@@ -59,8 +65,9 @@ TViewRows ViewRowsOf(const TViewModes& modes);
 // The columns the rows stand for, in row order: the kind whose name the row
 // shows (the kind of Current's column at that place when none matches), the
 // lengths as whole numbers (an empty length 0, an empty width
-// EmptyPixelLen, both within their limits), texts, visibility, colours and
-// fonts. The preview and OK use the same settings.
+// EmptyPixelLen, both within their limits; a cell still showing its stored
+// length keeps it), texts, visibility, colours and fonts. The preview and OK
+// use the same settings.
 TViewModes ViewModesOfRows(const TViewRows& rows, const TViewModes& current);
 // The kinds whose cell texts differ between the two settings (texts around
 // the cell, length), as a bit per kind.

@@ -31,6 +31,13 @@ QStringList RowNames(const TSetupRows& rows) {
     return names;
 }
 
+TSetupRows RowsToStore(const TSetupRows& rows, qsizetype storedCount) {
+    if (storedCount == 0 && rows.size() == 1 && rows.front().Name.isEmpty() &&
+        rows.front().Expr.isEmpty())
+        return {};
+    return rows;
+}
+
 bool AddMaskRow(TSetupRows& rows) {
     if (rows.size() == 1 && rows.front().Name.isEmpty())
         return false;
@@ -88,9 +95,11 @@ bool StoreSearchMasks(TFilmClass& base, const TSetupRows& rows) {
         view.FilterIndex = maskCount;
     else if (oldIndex >= 0 && oldIndex < maskCount)
         view.FilterIndex = oldIndex;
-    else
+    else if (hadSelection || !view.FilterItems.empty())
         view.FilterIndex = 0;
-    return !hadSelection || base.FilterExpression(view.FilterIndex) != oldExpr;
+    const bool hasSelection =
+        view.FilterIndex >= 0 && view.FilterIndex < int(view.FilterItems.size());
+    return hadSelection != hasSelection || base.FilterExpression(view.FilterIndex) != oldExpr;
 }
 
 bool IndexesMoved(const TSetupRows& rows, int loadedCount) {

@@ -27,6 +27,11 @@ TSetupRows ListRows(const QStringList& names, int minRows);
 TSetupRows MaskRows(const TSearchMasks& masks);
 QStringList RowNames(const TSetupRows& rows);
 
+// The rows OK stores for a list of StoredCount entries: a list that was
+// empty stays empty while its grid shows only the one empty row every grid
+// keeps, so an OK stores only what the user changed.
+TSetupRows RowsToStore(const TSetupRows& rows, qsizetype storedCount);
+
 // "Добавить строку" of the mask grid: nothing while its only row has no
 // name. Returns whether a row was added.
 bool AddMaskRow(TSetupRows& rows);
@@ -43,7 +48,8 @@ QStringList GenresOfRows(const TSetupRows& rows);
 // its filter box: one per mask, then the "Поиск" item if the box had one.
 // The selected item stays selected while it still exists (the "Поиск" item
 // wherever it moved), else item 0. Returns whether the expression of the
-// selected item changed, so the tree must be filtered again.
+// selected item changed (or an item is selected now and was not before, or
+// the other way round), so the tree must be filtered again.
 bool StoreSearchMasks(TFilmClass& base, const TSetupRows& rows);
 
 // Whether storing the rows makes an index stored before name another entry:

@@ -240,9 +240,10 @@ QWidget* TSetupCodecPage::MakeEntryGroup() {
     return group;
 }
 
-void TSetupCodecPage::LoadCodecs(TFilmClass& base) {
+void TSetupCodecPage::LoadCodecs(TFilmClass& base, bool sameShowing) {
+    if (!sameShowing || m_base != &base)
+        m_openedFile.clear();
     m_base = &base;
-    m_openedFile.clear();
     m_editIndex = -1;
     m_pictureIndex = -1;
     EnableDisableCodecInfo(false);
@@ -546,7 +547,7 @@ bool TSetupCodecPage::eventFilter(QObject* watched, QEvent* event) {
 // ------------------------------------------------------ the dialog's part
 
 void TSetupForm::LoadCodecs() {
-    m_codecPage->LoadCodecs(*m_base);
+    m_codecPage->LoadCodecs(*m_base, m_reloading);
 }
 
 void TSetupForm::StoreCodecFileName() {

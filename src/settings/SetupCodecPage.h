@@ -23,8 +23,10 @@ class TSetupCodecPage : public QWidget {
 public:
     explicit TSetupCodecPage(const TSetupChoosers& choosers, QWidget* parent = nullptr);
 
-    // Activation: the edit state is reset and the lists filled.
-    void LoadCodecs(TFilmClass& base);
+    // Activation: the edit state is reset and the lists filled. A codec file
+    // opened earlier in the same showing (SameShowing, for the same base) is
+    // still the one OK stores.
+    void LoadCodecs(TFilmClass& base, bool sameShowing = false);
     // OK: the base takes the codec file opened through the page during this
     // showing, if any.
     void StoreCodecFileName(TFilmClass& base);

@@ -96,6 +96,8 @@ bool TSetupForm::HotKeyEditKeyDown(QKeyEvent* event) {
         CaptureHotKey(event->key(), event->nativeScanCode(), event->modifiers());
     switch (capture.Kind) {
     case THotKeyCapture::Ignore:
+        // The key keeps its own role; the modifiers shown before it go.
+        ActionComboClick();
         return false;
     case THotKeyCapture::Preview:
         m_hotKeyEdit->setText(capture.Text);

@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QScopedValueRollback>
 #include <memory>
 
 namespace {
@@ -94,6 +95,7 @@ void TSetupForm::LoadAllButtonClick() {
     // The detail rows of the side panes follow the focused film.
     if (base.Tree->FocusedFilm())
         base.UpdateSelectionStatus();
+    const QScopedValueRollback reloading(m_reloading, true);
     FormActivate();
 }
 

@@ -130,7 +130,7 @@ void TSetupForm::LoadSearchMasks() {
 }
 
 void TSetupForm::LoadGenres() {
-    m_genresGrid->SetRows(ListRows(m_base->Genres, 0));
+    m_genresGrid->SetRows(ListRows(m_base->Genres, 1));
 }
 
 void TSetupForm::LoadBoxes() {

@@ -4,6 +4,7 @@
 #include "base/FilmClass.h"
 #include "base/ViewModesCfg.h"
 #include "settings/ColorForm.h"
+#include "settings/EditGrid.h"
 #include "settings/Unit17.h"
 
 #include <QBoxLayout>
@@ -19,23 +20,6 @@
 #include <QTableWidget>
 
 namespace {
-
-// The column grid, able to close its cell editor when OK is pressed.
-class TViewGrid : public QTableWidget {
-public:
-    using QTableWidget::QTableWidget;
-    bool Editing() const { return state() == QAbstractItemView::EditingState; }
-    void CommitEdit() {
-        if (state() != QAbstractItemView::EditingState)
-            return;
-        for (QWidget* editor : viewport()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-            if (editor->isHidden())
-                continue;
-            commitData(editor);
-            closeEditor(editor, QAbstractItemDelegate::NoHint);
-        }
-    }
-};
 
 // The length cells take digits only: three for characters, four for pixels.
 class TViewCellDelegate : public QStyledItemDelegate {
@@ -112,7 +96,7 @@ QTableWidget* MakeSampleGrid(const char* name, QWidget* parent) {
 TSetupViewPage::TSetupViewPage(const TSetupChoosers& choosers, QWidget* parent)
     : QWidget(parent), m_choosers(choosers), m_sampleFilm(BuildSampleFilm()) {
     auto* layout = new QVBoxLayout(this);
-    m_grid = new TViewGrid(13, vcCount, this);
+    m_grid = new TEditGrid(13, vcCount, this);
     m_grid->setObjectName(QStringLiteral("ViewStringGrid"));
     m_grid->setHorizontalHeaderLabels(
         {QStringLiteral("Символов"), QStringLiteral("Точек"), QStringLiteral("Строка перед полем"),
@@ -194,6 +178,8 @@ void TSetupViewPage::SetRows(const TViewRows& rows) {
             m_grid->setItem(r, c, item);
         }
         m_colors[size_t(r)] = row.Colors;
+        m_storedCharLen[size_t(r)] = row.StoredCharLen;
+        m_storedPixelLen[size_t(r)] = row.StoredPixelLen;
         PaintColorCell(r);
     }
     m_filling = false;
@@ -230,6 +216,8 @@ TViewRows TSetupViewPage::Rows() const {
         row.AftText = text(vcAftText);
         row.Visible = text(vcVisible) == VisibleText(true);
         row.Colors = m_colors[size_t(r)];
+        row.StoredCharLen = m_storedCharLen[size_t(r)];
+        row.StoredPixelLen = m_storedPixelLen[size_t(r)];
         rows.push_back(row);
     }
     return rows;
@@ -240,7 +228,7 @@ TViewModes TSetupViewPage::StoreViewModes() const {
 }
 
 void TSetupViewPage::CommitEdit() {
-    static_cast<TViewGrid*>(m_grid)->CommitEdit();
+    m_grid->CommitEdit();
 }
 
 void TSetupViewPage::CreateViewButtonClick() {
@@ -302,8 +290,7 @@ void TSetupViewPage::SampleCellChanged(int which, int row, int column, int previ
 }
 
 bool TSetupViewPage::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != m_grid || event->type() != QEvent::KeyPress ||
-        static_cast<TViewGrid*>(m_grid)->Editing())
+    if (watched != m_grid || event->type() != QEvent::KeyPress || m_grid->Editing())
         return QWidget::eventFilter(watched, event);
     const int key = static_cast<QKeyEvent*>(event)->key();
     if (key == Qt::Key_Escape) {

@@ -3,6 +3,7 @@
 // the 13 film-list columns in display order, with a preview of the sample
 // film as a marked and as an unmarked film.
 #include "base/SetupColumns.h"
+#include "settings/EditGrid.h"
 #include "settings/SetupChoosers.h"
 
 #include <QWidget>
@@ -56,9 +57,12 @@ private:
     void SampleCellChanged(int which, int row, int column, int previousColumn);
 
     const TSetupChoosers& m_choosers;
-    QTableWidget* m_grid = nullptr;
+    TEditGrid* m_grid = nullptr;
     std::array<QTableWidget*, 2> m_samples{};
     std::array<TColumnColors, 13> m_colors{}; // by logical grid row
+    // The stored lengths each row was made from, by logical grid row.
+    std::array<std::optional<uint16_t>, 13> m_storedCharLen{};
+    std::array<std::optional<int32_t>, 13> m_storedPixelLen{};
     TViewModes m_loaded{};
     TViewModes m_preview{};
     std::unique_ptr<TFilmType> m_sampleFilm;

@@ -15,20 +15,24 @@
 
 #include <QBoxLayout>
 #include <QCheckBox>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
 #include <QSpinBox>
+#include <QStyle>
+#include <QTabBar>
 #include <QTabWidget>
 
 // ------------------------------------------------------------------ grid
 
 TSetupGrid::TSetupGrid(const QStringList& captions, const QList<int>& widths, int first,
                        int numberWidth, QWidget* parent)
-    : QTableWidget(0, int(captions.size()), parent), m_first(first) {
+    : TEditGrid(0, int(captions.size()), parent), m_first(first) {
     setHorizontalHeaderLabels(captions);
     bool captioned = false;
     for (const QString& caption : captions)
@@ -92,17 +96,6 @@ int TSetupGrid::CurrentRow() const {
     return r < 0 ? -1 : verticalHeader()->visualIndex(r);
 }
 
-void TSetupGrid::CommitEdit() {
-    if (state() != QAbstractItemView::EditingState)
-        return;
-    for (QWidget* editor : viewport()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        if (editor->isHidden())
-            continue;
-        commitData(editor);
-        closeEditor(editor, QAbstractItemDelegate::NoHint);
-    }
-}
-
 void TSetupGrid::Renumber() {
     for (int r = 0; r < rowCount(); ++r)
         setVerticalHeaderItem(r, new QTableWidgetItem(QString::number(r + m_first)));
@@ -163,6 +156,15 @@ void TSetupForm::FormCreate() {
         m_pages->addTab(page, QString::fromUtf8(PageList[tag].Caption));
         m_pages->setTabEnabled(tag, PageList[tag].Built);
     }
+    // All ten tabs show at once at the usual font; where they would make the
+    // dialog wider than the screen, the tab bar shows its scroll arrows.
+    m_pages->setUsesScrollButtons(true);
+    m_pages->tabBar()->setElideMode(Qt::ElideNone);
+    int tabsWidth = m_pages->tabBar()->sizeHint().width() +
+                    2 * m_pages->style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        tabsWidth = std::min(tabsWidth, screen->availableGeometry().width() - 40);
+    m_pages->setMinimumWidth(tabsWidth);
     layout->addWidget(m_pages);
 
     auto* buttons = new QHBoxLayout;
@@ -353,13 +355,14 @@ void TSetupForm::StoreAll() {
     TFilmClass& base = *m_base;
     StoreHotKeys();
     StoreViewModes();
-    const bool filterChanged = StoreSearchMasks(base, m_searchGrid->Rows());
-    base.Genres = GenresOfRows(m_genresGrid->Rows());
-    base.Boxes = RowNames(m_boxGrid->Rows());
+    const bool filterChanged =
+        StoreSearchMasks(base, RowsToStore(m_searchGrid->Rows(), base.SearchMasks.Names.size()));
+    base.Genres = GenresOfRows(RowsToStore(m_genresGrid->Rows(), base.Genres.size()));
+    base.Boxes = RowNames(RowsToStore(m_boxGrid->Rows(), base.Boxes.size()));
     base.Host().FillBoxPicker(base.Boxes);
     StoreColors();
-    base.Translations = RowNames(m_perevGrid->Rows());
-    base.Qualities = RowNames(m_qualityGrid->Rows());
+    base.Translations = RowNames(RowsToStore(m_perevGrid->Rows(), base.Translations.size()));
+    base.Qualities = RowNames(RowsToStore(m_qualityGrid->Rows(), base.Qualities.size()));
     StoreOwnerDetails();
     StoreMisc();
     StoreCodecFileName();

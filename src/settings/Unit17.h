@@ -5,6 +5,7 @@
 // whatever the base.
 #include "base/SetupLists.h"
 #include "base/Shortcuts.h"
+#include "settings/EditGrid.h"
 #include "settings/SetupChoosers.h"
 
 #include <QDialog>
@@ -29,7 +30,7 @@ class TSetupViewPage;
 
 // A grid of a list page: rows can be moved with the mouse on the row
 // numbers and edited in place. Rows are read in the order shown.
-class TSetupGrid : public QTableWidget {
+class TSetupGrid : public TEditGrid {
     Q_OBJECT
 public:
     // Columns: the text columns and their widths; First is the number shown
@@ -41,9 +42,6 @@ public:
     void SetRows(const TSetupRows& rows);
     TSetupRows Rows() const;
     int CurrentRow() const;
-    bool Editing() const { return state() == QAbstractItemView::EditingState; }
-    // Writes an open cell editor's text into its cell.
-    void CommitEdit();
 
 private:
     void Renumber();
@@ -186,6 +184,8 @@ private:
     TFilmClass* m_base = nullptr;
     int m_pageTag = 0;
     int m_loadedCounts[3] = {}; // translations, qualities, boxes at activation
+    // The pages show settings read from an INI file within the same showing.
+    bool m_reloading = false;
 
     QTabWidget* m_pages = nullptr;
     QPushButton* m_saveAllButton = nullptr;

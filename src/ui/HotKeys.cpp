@@ -1,5 +1,10 @@
 #include "ui/HotKeys.h"
 
+#include "ui/Unit1.h"
+
+#include <QAction>
+#include <QSet>
+
 const char* HotKeyMenuItem(int index) {
     static const char* const items[17] = {
         nullptr,                // FilmFormSelect
@@ -21,4 +26,19 @@ const char* HotKeyMenuItem(int index) {
         "CopyFilmsMenuItem",    // FilmSendCopy
     };
     return index >= 0 && index < 17 ? items[index] : nullptr;
+}
+
+void TForm1::FreeFixedShortcuts() {
+    // The hot keys on the menu now, the transfer item's included.
+    QSet<QKeySequence> hotKeys;
+    for (int i = 0; i < int(THotKeys().size()); ++i)
+        if (const char* item = HotKeyMenuItem(i))
+            hotKeys.insert(Command(QString::fromLatin1(item))->shortcut());
+    for (QAction* action : std::as_const(m_commands)) {
+        const QVariant fixed = action->property(FixedShortcutProperty);
+        if (!fixed.isValid())
+            continue;
+        const QKeySequence key = fixed.value<QKeySequence>();
+        action->setShortcut(hotKeys.contains(key) ? QKeySequence() : key);
+    }
 }

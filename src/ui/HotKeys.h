@@ -8,3 +8,7 @@
 // The objectName of the main-menu item that each hot key sets, or null for
 // the four keys the menu does not carry.
 const char* HotKeyMenuItem(int index);
+
+// The property of a menu item that holds its fixed key, which it has while
+// no hot key claims that key.
+inline constexpr char FixedShortcutProperty[] = "FixedShortcut";

@@ -121,6 +121,7 @@ void TForm1::ApplyTransferControls(TFilmClass* base) {
         HotKeyToKeySequence(base->HotKeys[inMode ? hkFilmSendEnd : hkFilmSendBegin]));
     Command(QStringLiteral("CopyFilmsMenuItem"))
         ->setShortcut(HotKeyToKeySequence(base->HotKeys[hkFilmSendCopy]));
+    FreeFixedShortcuts();
 }
 
 void TForm1::TransferMenuItemClick() {

@@ -47,6 +47,7 @@
 #include <algorithm>
 
 TFilmClass* ActiveBase = nullptr;
+
 QString ProgramDir;
 TForm1* Form1 = nullptr;
 
@@ -264,11 +265,21 @@ void TForm1::CreateActions() {
     Command(QStringLiteral("FragmentMenuItem"))->setData(2);
     Command(QStringLiteral("DiskNumbersMenuItem"))->setData(1);
 
-    // Help items without a handler: they do nothing, by design.
-    AddCommand(QStringLiteral("HelpMenuItem"), QStringLiteral("&Справка по Kinolent"), true)
-        ->setShortcut(QKeySequence(Qt::Key_F1));
-    AddCommand(QStringLiteral("WhatsThisMenuItem"), QStringLiteral("&Что это такое?"), true)
-        ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F1));
+    // Help items without a handler: they do nothing, by design. Their keys
+    // are fixed; a hot key of the base takes such a key from them.
+    const struct {
+        const char* Name;
+        const char* Text;
+        QKeyCombination Key;
+    } help[] = {
+        {"HelpMenuItem", "&Справка по Kinolent", QKeyCombination(Qt::Key_F1)},
+        {"WhatsThisMenuItem", "&Что это такое?", Qt::CTRL | Qt::Key_F1},
+    };
+    for (const auto& h : help) {
+        QAction* action = AddCommand(QString::fromLatin1(h.Name), QString::fromUtf8(h.Text), true);
+        action->setProperty(FixedShortcutProperty, QKeySequence(h.Key));
+        action->setShortcut(QKeySequence(h.Key));
+    }
     AddCommand(QStringLiteral("NewsMenuItem"), QStringLiteral("&Новости"), true);
     AddCommand(QStringLiteral("DownloadMenuItem"), QStringLiteral("&Скачать новую версию"), true);
     AddCommand(QStringLiteral("HomePageMenuItem"), QStringLiteral("&Домашняя страница"), true);
@@ -294,6 +305,8 @@ void TForm1::CreateMenus() {
     add(statistic, {"LinksMenuItem", "", "FragmentMenuItem", "DiskNumbersMenuItem"});
     statistic->menuAction()->setObjectName(QStringLiteral("StatisticMenu"));
     m_commands.insert(QStringLiteral("StatisticMenu"), statistic->menuAction());
+    // A submenu is built with its window: it follows the base commands.
+    m_built.insert(QStringLiteral("StatisticMenu"));
     QMenu* service = menuBar()->addMenu(QStringLiteral("С&ервис"));
     add(service,
         {"ScriptEditorMenuItem", "", "ExportMenuItem", "ImportMenuItem", "", "DiskSwapMenuItem",
@@ -302,6 +315,7 @@ void TForm1::CreateMenus() {
     add(expert, {"ShowDeletedMenuItem", "RestoreFilmMenuItem", "", "ReindexBaseMenuItem"});
     expert->menuAction()->setObjectName(QStringLiteral("ExpertMenu"));
     m_commands.insert(QStringLiteral("ExpertMenu"), expert->menuAction());
+    m_built.insert(QStringLiteral("ExpertMenu"));
     QMenu* settings = menuBar()->addMenu(QStringLiteral("&Настройки"));
     add(settings,
         {"SetupMenuItem", "", "ShowViewedMenuItem", "ShowNewMenuItem", "", "ShorcutMenuItem",
@@ -678,6 +692,7 @@ void TForm1::ApplyShortcuts(const THotKeys& hotKeys) {
             Command(QString::fromLatin1(item))
                 ->setShortcut(first ? HotKeyToKeySequence(word) : QKeySequence());
         }
+    FreeFixedShortcuts();
 }
 
 void TForm1::WriteDockLayout(TStream& stream) {

@@ -202,6 +202,9 @@ public:
     void TransferBaseEnding(TFilmClass* base);
     // True while a comparison runs: the close then waits for its end.
     bool DeferCloseWhileComparing();
+    // A fixed key of the help menu is dropped while a hot key uses it, so
+    // that the hot key fires.
+    void FreeFixedShortcuts();
     // A command whose handler lives outside this file becomes usable.
     void MarkCommandBuilt(const QString& name) { m_built.insert(name); }
 

@@ -1,0 +1,18 @@
+#pragma once
+// A grid of the settings dialog whose cells are edited in place. Return
+// stays in the grid: it opens the editor of the current cell, closes an open
+// one keeping its text, and on a cell that cannot be edited moves one row
+// down. The dialog's default button is never pressed from a grid.
+#include <QTableWidget>
+
+class TEditGrid : public QTableWidget {
+    Q_OBJECT
+public:
+    using QTableWidget::QTableWidget;
+    bool Editing() const { return state() == QAbstractItemView::EditingState; }
+    // Writes an open cell editor's text into its cell.
+    void CommitEdit();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+};
