@@ -135,6 +135,12 @@ inline QByteArray Untagged(int32_t version, const Film& f) {
     return b.b;
 }
 
+// A little-endian int32 over the bytes at At.
+inline void PutInt(QByteArray& bytes, qsizetype at, int32_t value) {
+    for (int i = 0; i < 4; ++i)
+        bytes[at + i] = char((uint32_t(value) >> (8 * i)) & 0xFF);
+}
+
 inline void Tag(Bytes& b, const char* tag) {
     b.raw(QByteArray(tag, 4));
 }
@@ -172,9 +178,7 @@ inline QByteArray Tagged(const Film& f, int32_t offset, int32_t prev) {
     List(b, f.Details);
     Tag(b, "_CId");
     b.raw(f.Description);
-    const int32_t end = offset + int32_t(b.b.size());
-    for (int i = 0; i < 4; ++i)
-        b.b[8 + i] = char((uint32_t(end) >> (8 * i)) & 0xFF);
+    PutInt(b.b, 8, offset + int32_t(b.b.size()));
     return b.b;
 }
 
@@ -211,12 +215,17 @@ inline Fixture Build(int32_t version, const std::vector<Film>& films, bool setti
         b.raw(version == 0x306A ? Tagged(f, int32_t(at), prev) : Untagged(version, f));
     }
     if (settings && version != 0x304A) {
-        const int32_t at = int32_t(b.b.size());
-        for (int i = 0; i < 4; ++i)
-            b.b[4 + i] = char((uint32_t(at) >> (8 * i)) & 0xFF);
+        PutInt(b.b, 4, int32_t(b.b.size()));
         b.b = WithSettingsBlock(b.b);
     }
     fx.Bytes = b.b;
+    return fx;
+}
+
+// A base without a settings block whose header names the end of its records
+// where later versions name their settings block, as 3.04a bases can.
+inline Fixture NamingRecordsEnd(Fixture fx) {
+    PutInt(fx.Bytes, 4, int32_t(fx.Bytes.size()));
     return fx;
 }
 

@@ -56,8 +56,11 @@ inline void SetFilter(TFilmClass& base, const QString& expression) {
 // An int the sample library exports, by its path. The library stays loaded
 // from here to the end of the test program, so the count goes on across
 // the loads and unloads of the code under test.
-inline int* SampleCounter(const QString& libraryPath, const char* name) {
+inline void* SampleSymbol(const QString& libraryPath, const char* name) {
     // dlopen counts its own references: this one is never given back.
     void* handle = dlopen(QFile::encodeName(libraryPath).constData(), RTLD_NOW);
-    return handle ? static_cast<int*>(dlsym(handle, name)) : nullptr;
+    return handle ? dlsym(handle, name) : nullptr;
+}
+inline int* SampleCounter(const QString& libraryPath, const char* name) {
+    return static_cast<int*>(SampleSymbol(libraryPath, name));
 }

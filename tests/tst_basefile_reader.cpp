@@ -504,16 +504,9 @@ private slots:
         QTest::newRow("empty file") << QByteArray();
         QTest::newRow("half a header") << base.left(6);
         QTest::newRow("header only") << base.left(12);
-        QTest::newRow("cut in the records") << base.left(60);
         QByteArray b = base;
         PutIntAt(b, 0, -2);
         QTest::newRow("count below -1") << b;
-        b = base;
-        PutIntAt(b, 4, int32_t(base.size()) + 1);
-        QTest::newRow("settings past the end") << b;
-        b = base;
-        PutIntAt(b, 4, int32_t(base.size()));
-        QTest::newRow("settings at the end") << b;
         b = base;
         PutIntAt(b, 4, -20);
         QTest::newRow("negative settings offset") << b;
@@ -543,6 +536,88 @@ private slots:
         QVERIFY(m_prompts.Messages.empty());
         QVERIFY(m_prompts.Errors.empty());
         QCOMPARE(ReadAll(m_file), bytes);
+    }
+
+    // A header naming the end of its records as the settings offset: a base
+    // without settings, read whole, with the defaults.
+    void settingsOffsetAtTheEndOfTheFile() {
+        const TFixture fx = ThreeFilms();
+        const QByteArray bytes = fx.Bytes.left(fx.Settings);
+        auto base = Open(bytes);
+        QCOMPARE(int(base->Films.size()), 3);
+        QVERIFY(m_prompts.Errors.empty());
+        QCOMPARE(m_prompts.Texts(),
+                 QStringList{QStringLiteral(
+                     "В этой базе не записаны настройки программы. Настройте программу и "
+                     "запишите базу. Для работы программы будут использованы настройки по "
+                     "умолчанию.")});
+        QCOMPARE(m_prompts.Messages[0].Type, TMsgDlgType::Error);
+        QCOMPARE(base->ReadState, TFilmClass::TReadState::Whole);
+        QCOMPARE(base->FullRewrite, uint8_t(0));
+        QCOMPARE(base->SettingsOffset, int32_t(fx.Settings));
+        QCOMPARE(base->ScanExt, QStringLiteral("*.avi, *.dat, *.divx, *.xvid"));
+        // Saving adds the settings block behind the records.
+        QVERIFY(base->SaveSettingsOnly());
+        const QByteArray after = ReadAll(m_file);
+        QCOMPARE(after.left(fx.Settings), bytes);
+        QVERIFY(after.size() > bytes.size());
+        m_prompts = TScriptedPrompts();
+        TFilmClass again(m_file, true, m_file, &m_host, &m_prompts);
+        QVERIFY(m_prompts.Messages.empty());
+        QCOMPARE(int(again.Films.size()), 3);
+    }
+
+    // A file cut short (its records or its settings offset run past its end)
+    // opens as damaged: the read-error question where a record breaks off,
+    // the films before it, and the file is left as it is until a save.
+    void cutFileOpensDamaged_data() {
+        QTest::addColumn<int>("cut");      // bytes kept; 0: the whole file
+        QTest::addColumn<int>("settings"); // the header's settings offset; -1 as built
+        QTest::addColumn<bool>("asked");   // the read-error question
+        QTest::addColumn<QStringList>("titles");
+        const TFixture fx = ThreeFilms();
+        const QString f0 = QStringLiteral("Фильм 0"), f1 = QStringLiteral("Фильм 1");
+        QTest::newRow("inside the first record") << 60 << -1 << true << QStringList{QString()};
+        QTest::newRow("inside the second record's titles")
+            << int(fx.Tags[1]["titles"] + 6) << -1 << true << QStringList{f0, QString()};
+        QTest::newRow("inside the third record")
+            << int(fx.Records[2] + 40) << -1 << true << QStringList{f0, f1, QString()};
+        QTest::newRow("settings offset past the end")
+            << 0 << int(fx.Bytes.size() + 1) << false
+            << QStringList{f0, f1, QStringLiteral("Фильм 2")};
+        QTest::newRow("settings offset at the end behind the settings block")
+            << 0 << int(fx.Bytes.size()) << false << QStringList{f0, f1, QStringLiteral("Фильм 2")};
+    }
+    void cutFileOpensDamaged() {
+        QFETCH(int, cut);
+        QFETCH(int, settings);
+        QFETCH(bool, asked);
+        QFETCH(QStringList, titles);
+        QByteArray bytes = ThreeFilms().Bytes;
+        if (cut > 0)
+            bytes.truncate(cut);
+        if (settings >= 0)
+            PutIntAt(bytes, 4, settings);
+        auto base = Open(bytes);
+        QCOMPARE(int(m_prompts.Errors.size()), asked ? 1 : 0);
+        QStringList read;
+        for (const auto& f : base->Films)
+            read << f->TranslatedTitles.Get(0);
+        QCOMPARE(read, titles);
+        QCOMPARE(base->ReadState, TFilmClass::TReadState::Damaged);
+        QCOMPARE(base->FullRewrite, uint8_t(1));
+        // Closing writes nothing; the user's save writes a whole new file and
+        // keeps the old one as its backup.
+        base->UseBackup = 0;
+        QVERIFY(base->SaveSettingsOnly());
+        QCOMPARE(ReadAll(m_file), bytes);
+        QVERIFY(base->SaveBase(m_file));
+        QCOMPARE(ReadAll(m_file + QStringLiteral(".bak")), bytes);
+        m_prompts = TScriptedPrompts();
+        TFilmClass again(m_file, true, m_file, &m_host, &m_prompts);
+        QVERIFY(m_prompts.Errors.empty());
+        QVERIFY(m_prompts.Messages.empty());
+        QCOMPARE(int(again.Films.size()), titles.size());
     }
 
     // A header counting fewer records than lie before its settings block:
@@ -693,11 +768,8 @@ private slots:
         QFETCH(int, truncate);
         TFixture fx = ThreeFilms();
         fx.Bytes.replace(fx.Tags[film][tag], 4, "XXXX");
+        // A cut file keeps its header, which names a place past its end.
         fx.Bytes.chop(truncate);
-        // A cut file keeps a header naming no settings block: one naming a
-        // place past the end is no base.
-        if (truncate > 0)
-            PutIntAt(fx.Bytes, 4, 0);
         auto base = Open(fx.Bytes);
         QCOMPARE(int(m_prompts.Errors.size()), 1);
         const TReadErrorInfo info = m_prompts.Errors[0].Info;

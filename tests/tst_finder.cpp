@@ -20,7 +20,7 @@ TVideoFile& AddFile(TDiskInfo& disk, const QString& name, int64_t size) {
 
 void AddVideo(TVideoFile& file, int width, int height, int32_t seconds, const QString& codec) {
     auto stream = std::make_unique<TVideoStream>();
-    stream->Resolution = width * 65536 + height;
+    stream->Resolution = int32_t(uint32_t(width) * 65536u + uint32_t(height));
     stream->Duration = seconds;
     stream->Codec = codec;
     stream->Next = std::move(file.FirstVideo);
@@ -266,6 +266,11 @@ private slots:
         row("audio codec lower case", "id_аудио_кодека=[2000]", "0100");
         row("audio codec differs: files with audio only", "ID_АУДИО_КОДЕКА<>[55]", "0100");
         row("audio codec read as far as hex", "ID_АУДИО_КОДЕКА=[55zz]", "1000");
+        row("audio codec of nine digits that fits", "ID_АУДИО_КОДЕКА=[000000055]", "1000");
+        row("audio codec beyond 32 bits does not convert", "ID_АУДИО_КОДЕКА=[100000055]", "!!!!");
+        row("audio codec beyond 32 bits, then no hex", "ID_АУДИО_КОДЕКА=[100000055zz]", "!!!!");
+        row("largest audio codec", "ID_АУДИО_КОДЕКА<[FFFFFFFF]", "1100");
+        row("video codec beyond 32 bits does not convert", "ID_ВИДЕО_КОДЕКА=[158564944]", "!!!!");
         row("video codec", "ID_ВИДЕО_КОДЕКА=[58564944]", "1000");
         row("video codec lower-case digits", "ID_ВИДЕО_КОДЕКА=[3436324a]", "0000");
         row("video codec H264", "ID_ВИДЕО_КОДЕКА=[34363248]", "0100");
@@ -331,8 +336,10 @@ private slots:
     // Stored values at the edges of their fields and typed values beyond
     // what their keyword reads; four films:
     // a: changed at NaN, lent until +inf, year -1, a 0x0 stream of 100 s;
-    // b: changed 31.12.9999 at noon, lent in the year 0, a 640x480 stream;
-    // c: changed 15.03.2004, lent 10.02.2004, no streams;
+    // b: changed 31.12.9999 at noon, lent in the year 0, a 640x480 and a
+    //    40000x300 stream;
+    // c: changed 0.09 ms before 15.03.2004 (shown as that day), lent
+    //    10.02.2004, no streams;
     // d: changed beyond the year 9999, lent 01.01.0001, a 1x0 stream of 0 s.
     void valueEdges_data() {
         QTest::addColumn<QString>("mask");
@@ -354,6 +361,14 @@ private slots:
         row("below 65536x0", "РАЗРЕШЕНИЕ<[65536x0]", "1101");
         row("1x0", "РАЗРЕШЕНИЕ=[1x0]", "0001");
         row("height beyond 16 bits", "РАЗРЕШЕНИЕ>[0x65536]", "0100");
+        // Stored widths from 32768 up: the word is unsigned, as it is shown.
+        row("stored width 40000", "РАЗРЕШЕНИЕ=[40000x300]", "0100");
+        row("stored width 40000 above 32768x0", "РАЗРЕШЕНИЕ>[32768x0]", "0100");
+        row("stored width 40000 not below 640x480", "РАЗРЕШЕНИЕ<[640x480]", "1001");
+        // A time 0.09 ms before midnight shows the next day, and is that day.
+        row("rounded up to the day shown", "ДАТА_СОЗДАНИЯ=[15.03.2004]", "0010");
+        row("not the day before", "ДАТА_СОЗДАНИЯ<[15.03.2004]", "0000");
+        row("after the day before", "ДАТА_СОЗДАНИЯ>[14.03.2004]", "0110");
         // Time parts are 32-bit integers.
         row("seconds beyond 32 bits", "ВРЕМЯ_ФИЛЬМА=[4294967396]", "!!!!");
         row("minutes beyond 32 bits", "ВРЕМЯ_ФИЛЬМА>[2147483648:0]", "!!!!");
@@ -391,8 +406,10 @@ private slots:
         b.Details.Put(dlGenre, QString::fromUtf8("драма"));
         SetLines(b.TranslatedTitles, {"Бэ"});
         AddVideo(AddFile(*b.Disks[0], QStringLiteral("b.avi"), 1), 640, 480, 5400, {});
+        AddVideo(*b.Disks[0]->Files[0], 40000, 300, 5400, {});
         TFilmType& c = *films[2];
-        c.Modified = At(2004, 3, 15);
+        c.Modified = At(2004, 3, 15) - 0.09 / 86400000.0;
+        QCOMPARE(DateToStr(c.Modified), QStringLiteral("15.03.2004"));
         c.LentDate = At(2004, 2, 10, 18);
         c.Year = 1999;
         c.Details.Put(dlGenre, QString::fromUtf8("Ђаво"));

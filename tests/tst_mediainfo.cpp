@@ -76,6 +76,51 @@ TMediaInfo TimedProbe(const QString& path) {
     return info;
 }
 
+// A RIFF chunk: its four-character id, its size, its data padded to even.
+QByteArray Chunk(const char* id, const QByteArray& data) {
+    QByteArray out(id, 4);
+    for (int i = 0; i < 4; ++i)
+        out.append(char((uint32_t(data.size()) >> (8 * i)) & 0xFF));
+    out.append(data);
+    if (data.size() % 2)
+        out.append('\0');
+    return out;
+}
+
+QByteArray List(const char* type, const QByteArray& data) {
+    return Chunk("LIST", QByteArray(type, 4) + data);
+}
+
+QByteArray Ints(std::initializer_list<uint32_t> values) {
+    QByteArray out;
+    for (uint32_t v : values)
+        for (int i = 0; i < 4; ++i)
+            out.append(char((v >> (8 * i)) & 0xFF));
+    return out;
+}
+
+// An AVI file of one 16x8 video stream of 24-bit bitmaps, ten frames at
+// 10 fps, whose bitmap header stores Compression (0 is BI_RGB, uncompressed).
+QByteArray BitmapAvi(uint32_t compression) {
+    const uint32_t w = 16, h = 8, frames = 10, frameSize = w * h * 3;
+    const QByteArray avih =
+        Ints({100000, frameSize * 10, 0, 0x10, frames, 0, 1, frameSize, w, h, 0, 0, 0, 0});
+    const QByteArray strh = QByteArray("vids") + Ints({compression, 0, 0, 0, 1, 10, 0, frames,
+                                                       frameSize, 0xFFFFFFFF, 0, 0, h << 16 | w});
+    const QByteArray strf = Ints({40, w, h}) + QByteArray("\x01\x00\x18\x00", 4) +
+                            Ints({compression, frameSize, 0, 0, 0, 0});
+    const QByteArray hdrl =
+        Chunk("avih", avih) + List("strl", Chunk("strh", strh) + Chunk("strf", strf));
+    QByteArray movi;
+    QByteArray index;
+    for (uint32_t i = 0; i < frames; ++i) {
+        index += QByteArray("00db") + Ints({0x10, uint32_t(movi.size() + 4), frameSize});
+        movi += Chunk("00db", QByteArray(int(frameSize), char(i * 20)));
+    }
+    return Chunk("RIFF", QByteArray("AVI ") + List("hdrl", hdrl) + List("movi", movi) +
+                             Chunk("idx1", index));
+}
+
 } // namespace
 
 class TestMediaInfo : public QObject {
@@ -147,6 +192,27 @@ private slots:
         QCOMPARE(Describe(info.FirstAudio.get()), audio);
         FreeFileStreams(info);
         QVERIFY(!info.FirstVideo && !info.FirstAudio);
+    }
+
+    // Uncompressed bitmaps in AVI: the container stores the Windows constant
+    // BI_RGB (0), reported as stored (no code), not a code made from the
+    // codec's name; a four-character code stored there stays.
+    void aviBitmapsReportTheStoredCode_data() {
+        QTest::addColumn<quint32>("compression");
+        QTest::addColumn<QString>("video");
+        QTest::newRow("BI_RGB") << 0u << "16x8x24  1s 10fps";
+        QTest::newRow("DIB four-character code")
+            << quint32(StrToFourCC(QStringLiteral("DIB "))) << "16x8x24 DIB  1s 10fps";
+    }
+    void aviBitmapsReportTheStoredCode() {
+        QFETCH(quint32, compression);
+        QFETCH(QString, video);
+        QTemporaryDir dir;
+        const QString path = WriteTemp(dir, QStringLiteral("rgb.avi"), BitmapAvi(compression));
+        TMediaInfo info = GetMediaInfo(path);
+        QVERIFY(info.Found);
+        QCOMPARE(Describe(info.FirstVideo.get()), video);
+        QCOMPARE(uint32_t(StrToFourCC(info.FirstVideo->Codec)), compression);
     }
 
     // The codes stored for these codecs: registered ones, and for codecs

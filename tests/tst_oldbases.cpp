@@ -88,18 +88,23 @@ private slots:
 
     void convertsEachVersion_data() {
         QTest::addColumn<int>("version");
-        QTest::newRow("3.04a") << 0x304A;
-        QTest::newRow("3.05e") << 0x305E;
-        QTest::newRow("3.05f") << 0x305F;
-        QTest::newRow("3.06a") << 0x306A;
+        QTest::addColumn<bool>("recordsEnd"); // the header names the end of the records
+        QTest::newRow("3.04a") << 0x304A << false;
+        QTest::newRow("3.04a naming the end of its records") << 0x304A << true;
+        QTest::newRow("3.05e") << 0x305E << false;
+        QTest::newRow("3.05f") << 0x305F << false;
+        QTest::newRow("3.06a") << 0x306A << false;
     }
     void convertsEachVersion() {
         QFETCH(int, version);
+        QFETCH(bool, recordsEnd);
         // 3.06a descriptions are compressed RTF; the others are kept as they are.
         const QByteArray description =
             version == 0x306A ? CompressBlock(Rtf()) : QByteArray("stored description");
         std::vector<Film> films = ThreeFilms(description);
-        const Fixture fx = Build(version, films);
+        const Fixture fx =
+            recordsEnd ? NamingRecordsEnd(Build(version, films)) : Build(version, films);
+        QCOMPARE(IntAt(fx.Bytes, 4) != 0, version != 0x304A || recordsEnd);
         m_prompts.Answers = {TModalResult::Yes};
         auto base = Open(fx.Bytes);
         QCOMPARE(m_prompts.Texts().filter(QStringLiteral("настройки")), QStringList());
@@ -287,6 +292,78 @@ private slots:
         }
         QCOMPARE(ReadAll(CopyName(version)), bytes);
         QCOMPARE(int(base->Films.size()), films_read);
+        QCOMPARE(IntAt(ReadAll(m_file), 8), 0x306C);
+    }
+
+    // A header counting fewer films than lie before its settings block (or
+    // before the end of the records it names): every film is converted, and
+    // the user is told the header was wrong.
+    void uncountedFilmsAreConverted_data() {
+        QTest::addColumn<int>("version");
+        QTest::addColumn<int>("count");
+        for (int v : {0x304A, 0x305E, 0x305F, 0x306A})
+            for (int count : {0, 1})
+                QTest::addRow("%s count %d", qPrintable(VersionToStr(v)), count) << v << count;
+    }
+    void uncountedFilmsAreConverted() {
+        QFETCH(int, version);
+        QFETCH(int, count);
+        const QByteArray description =
+            version == 0x306A ? CompressBlock(Rtf()) : QByteArray("stored description");
+        const Fixture built = Build(version, ThreeFilms(description));
+        Fixture fx = version == 0x304A ? NamingRecordsEnd(built) : built;
+        PutIntAt(fx.Bytes, 0, count);
+        m_prompts.Answers = {TModalResult::Yes};
+        auto base = Open(fx.Bytes);
+        const QStringList texts = m_prompts.Texts();
+        QCOMPARE(texts.size(), 2);
+        QCOMPARE(texts[1], QStringLiteral("Заголовок базы ") + m_file +
+                               QStringLiteral(" не совпадает с записанными в ней фильмами: в "
+                                              "заголовке %1, в файле 3. Будут сконвертированы "
+                                              "все фильмы файла.")
+                                   .arg(count));
+        QCOMPARE(m_prompts.Messages[1].Type, TMsgDlgType::Warning);
+        QVERIFY(m_prompts.Errors.empty());
+        QCOMPARE(ReadAll(CopyName(version)), fx.Bytes);
+        QCOMPARE(int(base->Films.size()), 3);
+        QCOMPARE(base->Films[2]->TranslatedTitles.Get(0), QStringLiteral("Прежний"));
+        QCOMPARE(IntAt(ReadAll(m_file), 0), 2);
+        if (version != 0x304A)
+            QCOMPARE(base->ScanExt, QStringLiteral("*.mkv"));
+    }
+
+    // 3.06a: "stop" at the read-error question asks, as the untagged
+    // versions do, whether the films read are converted; No leaves the file.
+    void stopAsksBeforeConverting_data() {
+        QTest::addColumn<bool>("convert");
+        QTest::newRow("yes") << true;
+        QTest::newRow("no") << false;
+    }
+    void stopAsksBeforeConverting() {
+        QFETCH(bool, convert);
+        const Fixture fx = Build(0x306A, ThreeFilms(CompressBlock(Rtf())));
+        QByteArray bytes = fx.Bytes;
+        bytes[bytes.indexOf("_SId", fx.Offsets[1]) + 1] = 'X';
+        m_prompts.Answers = {TModalResult::Yes, convert ? TModalResult::Yes : TModalResult::No};
+        m_prompts.Choices = {TReadErrorChoice::Stop};
+        auto base = Open(bytes);
+        QCOMPARE(int(m_prompts.Errors.size()), 1);
+        const QStringList texts = m_prompts.Texts();
+        QCOMPARE(texts.size(), 2);
+        QCOMPARE(texts[1], QStringLiteral("Файл базы повреждён: фильм 2 (смещение %1) не "
+                                          "читается.\rКонвертировать прочитанные фильмы?")
+                               .arg(fx.Offsets[1]));
+        if (!convert) {
+            QCOMPARE(ReadAll(m_file), bytes);
+            QVERIFY(!QFile::exists(CopyName(0x306A)));
+            QVERIFY(base->Films.empty());
+            QCOMPARE(base->ReadState, TFilmClass::TReadState::NotConverted);
+            return;
+        }
+        QCOMPARE(ReadAll(CopyName(0x306A)), bytes);
+        // The first film and the damaged one as far as it was read.
+        QCOMPARE(int(base->Films.size()), 2);
+        QCOMPARE(base->Films[0]->TranslatedTitles.Get(0), QStringLiteral("Сталкер"));
         QCOMPARE(IntAt(ReadAll(m_file), 8), 0x306C);
     }
 

@@ -310,6 +310,45 @@ private slots:
         QVERIFY(!cut);
     }
 
+    // Paths cross the interface as the file system spells them (UTF-8 here),
+    // whatever their characters: the export target, the import source and
+    // the import plug-in's file mask.
+    void pathsInTheFileSystemEncoding() {
+        TPluginFolder folder;
+        // "✓" has no place in Windows-1251.
+        const QString name = QStringLiteral("Фильмы ✓");
+        TFilmClass base(QString(), false, QStringLiteral("x"));
+        TFilmType& film = AddFilm(base, QStringLiteral("Сталкер"), 1979);
+        const TPluginFunctions exporter(folder.Install(QStringLiteral("sample_export")));
+        TExportRequest request;
+        request.Films = {&film};
+        request.FileName = folder.Path(name + QStringLiteral(".csv"));
+        QVERIFY(RunExport(base, exporter, request).Opened);
+        QCOMPARE(ReadLines(request.FileName).value(0), QStringLiteral("OPEN 1"));
+        QCOMPARE(QDir(folder.Path(QString())).entryList({QStringLiteral("*.csv")}),
+                 QStringList{name + QStringLiteral(".csv")});
+
+        const QString importer =
+            folder.Install(QStringLiteral("sample_import"), QStringLiteral("plugins/import"));
+        const QString source = folder.Path(name + QStringLiteral(".txt"));
+        {
+            QFile file(source);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("FILM 1972|Solaris||||\r\n");
+        }
+        const TImportOutcome outcome = RunImport(base, importer, source, {});
+        QCOMPARE(int(outcome.Result), int(TImportOutcome::Done));
+        QCOMPARE(outcome.Added, 1);
+
+        static const QByteArray mask = QStringLiteral("*.список").toUtf8();
+        *static_cast<const char**>(SampleSymbol(importer, "sample_import_mask")) = mask.constData();
+        bool cut = false;
+        const std::vector<TPlugins> plugins = ScanImportPlugins(ImportPluginFolders(), &cut);
+        QCOMPARE(plugins.size(), size_t(1));
+        QCOMPARE(plugins[0].Mask, QStringLiteral("*.список"));
+        *static_cast<const char**>(SampleSymbol(importer, "sample_import_mask")) = "*.txt";
+    }
+
     void importRun() {
         TPluginFolder folder;
         const QString library =

@@ -53,10 +53,19 @@ private slots:
     }
 
     // Opened from the main window: asked, converted in the window, opened.
+    // A 3.04a base has no settings block; its header may name the end of its
+    // records there.
+    void openedFromTheMainWindow_data() {
+        QTest::addColumn<int>("version");
+        QTest::newRow("3.05f") << 0x305F;
+        QTest::newRow("3.04a naming the end of its records") << 0x304A;
+    }
     void openedFromTheMainWindow() {
+        QFETCH(int, version);
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("old.mvk"));
-        const oldbase::Fixture fx = oldbase::Build(0x305F, oldbase::ThreeFilms("описание"));
+        const oldbase::Fixture built = oldbase::Build(version, oldbase::ThreeFilms("описание"));
+        const oldbase::Fixture fx = version == 0x304A ? oldbase::NamingRecordsEnd(built) : built;
         {
             QFile f(file);
             QVERIFY(f.open(QIODevice::WriteOnly));
@@ -68,13 +77,20 @@ private slots:
         TFilmClass* base = form->OpenBase(file);
         QVERIFY2(base, qPrintable(prompts.Texts.join('|')));
         QVERIFY(!prompts.Unexpected);
+        QCOMPARE(prompts.Texts.size(), 1);
         QCOMPARE(base->Films.size(), size_t(3));
         QCOMPARE(base->ReadState, TFilmClass::TReadState::Whole);
-        QVERIFY(QFile::exists(file + QStringLiteral(".3.05f.bak")));
+        const QString name = VersionToStr(version);
+        QVERIFY(QFile::exists(file + QLatin1Char('.') + name + QStringLiteral(".bak")));
         QVERIFY(!form->ShowCnvForm()->isVisible());
         QCOMPARE(form->ShowCnvForm()->windowTitle(),
-                 QStringLiteral("Конвертирование базы 3.05f в 3.06c"));
+                 QStringLiteral("Конвертирование базы %1 в 3.06c").arg(name));
+        // 3.04a's default settings let the new marks of its films lapse: the
+        // base asks to be saved.
+        if (base->GetModified())
+            prompts.Answers = {TModalResult::No};
         form->CloseBaseMenuClick();
+        QVERIFY(!prompts.Unexpected);
     }
 
     // Not a check: writes the picture of the window when KINO_SCREENSHOT

@@ -324,10 +324,11 @@ void TFilmClass::LoadBase(bool ReadSettings) {
     int32_t settings = HeaderField(*file, 4);
     const int32_t version = HeaderField(*file, 8);
     // A file that cannot be a base is refused before anything offers to
-    // convert, patch or write it.
+    // convert, patch or write it. A settings offset at the end of the file
+    // names a base without settings; one past the end, a file cut short,
+    // which opens as damaged with the films before the cut.
     const qint64 size = file->Size();
-    bool isBase = size >= 12 && count >= -1 && settings >= 0 && settings < size &&
-                  (settings == 0 || settings >= 12);
+    bool isBase = size >= 12 && count >= -1 && settings >= 0 && (settings == 0 || settings >= 12);
     if (isBase && count != -1 && RecordsOfCurrentFormat(version)) {
         file->SetPosition(12);
         isBase = ReadTag(*file, BaseTag::Record);
@@ -430,7 +431,8 @@ void TFilmClass::LoadBase(bool ReadSettings) {
             resyncing = true;
         }
         // The next record is the next "_RId" before the settings block.
-        const qint64 limit = settings > start ? settings : file->Size();
+        const qint64 limit =
+            settings > start ? std::min<qint64>(settings, file->Size()) : file->Size();
         const qint64 next = file->FindTag(BaseTag::Record, start + 1, limit);
         if (next < 0) {
             file->SetPosition(limit);

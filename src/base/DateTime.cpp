@@ -11,18 +11,29 @@ constexpr qint64 kMsPerDay = 86400000;
 std::optional<QDateTime> g_fixedNow;
 } // namespace
 
+namespace {
+// A finite date as its day and its time of day in whole milliseconds; a time
+// that rounds to midnight belongs to the next day.
+struct TDayAndTime {
+    double Day;
+    qint64 Ms;
+};
+TDayAndTime SplitDateTime(TDateTime value) {
+    const double days = std::trunc(value);
+    // Negative dates keep their time of day as a positive fraction.
+    const qint64 ms = std::llround(std::fabs(value - days) * kMsPerDay);
+    if (ms >= kMsPerDay)
+        return {days + 1, ms - kMsPerDay};
+    return {days, ms};
+}
+} // namespace
+
 QDateTime DateTimeToQDateTime(TDateTime value) {
     if (!std::isfinite(value))
         return QDateTime(kEpoch, QTime(0, 0));
-    const double days = std::trunc(value);
-    // Negative dates keep their time of day as a positive fraction.
-    qint64 ms = std::llround(std::fabs(value - days) * kMsPerDay);
-    qint64 dayCount = static_cast<qint64>(days);
-    if (ms >= kMsPerDay) {
-        ms -= kMsPerDay;
-        dayCount += 1;
-    }
-    return QDateTime(kEpoch.addDays(dayCount), QTime::fromMSecsSinceStartOfDay(int(ms)));
+    const TDayAndTime split = SplitDateTime(value);
+    return QDateTime(kEpoch.addDays(static_cast<qint64>(split.Day)),
+                     QTime::fromMSecsSinceStartOfDay(int(split.Ms)));
 }
 
 TDateTime QDateTimeToDateTime(const QDateTime& value) {
@@ -90,8 +101,10 @@ bool DayOf(TDateTime value, double& day) {
     // 1 January 1 and 31 December 9999.
     static const double first = double(kEpoch.daysTo(QDate(1, 1, 1)));
     static const double last = double(kEpoch.daysTo(QDate(9999, 12, 31)));
-    if (!std::isfinite(value))
+    // Beyond the years 1 to 9999 by more than a day: no day, whatever rounds.
+    if (!std::isfinite(value) || value < first - 1 || value > last + 1)
         return false;
-    day = std::trunc(value);
+    // The day the date's text shows.
+    day = SplitDateTime(value).Day;
     return day >= first && day <= last;
 }

@@ -27,6 +27,7 @@ QString DateTimeToStr(TDateTime value);
 // Raises EConvertError on a text that is not a "d.M.yyyy" date; the year has
 // one, two or four digits.
 TDateTime StrToDate(const QString& text);
-// The day of a date and time (its whole part), when it is one: false for NaN,
-// an infinite value and anything outside the years 1 to 9999.
+// The day a date and time shows as (a time that rounds to midnight shows the
+// next day), when it is one: false for NaN, an infinite value and anything
+// outside the years 1 to 9999.
 bool DayOf(TDateTime value, double& day);

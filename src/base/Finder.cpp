@@ -10,6 +10,7 @@
 #include <charconv>
 #include <cmath>
 #include <exception>
+#include <optional>
 
 namespace {
 
@@ -76,9 +77,10 @@ inline bool IsCompareChar(QChar ch) {
 }
 
 // "$" + text read as hexadecimal as far as it goes (nothing valid reads as
-// 0), written as 8 upper-case digits: '1f' becomes '0000001F'.
-QString NormaliseHex(const QString& text) {
-    uint32_t value = 0;
+// 0), written as 8 upper-case digits: '1f' becomes '0000001F'. A number
+// beyond 32 bits is no codec id and does not convert.
+std::optional<QString> NormaliseHex(const QString& text) {
+    uint64_t value = 0;
     for (QChar ch : text) {
         const char16_t u = ch.unicode();
         uint32_t digit;
@@ -90,7 +92,9 @@ QString NormaliseHex(const QString& text) {
             digit = u - 'A' + 10;
         else
             break;
-        value = value * 16 + digit; // the low 32 bits of a longer number
+        value = value * 16 + digit;
+        if (value > 0xFFFFFFFFu)
+            return std::nullopt;
     }
     return QStringLiteral("%1").arg(value, 8, 16, QLatin1Char('0')).toUpper();
 }
@@ -401,8 +405,10 @@ bool EvaluateStandard(const TFinder::TClause& c, const TFilmType& f) {
         });
     case fsResolution:
         c.RaiseConvertError();
-        return AnyVideoStream(
-            f, [&](const TVideoStream& s) { return CompareFloat(op, s.Resolution, c.Number); });
+        return AnyVideoStream(f, [&](const TVideoStream& s) {
+            // Width and height are 16-bit each: the stored word is unsigned.
+            return CompareFloat(op, uint32_t(s.Resolution), c.Number);
+        });
     case fsDuplicateTitle:
         return FindDuplicateTitle(c, f);
     case fsDiskCount:
@@ -413,6 +419,7 @@ bool EvaluateStandard(const TFinder::TClause& c, const TFilmType& f) {
             return CompareText(op, Win1251::Encode(file.Name), c.Bytes);
         });
     case fsAudioCodec:
+        c.RaiseConvertError();
         return AnyFile(f, [&](const TVideoFile& file) {
             return file.FirstAudio &&
                    CompareHex8(op, uint32_t(file.FirstAudio->FormatTag), c.Bytes);
@@ -427,6 +434,7 @@ bool EvaluateStandard(const TFinder::TClause& c, const TFilmType& f) {
             return file.FirstAudio && CompareDecimal(op, file.FirstAudio->Channels, c.Bytes);
         });
     case fsVideoCodec:
+        c.RaiseConvertError();
         return AnyFile(f, [&](const TVideoFile& file) {
             return file.FirstVideo &&
                    CompareHex8(op, uint32_t(StrToFourCC(file.FirstVideo->Codec)), c.Bytes);
@@ -562,8 +570,13 @@ TFinder::TClause TFinder::MakeClause(const QString& name) const {
     clause.Value = rest;
 
     const int slot = FinderKeywordSlot(keyword);
-    if (slot == fsAudioCodec || slot == fsVideoCodec)
-        clause.Value = NormaliseHex(clause.Value);
+    if (slot == fsAudioCodec || slot == fsVideoCodec) {
+        if (const auto hex = NormaliseHex(clause.Value))
+            clause.Value = *hex;
+        else
+            clause.ConvertError = std::make_exception_ptr(EConvertError(
+                QStringLiteral("'%1' is not a valid integer value").arg(clause.Value)));
+    }
     if (slot < 0 || !m_handlers[size_t(slot)])
         return clause; // unknown: holds for every film
     clause.Slot = slot;

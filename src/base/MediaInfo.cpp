@@ -143,9 +143,21 @@ bool StoresWaveFormatTag(const AVFormatContext* ctx) {
                          {"avi", "asf", "asf_o", "wav", "w64", "xwma", "matroska,webm", "nut"});
 }
 
+// Uncompressed and run-length bitmaps in a container with a Windows bitmap
+// header: its compression field holds no four-character code but one of the
+// Windows constants BI_RGB (0), BI_RLE8 (1), BI_RLE4 (2), BI_BITFIELDS (3),
+// which is the code as stored.
+bool StoresBitmapCompression(const AVFormatContext* ctx, const AVCodecParameters* par) {
+    return par->codec_tag <= 3 &&
+           (par->codec_id == AV_CODEC_ID_RAWVIDEO || par->codec_id == AV_CODEC_ID_MSRLE) &&
+           FormatIsOneOf(ctx, {"avi", "asf", "asf_o"});
+}
+
 // The container's own four-character code where it stores one (AVI, MP4);
 // otherwise the code of the codec, the same in every container.
 uint32_t VideoCodecTag(const AVFormatContext* ctx, const AVCodecParameters* par) {
+    if (StoresBitmapCompression(ctx, par))
+        return par->codec_tag;
     if (StoresVideoFourCC(ctx) && IsPrintableFourCC(par->codec_tag))
         return par->codec_tag;
     return VideoCodecCode(par->codec_id);

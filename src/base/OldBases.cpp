@@ -199,6 +199,9 @@ struct TOldHeader {
     int32_t Version = 0;
     // Where the film records end.
     qint64 Limit = 0;
+    // Whether the header names that end: the records behind the counted ones
+    // up to it are films too.
+    bool EndNamed = false;
 };
 
 TOldHeader ReadOldHeader(TStream& file) {
@@ -208,7 +211,8 @@ TOldHeader ReadOldHeader(TStream& file) {
     h.Settings = file.ReadInt32Or(0);
     h.Version = file.ReadInt32Or(0);
     const qint64 size = file.Size();
-    h.Limit = h.Settings >= 12 && h.Settings <= size ? h.Settings : size;
+    h.EndNamed = h.Settings >= 12 && h.Settings <= size;
+    h.Limit = h.EndNamed ? h.Settings : size;
     return h;
 }
 
@@ -236,6 +240,26 @@ bool ConvertWhatWasRead(TFilmClass& base, int32_t index, qint64 offset) {
                TMsgDlgType::Warning, mbYesNo) == TModalResult::Yes;
 }
 
+// Whether the film at Index, at Offset, is still to be read: every counted
+// one, and with the end of the records named, any behind them before it.
+bool MoreRecords(const TOldHeader& h, int32_t index, qint64 offset) {
+    return h.Count >= 0 && (index < h.Count || (h.EndNamed && offset < h.Limit));
+}
+
+// Films found behind the counted ones are converted too; the header's count
+// was wrong, which the user should know.
+void ReportUncounted(TFilmClass& base, const TOldHeader& h, const QString& fileName,
+                     int32_t films) {
+    if (films <= h.Count)
+        return;
+    base.Prompts().MessageDlg(
+        QStringLiteral("Заголовок базы ") + fileName +
+            QStringLiteral(" не совпадает с записанными в ней фильмами: в заголовке ") +
+            QString::number(h.Count) + QStringLiteral(", в файле ") + QString::number(films) +
+            QStringLiteral(". Будут сконвертированы все фильмы файла."),
+        TMsgDlgType::Warning, mbOK);
+}
+
 bool ReadUntagged(const TOldLayout& layout, const QString& fileName, TFilmList& films,
                   TFilmClass& base, TConvertProgress& progress) {
     TReadAheadFile file(fileName);
@@ -247,7 +271,9 @@ bool ReadUntagged(const TOldLayout& layout, const QString& fileName, TFilmList& 
     s.SetPosition(12);
     if (h.Count < 0 && !ConvertWhatWasRead(base, 0, 12))
         return false;
-    for (int32_t i = 0; i < h.Count; ++i) {
+    int32_t i = 0;
+    bool damaged = false;
+    for (; MoreRecords(h, i, s.Position()); ++i) {
         const qint64 start = s.Position();
         auto film = std::make_unique<TFilmType>();
         film->FilmId = i;
@@ -256,11 +282,14 @@ bool ReadUntagged(const TOldLayout& layout, const QString& fileName, TFilmList& 
         if (!ReadOldRecord(s, *film, layout)) {
             if (!ConvertWhatWasRead(base, i, start))
                 return false;
+            damaged = true;
             break;
         }
         AddToBase(films, base, std::move(film));
         progress.SetPosition(i + 1);
     }
+    if (!damaged)
+        ReportUncounted(base, h, fileName, i);
     base.SettingsOffset = int32_t(s.Position());
     if (layout.Version == Version304a)
         SetDefaultSettings(base);
@@ -302,7 +331,8 @@ bool ReadBase306a(const QString& FileName, TFilmList& Films, TFilmClass& Base,
     bool resyncing = false;
     bool damaged = false;
     TRecordHeader header;
-    for (int32_t n = 0; n < h.Count;) {
+    int32_t n = 0;
+    while (MoreRecords(h, n, file.Position())) {
         const qint64 start = file.Position();
         // Damage already explains records missing before the settings block.
         if (damaged && !resyncing && start >= h.Limit)
@@ -334,8 +364,13 @@ bool ReadBase306a(const QString& FileName, TFilmList& Films, TFilmClass& Base,
                 MarkDamaged(*film);
                 AddToBase(Films, Base, std::move(film));
             }
-            if (state == TReadErrorChoice::Stop)
+            // As for the untagged versions: the user converts what was
+            // read or leaves the file as it is.
+            if (state == TReadErrorChoice::Stop) {
+                if (!ConvertWhatWasRead(Base, n, start))
+                    return false;
                 break;
+            }
             resyncing = true;
         }
         const qint64 next = file.FindTag(BaseTag::Record, start + 1, h.Limit);
@@ -345,6 +380,8 @@ bool ReadBase306a(const QString& FileName, TFilmList& Films, TFilmClass& Base,
         }
         file.SetPosition(next);
     }
+    if (!damaged)
+        ReportUncounted(Base, h, FileName, n);
     Base.SettingsOffset = int32_t(file.Position());
     for (const auto& film : Films)
         CompleteDetails(*film);

@@ -8,6 +8,8 @@
 #include "ext/PluginTypes.h"
 #include "ext/PluginView.h"
 
+#include <QFile>
+
 namespace {
 
 // Null for an empty text, as the interface passes it.
@@ -34,7 +36,8 @@ TExportResult RunExport(TFilmClass& base, const TPluginFunctions& plugin,
     if (plugin.Error)
         return result;
     const int count = int(request.Films.size());
-    const QByteArray fileName = Win1251::Encode(request.FileName);
+    // A path is bytes in the file system's encoding, not a film text.
+    const QByteArray fileName = QFile::encodeName(request.FileName);
     if (plugin.Direct_Send_Open(TextOrNull(fileName), count) != 0)
         return result;
     result.Opened = true;

@@ -315,7 +315,7 @@ std::vector<TPlugins> ScanImportPlugins(const QStringList& folders, bool* textCu
                          QLatin1Char(')');
         } else {
             entry.Name = PluginText(name(), textCut);
-            entry.Mask = PluginText(ext(), textCut);
+            entry.Mask = PluginPath(ext(), textCut);
             entry.NeededFile = needed() != 0;
         }
         plugins.push_back(entry);
@@ -340,7 +340,8 @@ TImportOutcome RunImport(TFilmClass& base, const QString& path, const QString& f
     TImportArena filmArena;
     TCurrentArena current(&runArena);
     int32_t count = 0;
-    const QByteArray name = Win1251::Encode(fileName);
+    // A path is bytes in the file system's encoding, not a film text.
+    const QByteArray name = QFile::encodeName(fileName);
     const int32_t code = create(name.isEmpty() ? nullptr : name.constData(), &count, ImportGetMem,
                                 ImportSetStrLength);
     if (code != 0) {

@@ -4,12 +4,16 @@
 #include "ui/Unit1.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QStandardPaths>
 #include <cstring>
 
-QString PluginText(const char* text, bool* cut) {
+namespace {
+
+// The bytes of a zero-terminated text from a plug-in, up to the limit.
+QByteArrayView PluginBytes(const char* text, bool* cut) {
     if (!text)
         return {};
     // The terminator is looked for only up to the limit: a text without one
@@ -21,7 +25,18 @@ QString PluginText(const char* text, bool* cut) {
         if (cut)
             *cut = true;
     }
-    return Win1251::Decode(text, length);
+    return QByteArrayView(text, length);
+}
+
+} // namespace
+
+QString PluginText(const char* text, bool* cut) {
+    const QByteArrayView bytes = PluginBytes(text, cut);
+    return Win1251::Decode(bytes.data(), bytes.size());
+}
+
+QString PluginPath(const char* text, bool* cut) {
+    return QFile::decodeName(PluginBytes(text, cut).toByteArray());
 }
 
 namespace {

@@ -28,6 +28,9 @@ inline constexpr qsizetype PluginTextLimit = 64 * 1024;
 // A zero-terminated Windows-1251 text from a plug-in, read up to the limit.
 // Cut is set when the text was longer (it is left alone otherwise).
 QString PluginText(const char* text, bool* cut);
+// The same for a path or a file mask, whose bytes are in the file system's
+// encoding.
+QString PluginPath(const char* text, bool* cut);
 
 // A plug-in library loaded with QLibrary. Qt unloads a library on the
 // unload() of any of its QLibrary objects, even while another one still

@@ -12,6 +12,11 @@
  *   A plug-in only reads the texts it receives; the texts it returns must
  *   stay valid until the call returns (the host copies what it keeps, at
  *   most 64 KiB of each).
+ * - Paths are the exception: the file_name of Direct_Send_Open and of
+ *   CreatePluginFile, and the mask GetFileExt returns, are zero-terminated
+ *   bytes in the file system's encoding (UTF-8 on a usual Linux system),
+ *   ready for open() and fopen(). Film texts, a video file's Name among
+ *   them, stay Windows-1251.
  * - A list is a kv_list: an array of `count` item pointers with room for
  *   `capacity`.
  * - A text list (titles, detail lines) is a kv_list whose items point to

@@ -17,6 +17,8 @@
 #define EXPORT __attribute__((visibility("default")))
 
 EXPORT int sample_import_close_calls;
+/* The mask GetFileExt returns, in the file system's encoding. */
+EXPORT const char* sample_import_mask = "*.txt";
 
 static kv_import_get_mem_fn get_mem;
 static kv_import_set_str_length_fn set_length;
@@ -31,7 +33,7 @@ EXPORT const char* GetPluginName(void) {
     return "Sample text import";
 }
 EXPORT const char* GetFileExt(void) {
-    return "*.txt";
+    return sample_import_mask;
 }
 EXPORT uint8_t NeededFile(void) {
     return 1;
