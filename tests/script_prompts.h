@@ -1,9 +1,15 @@
 #pragma once
 // Scripted answers for the main window's questions and file dialogs.
+#include "base/FilmClass.h"
 #include "ui/Prompts.h"
 #include "ui/Unit1.h"
 
+#include <QAction>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QStringList>
+#include <QTemporaryDir>
+#include <QTest>
 #include <deque>
 #include <memory>
 
@@ -62,3 +68,35 @@ inline std::unique_ptr<TForm1> NewScriptedForm(TScriptPrompts& prompts) {
     form->TrayAvailable = false;
     return form;
 }
+
+// A test of the main window in a home of its own, so nothing of the real
+// user's is read or written: the window, its scripted prompts, its commands.
+class TScriptedWindowTest : public QObject {
+protected:
+    QTemporaryDir m_home;
+    TScriptPrompts m_prompts;
+    std::unique_ptr<TForm1> m_form;
+
+    TForm1& Form() { return *m_form; }
+    QAction* Command(const char* name) { return Form().Command(QString::fromLatin1(name)); }
+
+    // For initTestCase: the user's folders and settings inside the home.
+    bool UseOwnHome() {
+        if (!m_home.isValid())
+            return false;
+        qputenv("HOME", m_home.path().toUtf8());
+        qputenv("XDG_DATA_HOME", m_home.filePath("share").toUtf8());
+        qputenv("XDG_CONFIG_HOME", m_home.filePath("config").toUtf8());
+        QStandardPaths::setTestModeEnabled(true);
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_home.filePath("ini"));
+        return true;
+    }
+    // For cleanup: no question went unanswered; the open bases close
+    // without one.
+    void DropForm() {
+        QVERIFY2(!m_prompts.Unexpected, qPrintable(m_prompts.Texts.join(" | ")));
+        for (TFilmClass* base : Form().OpenBases())
+            base->SetModified(false);
+        m_form.reset();
+    }
+};

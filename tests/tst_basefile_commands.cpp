@@ -9,10 +9,12 @@
 #include "ui/Prompts.h"
 #include "ui/Unit1.h"
 
+#include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cerrno>
 #include <deque>
 
 namespace {
@@ -172,6 +174,85 @@ private slots:
         TFilmClass reread(rescued, true, rescued);
         QCOMPARE(int(reread.Films.size()), 3);
         QCOMPARE(reread.Films[2]->TranslatedTitles.Get(0), QStringLiteral("Мой"));
+    }
+
+    // Closing a changed base whose file may not be written: read-only, or a
+    // save refused by the system for want of rights (made by the file layer,
+    // since the tests run as root). The user is offered another name; a
+    // cancelled save dialog keeps the base open with its changes, also when
+    // the whole program closes.
+    void closingABaseThatCannotBeWritten_data() {
+        QTest::addColumn<bool>("readOnly");
+        QTest::addColumn<bool>("rescue");
+        QTest::addColumn<bool>("wholeProgram");
+        QTest::newRow("read-only, cancelled") << true << false << false;
+        QTest::newRow("read-only, another name") << true << true << false;
+        QTest::newRow("read-only, program closing, cancelled") << true << false << true;
+        QTest::newRow("no rights, cancelled") << false << false << false;
+        QTest::newRow("no rights, another name") << false << true << false;
+        QTest::newRow("no rights, program closing, cancelled") << false << false << true;
+    }
+    void closingABaseThatCannotBeWritten() {
+        QFETCH(bool, readOnly);
+        QFETCH(bool, rescue);
+        QFETCH(bool, wholeProgram);
+        const QString file = StoredBase(QStringLiteral("films.mvk"), 2);
+        TFilmClass* base = m_form->OpenBase(file);
+        QVERIFY(base);
+        AddFilm(*base, MakeFilm(QStringLiteral("Мой")));
+        base->SetModified(true);
+        if (readOnly)
+            QVERIFY(QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::ReadUser |
+                                                    QFileDevice::ReadGroup |
+                                                    QFileDevice::ReadOther));
+        else
+            FileLayer::FailAt(1, EACCES);
+        const QByteArray before = ReadAll(file);
+        const QString rescued = Path(QStringLiteral("rescued.mvk"));
+        m_prompts.Answers = {TModalResult::Yes};
+        m_prompts.Files = {rescue ? rescued : QString()};
+
+        const bool closed = wholeProgram ? m_form->close() : m_form->CloseBaseWindow(base);
+        FileLayer::FailAt(0);
+
+        QCOMPARE(m_prompts.Texts.size(), 2);
+        QCOMPARE(m_prompts.Texts[0], QStringLiteral("Изменения в базе ") + file +
+                                         QStringLiteral(" не записаны! Записать базу?"));
+        if (readOnly) {
+            QCOMPARE(m_prompts.Texts[1], QStringLiteral("Файл базы ") + file +
+                                             QStringLiteral(" доступен только для чтения. "
+                                                            "Сохраните базу под другим именем."));
+        } else {
+            QVERIFY2(m_prompts.Texts[1].startsWith(QStringLiteral("База не записана: ")) &&
+                         m_prompts.Texts[1].contains(QStringLiteral("нет прав доступа")) &&
+                         m_prompts.Texts[1].endsWith(
+                             QStringLiteral("\nСохраните базу под другим именем.")),
+                     qPrintable(m_prompts.Texts[1]));
+        }
+        QCOMPARE(ReadAll(file), before);
+        QCOMPARE(closed, rescue);
+        if (rescue) {
+            QVERIFY(m_form->OpenBases().empty());
+            TFilmClass reread(rescued, true, rescued);
+            QCOMPARE(int(reread.Films.size()), 3);
+            QCOMPARE(reread.Films[2]->TranslatedTitles.Get(0), QStringLiteral("Мой"));
+            return;
+        }
+        // Still open, with its change, and shown.
+        QCOMPARE(m_form->OpenBases(), std::vector<TFilmClass*>{base});
+        QCOMPARE(ActiveBase, base);
+        QVERIFY(base->GetModified());
+        QCOMPARE(int(base->Films.size()), 3);
+        QVERIFY(m_form->BaseWindow(base));
+        QVERIFY(!QFileInfo::exists(rescued));
+        // The next close may drop the change on No.
+        m_prompts.Texts.clear();
+        m_prompts.Answers = {TModalResult::No};
+        QVERIFY(m_form->CloseBaseWindow(base));
+        QVERIFY(m_form->OpenBases().empty());
+        // A read-only file is not touched, not even by the settings block.
+        if (readOnly)
+            QCOMPARE(ReadAll(file), before);
     }
 };
 

@@ -42,15 +42,9 @@ const char* const Titles[] = {"Сталкер", "Солярис", "Зеркал�
 
 } // namespace
 
-class TestFilmCommands : public QObject {
+class TestFilmCommands : public TScriptedWindowTest {
     Q_OBJECT
 
-    QTemporaryDir m_home;
-    TScriptPrompts m_prompts;
-    std::unique_ptr<TForm1> m_form;
-
-    TForm1& Form() { return *m_form; }
-    QAction* Command(const char* name) { return Form().Command(QString::fromLatin1(name)); }
     bool Enabled(const char* name) { return Command(name)->isEnabled(); }
 
     // A new base with the five films, every film shown and the first
@@ -92,26 +86,13 @@ class TestFilmCommands : public QObject {
     }
 
 private slots:
-    void initTestCase() {
-        QVERIFY(m_home.isValid());
-        // Nothing of the real user's is read or written.
-        qputenv("HOME", m_home.path().toUtf8());
-        qputenv("XDG_DATA_HOME", m_home.filePath("share").toUtf8());
-        qputenv("XDG_CONFIG_HOME", m_home.filePath("config").toUtf8());
-        QStandardPaths::setTestModeEnabled(true);
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_home.filePath("ini"));
-    }
+    void initTestCase() { QVERIFY(UseOwnHome()); }
 
-    void init() {
-        m_form = NewScriptedForm(m_prompts);
-    }
+    void init() { m_form = NewScriptedForm(m_prompts); }
 
     void cleanup() {
-        QVERIFY2(!m_prompts.Unexpected, qPrintable(m_prompts.Texts.join(" | ")));
         QVERIFY(m_prompts.Answers.empty());
-        for (TFilmClass* base : Form().OpenBases())
-            base->SetModified(false);
-        m_form.reset();
+        DropForm();
     }
 
     void enableStatesFollowTheActiveBase() {

@@ -273,15 +273,12 @@ private slots:
         QTest::newRow("unnamed, Yes and a name writes it")
             << false << true << false << QList<int>{yes} << QStringList{"named"}
             << QStringList{baseQ} << true << 0;
-        QTest::newRow("unnamed, dialog cancelled asks again, No closes")
-            << false << true << false << QList<int>{yes, no} << QStringList{""}
-            << QStringList{baseQ, baseQ} << true << -2;
-        QTest::newRow("unnamed, dialog cancelled asks again, then saved")
-            << false << true << false << QList<int>{yes, yes} << QStringList{"", "named"}
-            << QStringList{baseQ, baseQ} << true << 0;
-        QTest::newRow("unnamed by menu, Yes, cancelled, No")
-            << false << true << true << QList<int>{yes, yes, no} << QStringList{""}
-            << QStringList{menuQ, baseQ, baseQ} << true << -2;
+        QTest::newRow("unnamed, dialog cancelled keeps it open")
+            << false << true << false << QList<int>{yes} << QStringList{""} << QStringList{baseQ}
+            << false << -2;
+        QTest::newRow("unnamed by menu, Yes, dialog cancelled keeps it open")
+            << false << true << true << QList<int>{yes, yes} << QStringList{""}
+            << QStringList{menuQ, baseQ} << false << -2;
     }
 
     void closeQuestions() {

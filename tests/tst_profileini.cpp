@@ -110,6 +110,22 @@ private slots:
         QVERIFY(!ini.Bytes().startsWith("\xEF\xBB\xBF"));
     }
 
+    // A NUL in a value (a box name that holds one) is written as a blank, so
+    // the file written is read back as an INI file.
+    void nulInAValueIsWrittenAsABlank() {
+        const QString name = Path("nul-value.ini");
+        {
+            TProfileIni ini(name);
+            ini.WriteString("Boxes", "Box0", QStringLiteral("a") + QChar(0) + QStringLiteral("b"));
+            ini.WriteString("Boxes", "Box1", QString(QChar(0)));
+            ini.UpdateFile();
+        }
+        QVERIFY(!ReadFile(name).contains('\0'));
+        TProfileIni back(name);
+        QCOMPARE(back.ReadString("Boxes", "Box0", "x"), QStringLiteral("a b"));
+        QCOMPARE(back.ReadString("Boxes", "Box1", "x"), QStringLiteral(" "));
+    }
+
     // Names are trimmed and compared under the code page's upper-casing; the
     // first section and the first key of a name win, and a rewrite keeps the
     // name's spelling in the file.
@@ -221,6 +237,9 @@ private slots:
         QCOMPARE(ini.HighestIndex("S", {"Box", "Name"}), 12);
         QCOMPARE(ini.HighestIndex("T", {"Box"}), -1);
         QCOMPARE(ini.HighestIndex("U", {"Box"}), -1);
+        QCOMPARE(ini.KeyCount("S"), 5);
+        QCOMPARE(ini.KeyCount("T"), 0);
+        QCOMPARE(ini.KeyCount("U"), 0);
     }
 
     // A file that is missing reads empty; one with NUL bytes or over 16 MB is
@@ -274,9 +293,8 @@ private slots:
                      QStringList());
         }
 
+        // A read-only file is refused whoever runs the program, root too.
         QVERIFY(QFile::setPermissions(name, QFileDevice::ReadOwner | QFileDevice::ReadUser));
-        if (QFileInfo(name).isWritable())
-            QSKIP("running as a user who writes read-only files");
         QVERIFY_THROWS_EXCEPTION(EWriteError, ini.UpdateFile());
         QCOMPARE(ReadFile(name), QByteArray("[S]\r\nK=2\r\n"));
     }

@@ -124,6 +124,14 @@ const std::vector<TKeyCase>& KeyCases() {
     };
     return cases;
 }
+
+// Settings a block carries that differ from the defaults.
+void OwnSettings(TFilmClass& b) {
+    b.Friends = {SampleFriend(1)};
+    b.NewDays = 99;
+    b.Genres = QStringList{QStringLiteral("Своё")};
+}
+
 } // namespace
 
 class TestSettingsBlock : public QObject {
@@ -776,18 +784,13 @@ private slots:
         QTest::newRow("column kind stored as an integer") << 2;
         QTest::newRow("block cut short") << 3;
         QTest::newRow("garbage instead of a store") << 4;
-        QTest::newRow("saved filter does not convert") << 5;
         QTest::newRow("3.05d block without its reader") << 6;
     }
     void unusableBlocksOpenWithTheDefaults() {
         QFETCH(int, damage);
         TSettingsHost host;
         TSettingsPrompts prompts;
-        auto base = NewSavedBase(host, prompts, [](TFilmClass& b) {
-            b.Friends = {SampleFriend(1)};
-            b.NewDays = 99;
-            b.Genres = QStringList{QStringLiteral("Своё")};
-        });
+        auto base = NewSavedBase(host, prompts, OwnSettings);
         const QString file = base->FileName;
         TConfig config;
         StoreBaseSettings(*base, config);
@@ -820,7 +823,6 @@ private slots:
         }
 
         TSettingsHost host2;
-        host2.FilterRaises = damage == 5;
         TSettingsPrompts prompts2;
         auto opened = Open(file, host2, prompts2);
         QCOMPARE(prompts2.Texts(), QStringList{WrongSettingsText});
@@ -829,6 +831,22 @@ private slots:
         QCOMPARE(opened->NewDays, 7);
         QCOMPARE(opened->Genres, DefaultGenres());
         QCOMPARE(opened->ViewModes[2].PixelLen, 456);
+    }
+
+    // A saved filter item whose value does not convert costs no setting: its
+    // message, and the base keeps the rest of its block.
+    void savedFilterThatDoesNotConvertKeepsTheSettings() {
+        TSettingsHost host;
+        TSettingsPrompts prompts;
+        auto base = NewSavedBase(host, prompts, OwnSettings);
+        TSettingsHost host2;
+        host2.FilterRaises = true;
+        TSettingsPrompts prompts2;
+        auto opened = Open(base->FileName, host2, prompts2);
+        QCOMPARE(prompts2.Texts(), QStringList{QStringLiteral("'x' is not a valid date")});
+        QCOMPARE(opened->NewDays, 99);
+        QCOMPARE(opened->Genres, QStringList{QStringLiteral("Своё")});
+        QCOMPARE(opened->Friends.size(), size_t(1));
     }
 
     void settings305dGoToTheirReader() {

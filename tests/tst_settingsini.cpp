@@ -11,6 +11,7 @@
 #include "settings/Unit17.h"
 #include "ui/Prompts.h"
 
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -305,6 +306,43 @@ private slots:
         QFETCH(QStringList, boxes);
         auto base = NewBase();
         QCOMPARE(Loaded(*base, text).Boxes, boxes);
+    }
+
+    // A damaged file whose counts run far past its keys (a single key with a
+    // huge index), read through the dialog's "Считать настройки из
+    // отдельного файла": each list reads no more items than its section has
+    // keys, quickly, and the base takes what is there.
+    void hugeCountsReadNoMoreThanTheKeys() {
+        const QByteArray text = "[Boxes]\r\nCount=200000000\r\nBox199999999=x\r\n"
+                                "[Genre]\r\nCount=2147483647\r\nGenre2147483646=g\r\n"
+                                "[Find]\r\nCount=200000000\r\nName199999999=n\r\n"
+                                "[PQ]\r\nPCount=200000000\r\nPID199999999=p\r\n"
+                                "QCount=2147483647\r\nQID7=q\r\n"
+                                "[Others]\r\nNewDays=12\r\n";
+        WriteAll(Path("huge.ini"), text);
+        auto base = NewBase();
+        base->BaseDir = m_dir.path() + "/";
+        TFilePrompts files;
+        TSetupForm form;
+        form.FilePrompts = &files;
+        form.SetBase(base.get());
+        form.FormActivate();
+        files.Files = {Path("huge.ini")};
+        QElapsedTimer clock;
+        clock.start();
+        form.findChild<QPushButton*>("LoadAllButton")->click();
+        QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(base->NewDays, 12);
+        QCOMPARE(base->Boxes, QStringList({"ошибка", "ошибка"}));
+        QStringList genres;
+        InitGenres(genres);
+        AddGenre(genres, "ошибка");
+        QCOMPARE(base->Genres, genres);
+        QCOMPARE(base->SearchMasks.Names, QStringList({"ошибка", "ошибка"}));
+        // Four keys in [PQ]: at most four names in each list.
+        QCOMPARE(base->Translations, QStringList({"", "", "", ""}));
+        QCOMPARE(base->Qualities, QStringList({"", "", "", ""}));
+        form.SetBase(nullptr);
     }
 
     // Genres come back sorted and once each; masks pair names and

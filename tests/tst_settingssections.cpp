@@ -208,15 +208,29 @@ private slots:
         LoadMasks(loaded, back);
         QCOMPARE(back, masks);
     }
+    // A count above the stored pairs reads the missing ones as empty masks
+    // and keeps the real ones; it never reads more masks than the section
+    // has keys.
+    void masksCountAboveThePairsGivesEmptyMasks_data() {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("read");
+        QTest::newRow("as many as the keys") << 3 << 3;
+        QTest::newRow("more than the keys") << 5 << 3;
+        QTest::newRow("far more than the keys") << 2000000000 << 3;
+        QTest::newRow("negative") << -4 << 0;
+    }
     void masksCountAboveThePairsGivesEmptyMasks() {
+        QFETCH(int, count);
+        QFETCH(int, read);
         TConfig c;
-        c.WriteInteger("Masks", "Count", 3);
+        c.WriteInteger("Masks", "Count", count);
         c.WriteString("Masks", "MaskName1", "one");
         c.WriteString("Masks", "Mask1", "ГОД=[2000]");
         TSearchMasks masks;
         LoadMasks(c, masks);
-        QCOMPARE(masks.Names, (QStringList{"one", "", ""}));
-        QCOMPARE(masks.Exprs, (QStringList{"ГОД=[2000]", "", ""}));
+        QStringList names{"one", "", ""}, exprs{"ГОД=[2000]", "", ""};
+        QCOMPARE(masks.Names, names.mid(0, read));
+        QCOMPARE(masks.Exprs, exprs.mid(0, read));
         TConfig none;
         LoadMasks(none, masks);
         QVERIFY(masks.Names.isEmpty() && masks.Exprs.isEmpty());

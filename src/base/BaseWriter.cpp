@@ -582,6 +582,9 @@ bool TFilmClass::OwnFileWritable() {
     else if (FileLayer::Exists(FileName) && FileChangedElsewhere())
         text = QStringLiteral("Файл базы ") + FileName +
                QStringLiteral(" изменён другой программой. Сохраните базу под другим именем.");
+    else if (FileLayer::ReadOnly(FileName))
+        text = QStringLiteral("Файл базы ") + FileName +
+               QStringLiteral(" доступен только для чтения. Сохраните базу под другим именем.");
     if (text.isEmpty())
         return true;
     m_prompts->MessageDlg(text, TMsgDlgType::Error, mbOK);
@@ -677,6 +680,10 @@ bool TFilmClass::SaveSettingsOnly() {
     // The file holds what this base could not read, or damage that only the
     // user's own save may replace: closing leaves it as it is.
     if (ReadState != TReadState::Whole)
+        return true;
+    // A read-only file (a base on a CD, or protected by the user) keeps the
+    // settings it has; the base still closes.
+    if (FileLayer::ReadOnly(FileName))
         return true;
     // Written at a place another program may have filled since.
     if (FileLayer::Exists(FileName) && !OwnFileWritable())

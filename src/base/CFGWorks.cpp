@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
 
 namespace {
 
@@ -137,7 +138,13 @@ int32_t TCFGWork::ListCount(const QString& section, const QString& key, const QS
                             int32_t highest) const {
     int32_t count = m_ini.ReadInteger(section, key, -1);
     count = std::clamp(count, -1, highest);
-    return std::min(count, m_ini.HighestIndex(section, prefixes));
+    count = std::min(count, m_ini.HighestIndex(section, prefixes));
+    // A list whose length the file decides reads no more items than its
+    // section has keys, whatever a damaged count says; the fixed ones (the
+    // columns, the detail rows) are short and read their defaults.
+    if (highest == INT32_MAX)
+        count = std::min(count, m_ini.KeyCount(section) - 1);
+    return count;
 }
 
 // ------------------------------------------------------------ hot keys
@@ -292,7 +299,8 @@ void TCFGWork::LoadPQ() {
         // A count of names, not the highest index; a missing one reads -1.
         const int32_t count = m_ini.ReadInteger(PQSection, QString::fromLatin1(countKey), -1);
         const int32_t last =
-            std::min(std::max(count, 0) - 1, m_ini.HighestIndex(PQSection, Prefixes({prefix})));
+            std::min({std::max(count, 0) - 1, m_ini.HighestIndex(PQSection, Prefixes({prefix})),
+                      m_ini.KeyCount(PQSection) - 1});
         for (int32_t i = 0; i <= last; ++i)
             names.append(m_ini.ReadString(PQSection, Key(prefix, i), QString()));
     };

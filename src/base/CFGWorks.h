@@ -57,8 +57,10 @@ public:
     TProfileIni& Ini() { return m_ini; }
 
 private:
-    // A list count read from the file, cut at the highest index that holds
-    // one of the entry's keys; -1 for a missing "Count".
+    // A list count read from the file, cut at Highest and at the highest
+    // index that holds one of the entry's keys, and for an open-ended list
+    // (Highest INT32_MAX) at the keys its section holds; -1 for a missing
+    // "Count".
     int32_t ListCount(const QString& section, const QString& key, const QStringList& prefixes,
                       int32_t highest) const;
     TProfileIni m_ini;

@@ -491,6 +491,14 @@ void WriteBaseSettings(TFilmClass& Base, TStream& Stream) {
     host.WriteDockLayout(Stream);
 }
 
+void ApplyOpenedFilter(TFilmClass& Base) {
+    try {
+        Base.Host().ApplyFilterBox(Base);
+    } catch (const EConvertError& e) {
+        Base.Prompts().MessageDlg(e.Message(), TMsgDlgType::Error, mbOK);
+    }
+}
+
 void ReadBaseSettings(TFilmClass& Base, TStream& Stream) {
     THost& host = Base.Host();
     TTreeUpdate update(Base);
@@ -528,8 +536,7 @@ void ReadBaseSettings(TFilmClass& Base, TStream& Stream) {
             Base.Tree->Model().SortOnce(Base.ViewState.SortCol, Base.ViewState.SortDirection
                                                                     ? Qt::DescendingOrder
                                                                     : Qt::AscendingOrder);
-        // Fills the film tree; a saved filter that does not convert raises.
-        host.ApplyFilterBox(Base);
+        ApplyOpenedFilter(Base);
 
         const int mainHeight = host.MainWindowHeight();
         if (mainHeight >= 0 && mainHeight < Base.CommentHeight)

@@ -16,10 +16,15 @@ void WriteBaseSettings(TFilmClass& Base, TStream& Stream);
 // Reads the block at the stream's position into the base and applies it to
 // the windows through the host. A block that cannot be used (damaged, a key of
 // the wrong type, a list that does not fit, a "Selected" piece that is not a
-// number, a saved filter that does not convert) changes nothing it has not
-// already applied and leaves the stream's EndReached flag set; the caller
-// then gives the base its defaults with the message about wrong settings.
+// number) changes nothing it has not already applied and leaves the stream's
+// EndReached flag set; the caller then gives the base its defaults with the
+// message about wrong settings.
 void ReadBaseSettings(TFilmClass& Base, TStream& Stream);
+
+// Fills the film tree of a base being opened through its filter box. A saved
+// item whose mask value does not convert costs no setting: its message is
+// shown and the first item applies.
+void ApplyOpenedFilter(TFilmClass& Base);
 
 // The settings of a base whose file carries no usable block (a new base, a
 // base opened without its settings, an unreadable block). Sets the fields of

@@ -13,13 +13,14 @@ namespace {
 
 int g_failAt = 0;
 int g_count = 0;
+int g_failError = 0;
 
 // Counts one operation; true when it is the one that must fail.
 bool Fails() {
     ++g_count;
     const bool fails = g_failAt > 0 && g_count == g_failAt;
     if (fails)
-        errno = 0; // a made-up failure has no system reason
+        errno = g_failError; // the reason a made-up failure was given
     return fails;
 }
 
@@ -34,8 +35,9 @@ TFileFailure IoText(const QString& what, const QString& fileName) {
 
 namespace FileLayer {
 
-void FailAt(int n) {
+void FailAt(int n, int systemError) {
     g_failAt = n;
+    g_failError = systemError;
     g_count = 0;
 }
 
@@ -45,6 +47,15 @@ int Operations() {
 
 bool Exists(const QString& fileName) {
     return QFileInfo(fileName).isFile();
+}
+
+bool ReadOnly(const QString& fileName) {
+    const QFileInfo info(fileName);
+    if (!info.isFile())
+        return false;
+    constexpr QFileDevice::Permissions anyWrite =
+        QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
+    return !info.isWritable() || !(info.permissions() & anyWrite);
 }
 
 void Rename(const QString& from, const QString& to) {

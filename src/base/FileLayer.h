@@ -10,11 +10,16 @@
 namespace FileLayer {
 
 // The Nth counted operation from now raises the error its kind raises on a
-// real failure; 0 switches failing off. Operations() counts since the call.
-void FailAt(int n);
+// real failure, with SystemError as the system's reason (0: none); 0
+// switches failing off. Operations() counts since the call.
+void FailAt(int n, int systemError = 0);
 int Operations();
 
 bool Exists(const QString& fileName);
+// An existing file that must not be written: this user may not, or it has
+// no write permission for anyone (a read-only file, which the program
+// leaves alone even where the system would let its user write it).
+bool ReadOnly(const QString& fileName);
 // Moves From over To, replacing To in one step.
 void Rename(const QString& from, const QString& to);
 // Copies From to To in blocks; Progress gets (done, total) in blocks. A

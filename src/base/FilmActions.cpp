@@ -172,8 +172,14 @@ void ReindexBase(TFilmClass& base) {
 }
 
 void SetShowDeleted(TFilmClass& base, bool show) {
+    const uint8_t was = base.ShowDeleted;
     base.ShowDeleted = show ? 1 : 0;
-    base.FilterComboChange();
+    try {
+        base.FilterComboChange();
+    } catch (const Exception&) {
+        base.ShowDeleted = was;
+        throw;
+    }
 }
 
 int SearchEntryIndex(const TFilmClass& base) {

@@ -29,7 +29,8 @@ TFilmType* RestoreFirstSelectedFilm(TFilmClass& base);
 void ReindexBase(TFilmClass& base);
 
 // The show-deleted switch: films of the recycle bin shown in the tree or
-// not; the filter is applied again (it may raise EConvertError).
+// not; the filter is applied again (it may raise EConvertError: the switch
+// then stays as it was).
 void SetShowDeleted(TFilmClass& base, bool show);
 
 // The search entry is the item holding a TSearchSave; a saved mask that is
@@ -40,7 +41,7 @@ int SearchEntryIndex(const TFilmClass& base);
 QString TakeSearchEntry(TFilmClass& base);
 // Replaces the search entry by one holding Expression, appended as the last
 // item "Поиск", selects it and applies the filter (which may raise
-// EConvertError; the entry stays selected).
+// EConvertError; the item whose films the tree shows is selected again).
 void ApplySearchEntry(TFilmClass& base, const QString& expression);
 
 // The case-insensitive text search over titles and details.

@@ -12,6 +12,7 @@
 
 #include <QString>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class TStream;
@@ -115,8 +116,8 @@ public:
     bool SaveBase(const QString& FileName);
     bool SaveSettingsOnly();
     // False, after saying why, when a save must not write the base's own
-    // file: it holds what this base could not read, or another program
-    // changed it since this base last read or wrote it.
+    // file: it holds what this base could not read, another program changed
+    // it since this base last read or wrote it, or it is read-only.
     bool OwnFileWritable();
     void PatchVersion();
     void LoadAllDescriptions();
@@ -144,10 +145,17 @@ public:
 
     // The expression of filter box item Item ("" for every film).
     QString FilterExpression(int Item) const;
+    // Fills the tree through the selected item. A mask value that does not
+    // convert raises; the selected item then goes back to the one whose films
+    // the tree shows (before any was shown, the first item, applied now; -1
+    // and an empty tree when that fails too), so no later command evaluates
+    // the failing item.
     void FilterComboChange();
     // Refills the tree with the films that match; raises EConvertError for a
     // mask value that does not convert, leaving the tree as it was.
     void ApplyFilter(const QString& Expression);
+    // Whether the film belongs in the tree under the selected item; a film
+    // for which a mask value does not convert does not (never raises).
     bool MatchesFilter(const TFilmType& Film);
     void AddFilmNode(TFilmType* Film);
     void UpdateSelectionStatus();
@@ -172,11 +180,16 @@ private:
     void RememberFileStamp();
     bool FileChangedElsewhere() const;
     void ShowState(const QString& text);
+    int FilterItemShown(int failed);
+    void ShowNoFilms();
 
     THost* m_host;
     TPrompts* m_prompts;
     bool m_modified = false;
     FileLayer::TFileStamp m_fileStamp;
+    // The expression whose films the tree shows and the item it came from.
+    std::optional<QString> m_shownFilter;
+    int m_shownItem = -1;
 };
 
 // Texts of the base file: the four-byte block tags.

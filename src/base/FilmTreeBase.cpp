@@ -67,7 +67,51 @@ void TFilmClass::FilterComboChange() {
     const int item = ViewState.FilterIndex;
     if (item < 0 || item >= int(ViewState.FilterItems.size()))
         return;
-    ApplyFilter(FilterExpression(item));
+    const QString expression = FilterExpression(item);
+    try {
+        ApplyFilter(expression);
+    } catch (const Exception&) {
+        ViewState.FilterIndex = FilterItemShown(item);
+        throw;
+    }
+    m_shownFilter = expression;
+    m_shownItem = item;
+}
+
+int TFilmClass::FilterItemShown(int failed) {
+    const int count = int(ViewState.FilterItems.size());
+    if (m_shownFilter) {
+        if (m_shownItem >= 0 && m_shownItem < count &&
+            FilterExpression(m_shownItem) == *m_shownFilter)
+            return m_shownItem;
+        for (int i = 0; i < count; ++i)
+            if (FilterExpression(i) == *m_shownFilter)
+                return m_shownItem = i;
+    }
+    // No item gives what the tree shows (nothing was shown yet, or the
+    // shown item is gone): the first item, when it converts.
+    if (failed != 0 && count > 0 && FilterExpression(0) != FilterExpression(failed)) {
+        try {
+            const QString first = FilterExpression(0);
+            ApplyFilter(first);
+            m_shownFilter = first;
+            return m_shownItem = 0;
+        } catch (const Exception&) {
+        }
+    }
+    ShowNoFilms();
+    return -1;
+}
+
+void TFilmClass::ShowNoFilms() {
+    m_shownFilter.reset();
+    m_shownItem = -1;
+    TTreeUpdate update(*Tree);
+    Tree->ShownCount = Tree->MarkedCount = 0;
+    Tree->TotalLength = 0;
+    Tree->SearchMatch = Tree->PrevMatch = -1;
+    Tree->ClearAnchor();
+    Tree->Model().SetFilms({});
 }
 
 void TFilmClass::ApplyFilter(const QString& Expression) {
@@ -130,7 +174,14 @@ bool TFilmClass::MatchesFilter(const TFilmType& Film) {
     const int item = ViewState.FilterIndex;
     if (item < 0 || item >= int(ViewState.FilterItems.size()))
         return false;
-    return Finder->Match(Film, FilterExpression(item));
+    try {
+        return Finder->Match(Film, FilterExpression(item));
+    } catch (const Exception&) {
+        // The selected item converted for every film of the last pass; a film
+        // that reaches a value it did not (a disk number where no film had a
+        // disk) is not shown, as a mask that does not parse shows none.
+        return false;
+    }
 }
 
 void TFilmClass::AddFilmNode(TFilmType* Film) {

@@ -53,7 +53,9 @@ void SaveMasks(TConfig& config, const TSearchMasks& masks) {
 
 void LoadMasks(const TConfig& config, TSearchMasks& masks) {
     InitMasks(masks);
-    const int32_t count = CfgReadCount(config, Section, QStringLiteral("Count"));
+    // A stored count above the pairs present reads the missing ones as empty
+    // masks; the real ones stay.
+    const int32_t count = CfgReadCountAtMost(config, Section, QStringLiteral("Count"));
     for (int32_t i = 1; i <= count; ++i)
         AddMask(masks, CfgReadString(config, Section, IndexedKey("MaskName", i), QString()),
                 CfgReadString(config, Section, IndexedKey("Mask", i), QString()));

@@ -173,7 +173,9 @@ QString TProfileIni::DecodeValue(const QByteArray& stored) {
 
 QByteArray TProfileIni::EncodeValue(const QString& value) {
     QByteArray v = Win1251::Encode(value);
-    v.replace('\r', ' ').replace('\n', ' ');
+    // A line holds one value: line breaks, and a NUL, which would make the
+    // file unreadable as INI text, become blanks.
+    v.replace('\r', ' ').replace('\n', ' ').replace('\0', ' ');
     const bool padded = !v.isEmpty() && (IsBlank(v.front()) || IsBlank(v.back()));
     const bool quoted = v.size() >= 2 && (v[0] == '"' || v[0] == '\'') && v.back() == v[0];
     if (padded || quoted)
@@ -275,6 +277,11 @@ int32_t TProfileIni::HighestIndex(const QString& section, const QStringList& pre
     return highest;
 }
 
+int32_t TProfileIni::KeyCount(const QString& section) const {
+    const TSection* s = Find(section);
+    return s ? int32_t(s->Keys.size()) : 0;
+}
+
 void TProfileIni::WriteString(const QString& section, const QString& key, const QString& value) {
     TSection& s = Ensure(section);
     const QByteArray name = NameKey(key);
@@ -330,7 +337,7 @@ void TProfileIni::UpdateFile() const {
         existed ? info.permissions() : QFileDevice::Permissions();
     // The profile functions refuse a read-only file; renaming over it would
     // not.
-    if (existed && !info.isWritable())
+    if (existed && FileLayer::ReadOnly(m_fileName))
         throw EWriteError(TFileFailure{QStringLiteral("Cannot write file \"%1\"").arg(m_fileName),
                                        m_fileName, EACCES});
     const QString temp = FileLayer::TempName(m_fileName);

@@ -49,6 +49,9 @@ public:
     // The highest N for which the section holds a key Prefix + N (N in
     // canonical decimal), over all the prefixes; -1 when none.
     int32_t HighestIndex(const QString& section, const QStringList& prefixes) const;
+    // The number of keys the section holds, 0 without it: no list stored in
+    // it has more items, whatever count the file states.
+    int32_t KeyCount(const QString& section) const;
 
     // Writes: an existing key is rewritten in its line, a new one goes after
     // the last key of its section, a new section at the end of the file.

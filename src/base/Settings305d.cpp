@@ -346,7 +346,7 @@ void ReadSettings305d(TStream& Stream, TFilmClass& Base) {
         ApplyWindows(Base, block);
     if (block.Parts >= p305Lang && !block.Lang.isEmpty())
         host.ActivateKeyboardLayout(block.Lang);
-    host.ApplyFilterBox(Base);
+    ApplyOpenedFilter(Base);
     const int mainHeight = host.MainWindowHeight();
     if (mainHeight >= 0 && mainHeight < Base.CommentHeight)
         Base.CommentHeight = DefaultCommentHeight;

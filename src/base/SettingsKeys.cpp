@@ -3,6 +3,8 @@
 #include "base/ConfigClass.h"
 #include "base/Win1251.h"
 
+#include <algorithm>
+
 namespace {
 // The value of a key, nullptr when absent; raises when it holds another type.
 const TValue* Checked(const TConfig& config, const QString& section, const QString& key,
@@ -60,6 +62,12 @@ int32_t CfgCheckCount(const TConfig& config, const QString& section, int64_t cou
     const TConfigSection* s = config.FindSection(section);
     const int64_t keys = s ? int64_t(s->Keys.size()) : 0;
     return count >= 0 && count <= keys ? int32_t(count) : 0;
+}
+
+int32_t CfgReadCountAtMost(const TConfig& config, const QString& section, const QString& key) {
+    const TConfigSection* s = config.FindSection(section);
+    const int64_t keys = s ? int64_t(s->Keys.size()) : 0;
+    return int32_t(std::clamp(int64_t(CfgReadInteger(config, section, key, 0)), int64_t(0), keys));
 }
 
 int32_t CfgReadCount(const TConfig& config, const QString& section, const QString& key) {

@@ -37,6 +37,10 @@ QByteArray CfgReadBinary(const TConfig& config, const QString& section, const QS
 int32_t CfgReadCount(const TConfig& config, const QString& section, const QString& key);
 // The same check on a count the caller derived from the block.
 int32_t CfgCheckCount(const TConfig& config, const QString& section, int64_t count);
+// A count of entries whose missing keys read empty: a count above the keys
+// its section holds reads as that number of keys, one below 0 as 0, so the
+// entries that are there are kept.
+int32_t CfgReadCountAtMost(const TConfig& config, const QString& section, const QString& key);
 
 // "nm" + i: the key name followed by the index in decimal.
 inline QString IndexedKey(const char* name, int index) {

@@ -8,6 +8,7 @@
 #include "base/FriendsWork.h"
 
 #include <QDir>
+#include <algorithm>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -104,8 +105,9 @@ void TCFGWork::LoadUsers() {
     QStringList userKeys{"ID", "Birth", "Sex"};
     for (const char* k : CardKeys)
         userKeys << QString::fromLatin1(k);
-    const int32_t count = std::min(m_ini.ReadInteger(UsersSection, QStringLiteral("Count"), -1),
-                                   m_ini.HighestIndex(UsersSection, userKeys) + 1);
+    const int32_t count =
+        std::min({m_ini.ReadInteger(UsersSection, QStringLiteral("Count"), -1),
+                  m_ini.HighestIndex(UsersSection, userKeys) + 1, m_ini.KeyCount(UsersSection)});
     std::vector<TOneFriend> friends;
     std::vector<std::vector<TListedFilm>> listed;
     for (int32_t i = 0; i < count; ++i) {
@@ -120,8 +122,9 @@ void TCFGWork::LoadUsers() {
 
         const QString section = FilmsSection(i);
         const int32_t films =
-            std::min(m_ini.ReadInteger(section, QStringLiteral("Count"), 0),
-                     m_ini.HighestIndex(section, {"Original_0_", "Second_0_", "Date_"}) + 1);
+            std::min({m_ini.ReadInteger(section, QStringLiteral("Count"), 0),
+                      m_ini.HighestIndex(section, {"Original_0_", "Second_0_", "Date_"}) + 1,
+                      m_ini.KeyCount(section)});
         std::vector<TListedFilm> list;
         for (int32_t k = 0; k < films; ++k)
             list.push_back({m_ini.ReadString(section, Key("Original_0_", k), QString()),

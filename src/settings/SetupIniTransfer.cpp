@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QScopedValueRollback>
 #include <memory>
+#include <new>
 
 namespace {
 
@@ -82,6 +83,13 @@ void TSetupForm::LoadAllButtonClick() {
         LoadAllSettings(fileName, loaded);
     } catch (const Exception& e) {
         base.Prompts().MessageDlg(TransferErrorText(e, fileName, false), TMsgDlgType::Error, mbOK);
+        return;
+    } catch (const std::bad_alloc&) {
+        // Nothing was taken over: the base keeps its settings.
+        base.Prompts().MessageDlg(QStringLiteral("Недостаточно памяти для чтения настроек из "
+                                                 "файла ") +
+                                      QDir::toNativeSeparators(fileName),
+                                  TMsgDlgType::Error, mbOK);
         return;
     }
     // As after OK: the windows follow at once, then the pages show it all.

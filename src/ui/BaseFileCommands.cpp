@@ -128,14 +128,14 @@ void TForm1::CreateBaseMenuItemClick() {
     ShowBase(AddBase(std::move(base)));
 }
 
-bool TForm1::SaveBaseAs(TFilmClass* base, const QString& fileName) {
+bool TForm1::SaveBaseAs(TFilmClass* base, const QString& fileName, const QString& advice) {
     try {
         if (!base->SaveBase(fileName))
             return false;
     } catch (const Exception& e) {
         ResetProgress();
         SetStatusPanel1(QStringLiteral("Работа с базой"));
-        ShowError(QStringLiteral("База не записана: ") + FileErrorText(e));
+        ShowError(QStringLiteral("База не записана: ") + FileErrorText(e) + advice);
         return false;
     }
     // The file now holds this base's own settings.
@@ -201,7 +201,13 @@ void TForm1::CloseBaseMenuClick() {
     const int index = IndexOfActiveBase();
     if (index >= 0)
         m_openBases.erase(m_openBases.begin() + index);
-    CloseBaseWindow(base);
+    if (!CloseBaseWindow(base)) {
+        // Kept open (a save was cancelled): back at its place in the list.
+        RemoveFromOpenBases(base);
+        m_openBases.insert(m_openBases.begin() + std::clamp(index, 0, int(m_openBases.size())),
+                           base);
+        return;
+    }
     if (!m_openBases.empty())
         ShowBase(m_openBases.front());
 }
@@ -209,23 +215,11 @@ void TForm1::CloseBaseMenuClick() {
 bool TForm1::BaseClosing(TFilmClass* base) {
     if (auto it = m_owned.find(base); it != m_owned.end())
         it->second.WindowClosing = true;
-    // An unsaved base is never dropped without the user's No: a cancelled
-    // save dialog or a failed save asks again.
-    while (base->GetModified()) {
-        if (m_prompts->MessageDlg(QStringLiteral("Изменения в базе ") + base->FileName +
-                                      QStringLiteral(" не записаны! Записать базу?"),
-                                  TMsgDlgType::Information, mbYesNo) != TModalResult::Yes)
-            break;
-        QString fileName = base->FileName;
-        // A file that must not be written (it says why) takes another name.
-        if (fileName.isEmpty() || !base->OwnFileWritable()) {
-            fileName = m_prompts->ChooseSaveFile(SaveAsTitle, QString(), SaveFilter);
-            if (fileName.isEmpty())
-                continue;
-            fileName = WithBaseExtension(fileName);
-        }
-        if (SaveBaseAs(base, fileName))
-            break;
+    if (base->GetModified() && !SaveBeforeClose(base)) {
+        // A cancelled save: the base stays open with its changes.
+        if (auto it = m_owned.find(base); it != m_owned.end())
+            it->second.WindowClosing = false;
+        return false;
     }
     if (std::find(m_openBases.begin(), m_openBases.end(), base) != m_openBases.end()) {
         RemoveFromOpenBases(base);
@@ -243,6 +237,29 @@ bool TForm1::BaseClosing(TFilmClass* base) {
         ShowBase(m_openBases.back());
     }
     return true;
+}
+
+bool TForm1::SaveBeforeClose(TFilmClass* base) {
+    // An unsaved base is never dropped without the user's No.
+    if (m_prompts->MessageDlg(QStringLiteral("Изменения в базе ") + base->FileName +
+                                  QStringLiteral(" не записаны! Записать базу?"),
+                              TMsgDlgType::Information, mbYesNo) != TModalResult::Yes)
+        return true;
+    QString fileName = base->FileName;
+    // A file that must not be written (it says why) takes another name.
+    bool otherName = fileName.isEmpty() || !base->OwnFileWritable();
+    for (;;) {
+        if (otherName) {
+            fileName = m_prompts->ChooseSaveFile(SaveAsTitle, QString(), SaveFilter);
+            if (fileName.isEmpty())
+                return false;
+            fileName = WithBaseExtension(fileName);
+        }
+        if (SaveBaseAs(base, fileName, QStringLiteral("\nСохраните базу под другим именем.")))
+            return true;
+        // The save failed (it said why): another name is offered.
+        otherName = true;
+    }
 }
 
 bool TForm1::CloseBaseWindow(TFilmClass* base) {

@@ -68,6 +68,9 @@ void TForm1::ShowDeletedMenuItemClick() {
         SetShowDeleted(*ActiveBase, item->isChecked());
     } catch (const Exception& e) {
         Prompts().MessageDlg(e.Message(), TMsgDlgType::Error, mbOK);
+        item->setChecked(ActiveBase && ActiveBase->ShowDeleted != 0);
+        if (ActiveBase)
+            RefillFilterBox(*ActiveBase);
     }
 }
 
@@ -93,8 +96,8 @@ void TForm1::ReindexBase() {
 
 namespace {
 
-// The search entry replaced and applied; the filter box shows it whatever
-// the filter pass says.
+// The search entry replaced and applied; after a failed pass the filter box
+// shows the item whose films the tree shows.
 void ApplySearch(TForm1& form, TFilmClass& base, const QString& expression) {
     try {
         ApplySearchEntry(base, expression);

@@ -562,9 +562,17 @@ void TForm1::ShowBaseWindow(TFilmClass* base) {
 }
 
 void TForm1::ApplyFilterBox(TFilmClass& base) {
-    if (TMyForm* window = BaseWindow(&base))
+    TMyForm* window = BaseWindow(&base);
+    if (window)
         window->FillFilterCombo();
-    base.FilterComboChange();
+    try {
+        base.FilterComboChange();
+    } catch (const Exception&) {
+        // The base went back to the item whose films the tree shows.
+        if (window)
+            window->FillFilterCombo();
+        throw;
+    }
 }
 
 void TForm1::ApplyTreeColumns(TFilmClass& base, bool defaults) {
@@ -904,9 +912,17 @@ void TForm1::closeEvent(QCloseEvent* event) {
         const auto registry = OpenUserRegistry();
         WriteAutoOpenList(*registry, fileNames);
     }
-    // Each close takes the first base off the list.
-    for (size_t n = m_openBases.size(); n > 0 && !m_openBases.empty(); --n)
-        CloseBaseWindow(m_openBases.front());
+    // Each base once, in opening order; one whose save was cancelled, or
+    // that could not end, stays open and so does the program.
+    const std::vector<TFilmClass*> bases = m_openBases;
+    for (TFilmClass* base : bases)
+        if (m_owned.count(base))
+            CloseBaseWindow(base);
+    if (!m_openBases.empty()) {
+        m_closing = false;
+        event->ignore();
+        return;
+    }
     SavePlacement();
     m_trayIcon->hide();
     m_closing = false;

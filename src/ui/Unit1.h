@@ -257,8 +257,12 @@ private:
     std::unique_ptr<TFilmClass> CreateBase(const QString& fileName, bool readSettings,
                                            const QString& caption);
     QString ChooseBaseToOpen();
-    // SaveBase with its errors shown; true when the base was written.
-    bool SaveBaseAs(TFilmClass* base, const QString& fileName);
+    // SaveBase with its errors shown (followed by Advice); true when the
+    // base was written.
+    bool SaveBaseAs(TFilmClass* base, const QString& fileName, const QString& advice = {});
+    // The save question of a modified base that closes; false when the user
+    // cancelled a save, and the base stays open with its changes.
+    bool SaveBeforeClose(TFilmClass* base);
     // The end of a base: its settings block written back when it owns the
     // file's settings, its window gone, the object freed.
     void EndBase(TFilmClass* base);

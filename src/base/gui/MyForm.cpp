@@ -304,8 +304,12 @@ void TMyForm::FilterChanged(int index) {
     try {
         b->FilterComboChange();
     } catch (const Exception& e) {
-        // A mask value that does not convert: say so, the tree stays as it was.
+        // A mask value that does not convert: say so; the box goes back to the
+        // item whose films the tree shows.
         b->Prompts().MessageDlg(e.Message(), TMsgDlgType::Error, mbOK);
+        m_filling = true;
+        m_filterCombo->setCurrentIndex(b->ViewState.FilterIndex);
+        m_filling = false;
     }
 }
 
