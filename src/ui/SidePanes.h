@@ -16,6 +16,8 @@ class TPaneWindow;
 class TRecycledForm;
 class TTrashForm;
 class TViewLinksForm;
+class TViewSendFilmForm;
+class TFreedFilms;
 struct TFilmType;
 
 // The program's pictures of the panes and the highlight buttons.
@@ -31,15 +33,17 @@ public:
     TViewLinksForm* ViewLinksForm() const { return m_links; }
     TTrashForm* TrashForm() const { return m_trash; }
     TRecycledForm* RecycledForm() const { return m_recycled; }
+    TViewSendFilmForm* LentPanel() const { return m_lent; }
     // The window a settings-block record stands for; null for the others.
     QWidget* WindowFor(THost::TSettingsWindow window) const;
 
     // A base became active: Tags, badge, bin list, detail rows.
     void BaseActivated(TFilmClass* base);
-    // A base is about to be freed: nothing may keep showing its films.
-    void BaseGone(const TFilmClass* base);
-    // A film is about to be freed.
-    void FilmFreed(const TFilmType* film);
+    // The captions of the panes follow the gradient switch of the base (none:
+    // gradient), keeping whether each is active.
+    void FollowGradient(const TFilmClass* base);
+    // Films (or a whole base) are about to be freed: nothing may keep them.
+    void FilmsFreed(const TFreedFilms& freed);
     // The bin changed: list and badge follow.
     void RecycleBinChanged();
     void UpdateDetailsRowHeights(TFilmClass* base);
@@ -55,6 +59,9 @@ public:
     void LinksMenuItemClick(bool checked);
     void RecycledMenuItemClick(bool checked);
     void OpenTrashMenuItemClick();
+    // "Показать окно отданных фильмов": the lent-films panel, its tabs made
+    // anew when it is shown.
+    void LentMenuItemClick(bool checked);
 
 private:
     void ShowPane(TPaneWindow* pane, bool visible);
@@ -68,4 +75,6 @@ private:
     TViewLinksForm* m_links;
     TTrashForm* m_trash;
     TRecycledForm* m_recycled;
+    // Made at start; floating it has no parent (a taskbar entry of its own).
+    TViewSendFilmForm* m_lent;
 };

@@ -594,7 +594,7 @@ std::optional<TWindowPlace> TForm1::GetWindowPlacement(TSettingsWindow window, T
         widget = BaseWindow(base);
     else
         widget = m_panes->WindowFor(window);
-    if (!widget) // the lent-films panel is not built yet
+    if (!widget) // no such window: the stored placement stays
         return std::nullopt;
     place.Visible = widget->isVisible() ? 1 : 0;
     if (widget != this && m_dockArea->IsDocked(widget)) {
@@ -733,7 +733,6 @@ void TForm1::SetBaseEvents(TFilmClass* base) {
     base->OnShowFilm = [this](TFilmType* film, const QString& fileName) {
         m_panes->CommentForm()->GenRate(film, fileName);
     };
-    base->OnFreeFilm = [this](const TFilmType* film) { m_panes->FilmFreed(film); };
     base->OnRecycleBinChanged = [this] { m_panes->RecycleBinChanged(); };
 }
 
