@@ -207,8 +207,10 @@ private slots:
         ReadAll(info.DiskInfoModel());
         ReadAll(info.DelFilmsModel());
         QCOMPARE(info.DiskInfoModel().rowCount(), 0);
-        friends.OriginalRadio(1)->setChecked(true);
+        QCOMPARE(Titles(*friends.FriendModel(1)), QStringList{QStringLiteral("Film 0")});
+        friends.FriendModel(1)->SetOriginal(true); // reads every listed film
         QCOMPARE(Titles(*friends.FriendModel(1)), QStringList{QStringLiteral("Original 0")});
+        friends.OriginalRadio(1)->setChecked(true);
         ReadAll(*friends.CollectionModel(1));
         friends.SetBase(nullptr);
 

@@ -482,6 +482,7 @@ private slots:
         CloseActive();
 
         // A restart: the panel comes back docked, shown and ticked.
+        m_form.reset();
         m_form = NewScriptedForm(m_prompts);
         Form().resize(900, 560);
         TViewSendFilmForm* panel = Panes().LentPanel();
@@ -509,6 +510,7 @@ private slots:
         QVERIFY(!item->isChecked());
         // So the base remembers it hidden.
         CloseActive();
+        m_form.reset();
         m_form = NewScriptedForm(m_prompts);
         QVERIFY(Form().OpenBase(file));
         QVERIFY(!Panes().LentPanel()->isVisible());
