@@ -495,6 +495,10 @@ private slots:
         QVERIFY(item->isChecked());
         QCOMPARE(panel->TabSet1()->count(), 1);
         QCOMPARE(panel->FilmsListBox()->model()->rowCount(), 2);
+        // Below the base's window, as it was left.
+        QWidget* baseWindow = Form().BaseWindow(ActiveBase);
+        QVERIFY(baseWindow->mapTo(&Form(), QPoint()).y() + baseWindow->height() <=
+                panel->mapTo(&Form(), QPoint()).y());
         const QString target = qEnvironmentVariable("KINO_SCREENSHOT");
         if (!target.isEmpty()) {
             QVERIFY(QTest::qWaitForWindowExposed(&Form()));

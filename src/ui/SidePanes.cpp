@@ -201,6 +201,25 @@ void TSidePanes::DockWindow(THost::TSettingsWindow window) {
                                                              : TDockZone::Right);
 }
 
+QWidget* TSidePanes::FirstBaseNeighbour(TDockZone& zone) const {
+    const TDockPanel* area = m_form.DockArea();
+    if (!area)
+        return nullptr;
+    // Hidden panes are docked too, and take no room.
+    for (QWidget* pane : {static_cast<QWidget*>(m_comment), static_cast<QWidget*>(m_trash)})
+        if (area->IsDocked(pane) && !pane->isHidden()) {
+            zone = TDockZone::Left;
+            return pane;
+        }
+    for (QWidget* pane : {static_cast<QWidget*>(m_details), static_cast<QWidget*>(m_links),
+                          static_cast<QWidget*>(m_lent)})
+        if (area->IsDocked(pane) && !pane->isHidden()) {
+            zone = TDockZone::Top;
+            return pane;
+        }
+    return nullptr;
+}
+
 void TSidePanes::PlaceWindow(THost::TSettingsWindow window, const QRect& bounds) {
     // Docked panes take their place in the area; the badge floats.
     if (window == THost::swRecycled)

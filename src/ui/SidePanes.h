@@ -4,6 +4,7 @@
 // long as it; their menu items, activation Tags, placements, and letting go
 // of films and bases that are freed.
 #include "base/Host.h"
+#include "ui/controls/DockTree.h"
 
 #include <QObject>
 
@@ -47,6 +48,11 @@ public:
     // The bin changed: list and badge follow.
     void RecycleBinChanged();
     void UpdateDetailsRowHeights(TFilmClass* base);
+
+    // Where the first base window goes when panes were docked before it (a
+    // base's placements restored them): beside the panes docked at the side,
+    // else above those docked below. Null when no pane is docked.
+    QWidget* FirstBaseNeighbour(TDockZone& zone) const;
 
     // Placement from a settings block: shown, docked, or (the badge) moved.
     void ShowWindow(THost::TSettingsWindow window);

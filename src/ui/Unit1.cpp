@@ -750,10 +750,13 @@ TFilmClass* TForm1::AddBase(std::unique_ptr<TFilmClass> base) {
     };
     window->installEventFilter(this);
     // A new base window becomes a tab beside the last base's window, so
-    // bases do not squeeze each other; the first one fills the area.
+    // bases do not squeeze each other; the first one fills the area, or
+    // takes its place beside the panes a restored placement docked first.
     TMyForm* last =
         m_openBases.size() >= 2 ? BaseWindow(m_openBases[m_openBases.size() - 2]) : nullptr;
-    m_dockArea->DockWindow(window, last, last ? TDockZone::Tab : TDockZone::Right);
+    TDockZone zone = last ? TDockZone::Tab : TDockZone::Right;
+    QWidget* target = last ? last : m_panes->FirstBaseNeighbour(zone);
+    m_dockArea->DockWindow(window, target, zone);
 
     TOpenBase entry;
     entry.Base = std::move(base);
