@@ -6,6 +6,7 @@
 #include "base/ConfigClass.h"
 #include "base/DateTime.h"
 #include "base/FilmClass.h"
+#include "base/FilmRelease.h"
 #include "base/FilmTexts.h"
 #include "base/gui/FilmArt.h"
 #include "base/gui/FilmView.h"
@@ -492,12 +493,14 @@ void TestBaseWindow::deleteNeverStoredFreesIt() {
     w.base.AddFilmNode(fresh);
     // Whoever shows the film hears of it while the record still exists.
     bool told = false;
-    w.base.OnFreeFilm = [&](const TFilmType* f) {
-        told = f == fresh;
-        QCOMPARE(f->TranslatedTitles.Get(0), QString("Новый"));
-    };
+    const QMetaObject::Connection heard = QObject::connect(
+        &TFilmRelease::Instance(), &TFilmRelease::FilmsFreed, [&](const TFreedFilms& freed) {
+            told = freed.Base() == &w.base && freed.Contains(fresh) && !freed.WholeBase();
+            QCOMPARE(fresh->TranslatedTitles.Get(0), QString("Новый"));
+        });
     w.tree().FocusRow(w.tree().Model().RowOf(fresh), true);
     w.base.DeleteSelected();
+    QObject::disconnect(heard);
     QVERIFY(told);
     QCOMPARE(w.base.Films.size(), size_t(3));
     QVERIFY(w.base.RecycleBin.empty());

@@ -6,6 +6,7 @@
 #include "base/ConfigClass.h"
 #include "base/FilmActions.h"
 #include "base/FilmClass.h"
+#include "base/FilmRelease.h"
 #include "base/FilmTexts.h"
 
 #include <QtTest>
@@ -255,11 +256,17 @@ private slots:
         }
         f.base.SetModified(false);
         std::vector<const TFilmType*> told;
-        f.base.OnFreeFilm = [&](const TFilmType* film) { told.push_back(film); };
+        const QMetaObject::Connection heard = QObject::connect(
+            &TFilmRelease::Instance(), &TFilmRelease::FilmsFreed, [&](const TFreedFilms& freed) {
+                for (const auto& film : f.base.Films)
+                    if (freed.Contains(film.get()))
+                        told.push_back(film.get());
+            });
         int binEvents = 0;
         f.base.OnRecycleBinChanged = [&] { ++binEvents; };
 
         ReindexBase(f.base);
+        QObject::disconnect(heard);
 
         QCOMPARE(int(told.size()), 3);
         QCOMPARE(binEvents, 1);

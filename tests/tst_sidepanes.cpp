@@ -7,6 +7,8 @@
 #include "base/gui/FilmView.h"
 #include "base/gui/MyForm.h"
 #include "script_prompts.h"
+#include "settings/SendFilms.h"
+#include "settings/Unit17.h"
 #include "stored_films.h"
 #include "ui/ColumnLights.h"
 #include "ui/Details.h"
@@ -17,19 +19,26 @@
 #include "ui/Unit3.h"
 #include "ui/ViewLinks.h"
 #include "ui/controls/AlphaButton.h"
+#include "ui/controls/DockFrame.h"
+#include "ui/controls/DockHandler.h"
 #include "ui/controls/DockPanel.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QListView>
 #include <QPainter>
+#include <QPushButton>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTabBar>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
 #include <QTextDocument>
+#include <QTimer>
 #include <QTreeView>
 
 namespace {
@@ -444,6 +453,109 @@ private slots:
         QVERIFY(shot.save(target));
         m_prompts.Answers = {TModalResult::Yes, TModalResult::No};
         Form().CloseBaseMenuClick();
+    }
+
+    // The lent-films panel is made at start, hidden; its placement goes into
+    // the base's settings and comes back when the base opens after a restart.
+    void lentPanelPlacementSurvivesARestart() {
+        QVERIFY(Panes().LentPanel());
+        QVERIFY(!Panes().LentPanel()->isVisible());
+        Form().resize(900, 560);
+        Form().show();
+        TFilmClass* base = NewBase(3);
+        TOneFriend friendRecord;
+        friendRecord.Id = 1;
+        friendRecord.Name = QStringLiteral("Петя");
+        base->Friends = {friendRecord};
+        base->Films[0]->LentTo = base->Films[2]->LentTo = 1;
+        QAction* item = Form().Command(QStringLiteral("SendFilmsMenuItem"));
+        item->trigger();
+        QVERIFY(Panes().LentPanel()->isVisible());
+        const std::optional<TWindowPlace> place =
+            Form().GetWindowPlacement(THost::swSendFilms, base);
+        QVERIFY(place);
+        QCOMPARE(place->Visible, uint8_t(1));
+        QCOMPARE(place->Docked, uint8_t(1));
+        const QString file = m_settingsDir.filePath(QStringLiteral("lent.mvk"));
+        m_prompts.Files = {file};
+        Form().SaveAsBaseMenuItemClick();
+        CloseActive();
+
+        // A restart: the panel comes back docked, shown and ticked.
+        m_form.reset();
+        m_form = NewScriptedForm(m_prompts);
+        Form().resize(900, 560);
+        TViewSendFilmForm* panel = Panes().LentPanel();
+        item = Form().Command(QStringLiteral("SendFilmsMenuItem"));
+        QVERIFY(!item->isChecked());
+        QVERIFY(Form().OpenBase(file));
+        QVERIFY(Form().isVisible());
+        QVERIFY(panel->isVisible());
+        QVERIFY(Form().DockArea()->IsDocked(panel));
+        QVERIFY(item->isChecked());
+        QCOMPARE(panel->TabSet1()->count(), 1);
+        QCOMPARE(panel->FilmsListBox()->model()->rowCount(), 2);
+        // Below the base's window, as it was left.
+        QWidget* baseWindow = Form().BaseWindow(ActiveBase);
+        QVERIFY(baseWindow->mapTo(&Form(), QPoint()).y() + baseWindow->height() <=
+                panel->mapTo(&Form(), QPoint()).y());
+        const QString target = qEnvironmentVariable("KINO_SCREENSHOT");
+        if (!target.isEmpty()) {
+            QVERIFY(QTest::qWaitForWindowExposed(&Form()));
+            QTest::qWait(200);
+            QVERIFY(Form().grab().save(target));
+        }
+
+        // The dock caption's close box hides it and unticks the item.
+        auto* grabber = panel->parentWidget()->findChild<TDockGrabber*>();
+        QVERIFY(grabber);
+        QTest::mouseClick(grabber, Qt::LeftButton, {}, grabber->CloseRect().center());
+        QVERIFY(!panel->isVisible());
+        QVERIFY(!item->isChecked());
+        // So the base remembers it hidden.
+        CloseActive();
+        m_form.reset();
+        m_form = NewScriptedForm(m_prompts);
+        QVERIFY(Form().OpenBase(file));
+        QVERIFY(!Panes().LentPanel()->isVisible());
+        QVERIFY(!Form().Command(QStringLiteral("SendFilmsMenuItem"))->isChecked());
+        // Floating, its own close box unticks it too.
+        item = Form().Command(QStringLiteral("SendFilmsMenuItem"));
+        item->trigger();
+        panel = Panes().LentPanel();
+        QVERIFY(item->isChecked());
+        if (TDockHandler* docking = TDockHandler::Instance())
+            docking->FloatWindow(panel, QPoint(40, 40));
+        QVERIFY(panel->window()->close());
+        QVERIFY(!item->isChecked());
+        CloseActive();
+    }
+
+    // OK of the settings dialog: every pane's caption follows the gradient
+    // switch at once, active or not.
+    void gradientSwitchReachesEveryPane() {
+        NewBase(1);
+        Form().show();
+        const QList<TPaneWindow*> panes = {Panes().CommentForm(), Panes().DetailsForm(),
+                                           Panes().ViewLinksForm(), Panes().TrashForm(),
+                                           Panes().LentPanel()};
+        for (TPaneWindow* pane : panes)
+            QCOMPARE(pane->Tag(), 1);
+        Panes().DetailsForm()->FormActivate();
+        QCOMPARE(Panes().DetailsForm()->Tag(), 2);
+        for (bool gradient : {false, true}) {
+            QTimer::singleShot(0, this, [this, gradient] {
+                TSetupForm& dialog = Form().SetupForm();
+                dialog.GradientCheckBox()->setChecked(gradient);
+                dialog.findChild<QPushButton*>(QStringLiteral("OKButton"))->click();
+            });
+            Form().Command(QStringLiteral("SetupMenuItem"))->trigger();
+            QCOMPARE(ActiveBase->UseGradient != 0, gradient);
+            for (TPaneWindow* pane : panes)
+                QCOMPARE(pane->Tag(),
+                         pane == Panes().DetailsForm() ? (gradient ? 2 : 4) : (gradient ? 1 : 3));
+        }
+        CloseActive();
     }
 
     void activationTags() {

@@ -2,6 +2,7 @@
 
 #include "base/Errors.h"
 #include "base/FilmClass.h"
+#include "base/FilmRelease.h"
 #include "base/FilmTexts.h"
 
 #include <algorithm>
@@ -100,7 +101,9 @@ TFilmType* RestoreFirstSelectedFilm(TFilmClass& base) {
     return film;
 }
 
-void ReindexBase(TFilmClass& base) {
+bool ReindexBase(TFilmClass& base) {
+    if (!MayFreeFilms())
+        return false;
     THost& host = base.Host();
     const int count = int(base.RecycleBin.size());
     host.SetProgressMax(count);
@@ -138,9 +141,8 @@ void ReindexBase(TFilmClass& base) {
         if (tree.View)
             tree.View->EndUpdate();
     }
-    if (base.OnFreeFilm)
-        for (const TFilmType* film : base.RecycleBin)
-            base.OnFreeFilm(film);
+    if (!bin.empty())
+        TFilmRelease::Instance().Announce(TFreedFilms(&base, bin));
     base.RecycleBin.clear();
     // A film recycled in this session left the index then, and the reader
     // lists no recycled film; the index must still never point at a freed one.
@@ -169,6 +171,7 @@ void ReindexBase(TFilmClass& base) {
         base.OnRecycleBinChanged();
     if (!rows.empty())
         host.SetStatusText(2, tree.SelectionStatusText());
+    return true;
 }
 
 void SetShowDeleted(TFilmClass& base, bool show) {

@@ -23,10 +23,11 @@ TFilmType* CopyFirstSelectedFilm(TFilmClass& base);
 // Null when nothing is selected.
 TFilmType* RestoreFirstSelectedFilm(TFilmClass& base);
 
-// Frees every film of the recycle bin: each leaves the tree, the panes
-// (OnFreeFilm) and the bin first; the next save rewrites the whole file.
-// Progress goes through the host.
-void ReindexBase(TFilmClass& base);
+// Frees every film of the recycle bin: each leaves the tree and the bin, and
+// every other holder hears of it (TFilmRelease), first; the next save
+// rewrites the whole file. Progress goes through the host. False, with
+// nothing done, while films may not be freed (a comparison runs).
+bool ReindexBase(TFilmClass& base);
 
 // The show-deleted switch: films of the recycle bin shown in the tree or
 // not; the filter is applied again (it may raise EConvertError: the switch

@@ -1,4 +1,5 @@
 #include "FilmClass.h"
+#include "base/FilmRelease.h"
 
 #include <QFileInfo>
 
@@ -30,6 +31,8 @@ TFilmClass::TFilmClass(const QString& FileName, bool ReadSettings, const QString
 
 TFilmClass::~TFilmClass() {
     DetachPartners();
+    // Whatever was not let go of at the close goes now.
+    TFilmRelease::Instance().Announce(TFreedFilms(this));
 }
 
 void TFilmClass::SetModified(bool Value) {

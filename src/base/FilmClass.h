@@ -138,8 +138,6 @@ public:
     // The partner bases of the film transfer mode (not owned).
     TFilmClass* SendTo = nullptr;
     TFilmClass* SendFrom = nullptr;
-    // Told before a film record of the base is freed: nothing may keep it.
-    std::function<void(const TFilmType*)> OnFreeFilm;
     // Films went into the recycle bin (its window and badge refresh).
     std::function<void()> OnRecycleBinChanged;
 
@@ -164,7 +162,8 @@ public:
     void DeleteSelected();
     void RecycleFilm(int Node);
     void RecycleFilm(TFilmType* Film);
-    // Takes the film out of every list and frees it.
+    // Takes the film out of every list and frees it. Films about to be freed
+    // are announced (TFilmRelease) first, so that nothing keeps them.
     void FreeFilmRecord(TFilmType* Film);
     void CloseBase();
     void FreeAll();
@@ -185,6 +184,8 @@ private:
 
     THost* m_host;
     TPrompts* m_prompts;
+    // The films DeleteSelected announced together before freeing them.
+    const class TFreedFilms* m_announced = nullptr;
     bool m_modified = false;
     FileLayer::TFileStamp m_fileStamp;
     // The expression whose films the tree shows and the item it came from.

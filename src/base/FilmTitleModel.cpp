@@ -1,6 +1,7 @@
 #include "base/FilmTitleModel.h"
 
 #include "base/FilmModel.h"
+#include "base/FilmRelease.h"
 #include "base/FriendsWork.h"
 
 #include <QCollatorSortKey>
@@ -50,6 +51,28 @@ void TFilmTitleModel::Clear() {
     m_films.clear();
     m_titles.clear();
     endResetModel();
+}
+
+bool TFilmTitleModel::ForgetFilms(const TFreedFilms& freed) {
+    std::vector<size_t> kept;
+    for (size_t i = 0; i < m_films.size(); ++i)
+        if (!freed.Contains(m_films[i]))
+            kept.push_back(i);
+    if (kept.size() == m_films.size())
+        return false;
+    beginResetModel();
+    std::vector<TFilmType*> films;
+    QStringList titles;
+    films.reserve(kept.size());
+    titles.reserve(qsizetype(kept.size()));
+    for (size_t i : kept) {
+        films.push_back(m_films[i]);
+        titles.push_back(m_titles[qsizetype(i)]);
+    }
+    m_films = std::move(films);
+    m_titles = std::move(titles);
+    endResetModel();
+    return true;
 }
 
 int TFilmTitleModel::rowCount(const QModelIndex& parent) const {

@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <vector>
 
+class TFreedFilms;
+
 class TFilmTitleModel : public QAbstractListModel {
     Q_OBJECT
 public:
@@ -18,6 +20,8 @@ public:
     // Shows the other kind of title, keeping the rows in place.
     void SetOriginal(bool original);
     void Clear();
+    // Drops the rows of films about to be freed; true when any went.
+    bool ForgetFilms(const TFreedFilms& freed);
     bool Original() const { return m_original; }
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;

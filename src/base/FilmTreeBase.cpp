@@ -5,6 +5,7 @@
 #include "base/Errors.h"
 #include "base/FilmClass.h"
 #include "base/FilmCompare.h"
+#include "base/FilmRelease.h"
 #include "base/FilmTexts.h"
 #include "base/MyUtils.h"
 
@@ -221,8 +222,8 @@ void TFilmClass::FreeFilmRecord(TFilmType* Film) {
     if (!Film)
         return;
     // Everything that shows the film lets go of it first.
-    if (OnFreeFilm)
-        OnFreeFilm(Film);
+    if (!m_announced || !m_announced->Contains(Film))
+        TFilmRelease::Instance().Announce(TFreedFilms(this, std::vector<const TFilmType*>{Film}));
     Tree->ForgetFilm(Film);
     std::erase(RecycleBin, Film);
     auto it = std::find_if(Films.begin(), Films.end(),
@@ -259,7 +260,8 @@ void TFilmClass::RecycleFilm(int Node) {
 }
 
 void TFilmClass::DeleteSelected() {
-    if (Tree->NodeCount() == 0)
+    // A film never saved is freed here: not while films are being read.
+    if (Tree->NodeCount() == 0 || !MayFreeFilms())
         return;
     const std::vector<int> rows = Tree->SelectedRows();
     const QString question =
@@ -276,6 +278,20 @@ void TFilmClass::DeleteSelected() {
     std::vector<TFilmType*> films;
     for (int row : rows)
         films.push_back(Tree->FilmAt(row));
+
+    // The films never saved go together: one notice for them all.
+    std::vector<const TFilmType*> freed;
+    for (const TFilmType* film : films)
+        if (!film->IsStored())
+            freed.push_back(film);
+    const TFreedFilms announced(this, freed);
+    if (!freed.empty())
+        TFilmRelease::Instance().Announce(announced);
+    m_announced = &announced;
+    struct TForget {
+        const TFreedFilms*& Announced;
+        ~TForget() { Announced = nullptr; }
+    } forget{m_announced};
 
     TTreeUpdate update(*Tree);
     std::vector<const TFilmType*> kept; // recycled records whose nodes go
@@ -341,9 +357,7 @@ void TFilmClass::CopyFilmsFrom() {
 }
 
 void TFilmClass::FreeAll() {
-    if (OnFreeFilm)
-        for (const auto& film : Films)
-            OnFreeFilm(film.get());
+    TFilmRelease::Instance().Announce(TFreedFilms(this));
     Tree->ClearAnchor();
     Tree->SearchMatch = Tree->PrevMatch = -1;
     Tree->Model().Clear();

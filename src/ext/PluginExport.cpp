@@ -3,12 +3,14 @@
 #include "base/Description.h"
 #include "base/Errors.h"
 #include "base/FilmClass.h"
+#include "base/FilmRelease.h"
 #include "base/Win1251.h"
 #include "base/ZCodec.h"
 #include "ext/PluginTypes.h"
 #include "ext/PluginView.h"
 
 #include <QFile>
+#include <optional>
 
 namespace {
 
@@ -41,14 +43,19 @@ TExportResult RunExport(TFilmClass& base, const TPluginFunctions& plugin,
     if (plugin.Direct_Send_Open(TextOrNull(fileName), count) != 0)
         return result;
     result.Opened = true;
+    // The films stay (the progress lets the message loop run), and the view
+    // of the base stays valid until the plug-in's close has run: both are
+    // made before the closer, so they go after it.
+    const TFilmHold hold;
+    std::optional<TPluginBaseView> view;
     // Whatever happens below, an accepted open is closed.
     struct TCloser {
         const TPluginFunctions& Plugin;
         ~TCloser() { Plugin.Direct_Send_Close(); }
     } closer{plugin};
 
-    const TPluginBaseView view(base);
-    plugin.Direct_Set_Base_Info(view.Films(), view.DiskIndex());
+    view.emplace(base);
+    plugin.Direct_Set_Base_Info(view->Films(), view->DiskIndex());
     if (plugin.Add_Quality_String) {
         for (const QString& quality : base.Qualities) {
             const QByteArray name = Win1251::Encode(quality);
@@ -61,7 +68,7 @@ TExportResult RunExport(TFilmClass& base, const TPluginFunctions& plugin,
         TFilmType* film = request.Films[size_t(i)];
         if (!film)
             continue;
-        const kv_film* cfilm = view.Film(film);
+        const kv_film* cfilm = view->Film(film);
         if (!cfilm)
             continue;
         QByteArray description;

@@ -1,6 +1,7 @@
 #include "settings/SendFilms.h"
 
 #include "base/FilmClass.h"
+#include "base/FilmRelease.h"
 #include "base/FilmTitleModel.h"
 #include "base/FriendsWork.h"
 
@@ -12,6 +13,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
+#include <QTimer>
 
 QPoint SnapToWindow(const QRect& main, const QRect& panel) {
     const int left = main.left();
@@ -33,7 +35,8 @@ QPoint SnapToWindow(const QRect& main, const QRect& panel) {
     return {x, y};
 }
 
-TViewSendFilmForm::TViewSendFilmForm(QWidget* parent) : QWidget(parent, Qt::Window) {
+TViewSendFilmForm::TViewSendFilmForm(QWidget* parent) : TPaneWindow(parent) {
+    setWindowFlags(Qt::Window);
     setObjectName(QStringLiteral("ViewSendFilmForm"));
     setWindowTitle(QStringLiteral("Отданные фильмы"));
     auto* layout = new QVBoxLayout(this);
@@ -81,6 +84,8 @@ TViewSendFilmForm::TViewSendFilmForm(QWidget* parent) : QWidget(parent, Qt::Wind
     });
     EnableControls(false);
     resize(320, 360);
+    connect(&TFilmRelease::Instance(), &TFilmRelease::FilmsFreed, this,
+            &TViewSendFilmForm::FilmsFreed);
 }
 
 TViewSendFilmForm::~TViewSendFilmForm() = default;
@@ -99,6 +104,7 @@ void TViewSendFilmForm::Clear() {
     m_group->setTitle(QString());
     setWindowTitle(QStringLiteral("Отданные фильмы"));
     EnableControls(false);
+    m_shown = nullptr;
 }
 
 void TViewSendFilmForm::RefreshFriendTabs() {
@@ -119,13 +125,15 @@ void TViewSendFilmForm::RefreshFriendTabs() {
         }
         m_tabs->setCurrentIndex(0);
     }
+    m_shown = base;
     EnableControls(true);
     ShowFriendFilms(0);
 }
 
 void TViewSendFilmForm::ShowFriendFilms(int tab) {
     TFilmClass* base = ActiveBase ? ActiveBase() : nullptr;
-    if (tab < 0 || tab >= m_tabs->count() || !base)
+    // A tab holds a friend id of the base the tabs were made from.
+    if (tab < 0 || tab >= m_tabs->count() || !base || base != m_shown)
         return;
     const int32_t id = m_tabs->tabData(tab).toInt();
     TLentCounts counts = CountLentFilms(base->Films, id);
@@ -140,7 +148,8 @@ void TViewSendFilmForm::RefreshIfChanged() {
         Clear();
         return;
     }
-    if (base != m_lastBase || int(base->Friends.size()) != m_lastFriends) {
+    // The tabs may show another base, or none, whatever was remembered.
+    if (base != m_lastBase || base != m_shown || int(base->Friends.size()) != m_lastFriends) {
         RefreshFriendTabs();
         return;
     }
@@ -154,10 +163,28 @@ void TViewSendFilmForm::ForgetBase(const TFilmClass* base) {
         m_lastTab = -1;
         m_lastFriends = 0;
     }
-    Clear();
+    if (m_shown == base)
+        Clear();
+}
+
+void TViewSendFilmForm::FilmsFreed(const TFreedFilms& freed) {
+    if (freed.WholeBase()) {
+        ForgetBase(freed.Base());
+        return;
+    }
+    if (freed.Base() != m_shown)
+        return;
+    m_model->ForgetFilms(freed);
+    // The counts are taken again once the films are gone.
+    QTimer::singleShot(0, this, [this] {
+        TFilmClass* base = ActiveBase ? ActiveBase() : nullptr;
+        if (base && base == m_shown)
+            ShowFriendFilms(m_tabs->currentIndex());
+    });
 }
 
 void TViewSendFilmForm::FormDeactivate() {
+    TPaneWindow::FormDeactivate();
     TFilmClass* base = ActiveBase ? ActiveBase() : nullptr;
     m_lastBase = base;
     m_lastTab = base ? m_tabs->currentIndex() : 0;
@@ -167,11 +194,11 @@ void TViewSendFilmForm::FormDeactivate() {
 void TViewSendFilmForm::changeEvent(QEvent* event) {
     if (event->type() == QEvent::ActivationChange && !isActiveWindow())
         FormDeactivate();
-    QWidget::changeEvent(event);
+    TPaneWindow::changeEvent(event);
 }
 
 void TViewSendFilmForm::moveEvent(QMoveEvent* event) {
-    QWidget::moveEvent(event);
+    TPaneWindow::moveEvent(event);
     // Only a floating panel snaps: docked, its place is the dock area's.
     QWidget* main = MainWindow.data();
     if (m_snapping || !isWindow() || !main || main == this)

@@ -3,8 +3,9 @@
 // base, the films lent to the selected friend, and the counts of films and
 // disks lent. It floats (with its own taskbar entry) or docks into the main
 // window; it changes nothing itself.
+#include "ui/PaneWindow.h"
+
 #include <QPointer>
-#include <QWidget>
 #include <functional>
 
 class QGroupBox;
@@ -14,8 +15,9 @@ class QRadioButton;
 class QTabBar;
 class TFilmClass;
 class TFilmTitleModel;
+class TFreedFilms;
 
-class TViewSendFilmForm : public QWidget {
+class TViewSendFilmForm : public TPaneWindow {
     Q_OBJECT
 public:
     explicit TViewSendFilmForm(QWidget* parent = nullptr);
@@ -33,13 +35,20 @@ public:
     // A base window was activated: rebuild only what changed.
     void RefreshIfChanged();
     void ShowFriendFilms(int tab);
-    // The base is closing: nothing of it may be reached any more.
+    // The base is closing: nothing of it may be reached any more. The
+    // panel showing another base keeps it.
     void ForgetBase(const TFilmClass* base);
+    // Films are about to be freed: their lines go, the counts follow later.
+    void FilmsFreed(const TFreedFilms& freed);
+    // Remembers the active base, its tab and number of friends; Tag 1 or 3.
+    void FormDeactivate() override;
 
     QTabBar* TabSet1() const { return m_tabs; }
     QGroupBox* GroupBox1() const { return m_group; }
     QListView* FilmsListBox() const { return m_list; }
     TFilmClass* RememberedBase() const { return m_lastBase; }
+    // The base whose friends the tabs show; null when they show none.
+    TFilmClass* ShownBase() const { return m_shown; }
     QRadioButton* OriginalRadio() const { return m_original; }
     QPushButton* FriendsButton() const { return m_friends; }
 
@@ -50,7 +59,6 @@ protected:
 private:
     void EnableControls(bool on);
     void Clear();
-    void FormDeactivate();
 
     QTabBar* m_tabs;
     QGroupBox* m_group;
@@ -60,6 +68,7 @@ private:
     QRadioButton* m_second;
     QPushButton* m_friends;
 
+    TFilmClass* m_shown = nullptr;
     TFilmClass* m_lastBase = nullptr;
     int m_lastTab = -1;
     int m_lastFriends = 0;

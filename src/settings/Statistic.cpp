@@ -1,6 +1,7 @@
 #include "settings/Statistic.h"
 
 #include "base/FilmClass.h"
+#include "base/FilmRelease.h"
 #include "base/MyUtils.h"
 #include "base/gui/WidgetPrompts.h"
 #include "ui/Unit1.h"
@@ -139,6 +140,8 @@ TStatisticForm::TStatisticForm(QWidget* parent, TPrompts* prompts)
     setObjectName(QStringLiteral("StatisticForm"));
     setWindowTitle(QStringLiteral("Информация о базе"));
     setModal(true);
+    connect(&TFilmRelease::Instance(), &TFilmRelease::FilmsFreed, this,
+            &TStatisticForm::FilmsFreed);
     InputQuery = [this](const QString& caption, const QString& prompt) -> std::optional<QString> {
         bool ok = false;
         const QString text =
@@ -383,6 +386,13 @@ void TStatisticForm::FormActivate() {
                    AbbreviateMiddle(base->FileName, 25, 5, QStringLiteral(".")));
     FillDiskGrid();
     FillFragmentation();
+    // The disk list shows the selected number of this base, as it is now.
+    const QModelIndex cell = m_grid->currentIndex();
+    if (cell.isValid())
+        NumGridSelectCell(cell.column(), cell.row());
+    else
+        m_diskModel->Clear();
+    m_filled = base;
     m_pages->setCurrentIndex(std::clamp(Mode, 0, 2));
     if (Mode == 1)
         m_grid->setFocus();
@@ -406,6 +416,19 @@ void TStatisticForm::FillDiskGrid() {
                 m_gridModel->index(current.row(), std::min(current.column(), ColCount - 1)));
     }
     m_numbersGroup->setTitle(DiskUsageCaption(base ? base->DiskIndex : none));
+    m_filled = base;
+}
+
+void TStatisticForm::FilmsFreed(const TFreedFilms& freed) {
+    if (freed.Base() != m_filled)
+        return;
+    // Everything here is cheap to fill again and is filled at the next opening.
+    m_diskModel->Clear();
+    m_delModel->Clear();
+    m_cells.clear();
+    m_gridModel->Reset();
+    if (freed.WholeBase())
+        m_filled = nullptr;
 }
 
 int32_t TStatisticForm::CellNumber(int column, int row) const {
@@ -424,12 +447,14 @@ void TStatisticForm::NumGridSelectCell(int column, int row) {
         return;
     }
     m_diskModel->SetFilms(entry->Films, base->Boxes);
+    m_filled = base;
 }
 
 void TStatisticForm::FillFragmentation() {
     TFilmClass* base = ActiveBase;
     const TFragmentationInfo info = FragmentationStats(base ? &base->Films : nullptr);
     m_delModel->SetFilms(info.DeletedFilms, base ? base->Boxes : QStringList());
+    m_filled = base;
     const TFragmentationTexts texts = FragmentationTexts(info);
     m_labels[0]->setText(texts.TotalFilms);
     m_labels[1]->setText(texts.DeletedFilms);

@@ -24,6 +24,8 @@ class QTableView;
 class QTreeView;
 class TPrompts;
 class TDiskGridModel;
+class TFilmClass;
+class TFreedFilms;
 
 class TStatisticForm : public QDialog {
     Q_OBJECT
@@ -43,8 +45,11 @@ public:
     // The colour dialog of the colour panels; an invalid colour: Cancel.
     std::function<QColor(const QColor& current)> ChooseColor;
 
-    // Rebuilds the pages from the active base (also run when shown).
+    // Rebuilds the pages from the active base (also run when shown), the
+    // list of the selected disk number included.
     void FormActivate();
+    // Films of a base are about to be freed: the lists of that base go.
+    void FilmsFreed(const TFreedFilms& freed);
     void FillDiskGrid();
     void FillFragmentation();
     void NumGridSelectCell(int column, int row);
@@ -107,6 +112,8 @@ private:
     QPushButton* m_close = nullptr;
     QMenu* m_menu = nullptr;
     std::vector<TDiskGridCell> m_cells;
+    // The base the grid and lists were filled from.
+    const TFilmClass* m_filled = nullptr;
 };
 
 // The base information window of the program (null until the main window

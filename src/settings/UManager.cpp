@@ -2,6 +2,7 @@
 
 #include "base/CFGWorks.h"
 #include "base/FilmClass.h"
+#include "base/FilmRelease.h"
 #include "base/FilmTitleModel.h"
 #include "base/PlatformUtils.h"
 #include "base/Win1251.h"
@@ -152,6 +153,18 @@ TUManagerForm::TUManagerForm(QWidget* parent)
         return true;
     };
     OpenUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+    // The film lists let go of films being freed; a base that goes leaves.
+    connect(&TFilmRelease::Instance(), &TFilmRelease::FilmsFreed, this,
+            [this](const TFreedFilms& freed) {
+                if (freed.Base() != m_base)
+                    return;
+                for (TPage& page : m_filmPages)
+                    for (TFilmTitleModel* model : {page.FriendModel, page.CollectionModel})
+                        if (model && model->ForgetFilms(freed))
+                            page.Position = page.Marked = -1;
+                if (freed.WholeBase())
+                    m_base = nullptr;
+            });
 
     auto* layout = new QVBoxLayout(this);
     auto* menu = new QMenuBar(this);

@@ -378,6 +378,8 @@ void TSetupForm::ApplyToWindows(bool filterChanged) {
     TMyForm* window = TMyForm::FormOf(&base);
     if (window)
         window->SetTag(GradientCaptionTag(window->Tag(), base.UseGradient != 0));
+    if (OnGradientStored)
+        OnGradientStored(base);
     if (OnColumnsStored)
         OnColumnsStored(base);
     else if (window)

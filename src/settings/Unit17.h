@@ -137,6 +137,8 @@ public:
     // columns go to the base's window directly.
     std::function<void(TFilmClass&)> OnColumnsStored;
     std::function<void(TFilmClass&)> OnDetailColorsStored;
+    // The gradient switch was stored: the panes' captions follow it.
+    std::function<void(TFilmClass&)> OnGradientStored;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -6,6 +6,7 @@
 #include "base/Config.h"
 #include "base/Errors.h"
 #include "base/FilmClass.h"
+#include "base/FilmRelease.h"
 #include "base/FilmTexts.h"
 #include "base/FilmTree.h"
 #include "base/GenresWork.h"
@@ -291,13 +292,13 @@ void TForm1::EndBase(TFilmClass* base) {
     if (ActiveBase == base)
         ActiveBase = nullptr;
     TransferBaseEnding(base);
-    // Nothing may show the films of a base that goes.
-    m_panes->BaseGone(base);
+    // Nothing may show the films of a base that goes: every holder hears it
+    // (also of a base whose films were not freed by its close).
+    TFilmRelease::Instance().Announce(TFreedFilms(base));
     if (m_openBases.empty()) {
         RefreshLedsAndMarks();
         m_panes->RecycleBinChanged();
     }
-    ForgetLentPanelBase(base);
     TOpenBase entry = std::move(it->second);
     m_owned.erase(it);
     if (entry.Window) {

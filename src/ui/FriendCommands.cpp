@@ -4,9 +4,8 @@
 #include "base/FilmClass.h"
 #include "settings/SendFilms.h"
 #include "settings/UManager.h"
+#include "ui/SidePanes.h"
 #include "ui/Unit1.h"
-#include "ui/controls/DockHandler.h"
-#include "ui/controls/DockPanel.h"
 
 #include <QAction>
 #include <QPointer>
@@ -69,22 +68,7 @@ void TForm1::ManageFriendButtonClick() {
 }
 
 void TForm1::SendFilmsMenuItemClick() {
-    QAction* item = Command(QStringLiteral("SendFilmsMenuItem"));
-    TViewSendFilmForm& panel = SendFilmsPanel();
-    if (!item->isChecked()) {
-        if (m_dockArea->IsDocked(&panel))
-            m_dockArea->CloseWindow(&panel);
-        else
-            panel.hide();
-        return;
-    }
-    panel.RefreshFriendTabs();
-    // The first showing docks it below the bases; later it comes back where
-    // the user left it, docked or floating.
-    const TDockHandler* handler = TDockHandler::Instance();
-    if (!m_dockArea->IsDocked(&panel) && !(handler && handler->IsFloating(&panel)))
-        m_dockArea->DockWindow(&panel, nullptr, TDockZone::Bottom);
-    panel.show();
+    m_panes->LentMenuItemClick(Command(QStringLiteral("SendFilmsMenuItem"))->isChecked());
 }
 
 void TForm1::RefreshLentPanel(bool onlyChanged) {
@@ -95,9 +79,4 @@ void TForm1::RefreshLentPanel(bool onlyChanged) {
         holder->Panel->RefreshIfChanged();
     else
         holder->Panel->RefreshFriendTabs();
-}
-
-void TForm1::ForgetLentPanelBase(TFilmClass* base) {
-    if (TLentPanelHolder* holder = HolderOf(*this); holder && holder->Panel)
-        holder->Panel->ForgetBase(base);
 }

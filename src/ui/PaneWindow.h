@@ -13,8 +13,8 @@ public:
 
     int Tag() const { return property("Tag").toInt(); }
     // Activated: 2 (no base or gradient captions) or 4; deactivated: 1 or 3.
-    void FormActivate();
-    void FormDeactivate();
+    virtual void FormActivate();
+    virtual void FormDeactivate();
 
     // The main window the floating pane snaps to (not owned).
     QPointer<QWidget> MainForm;

@@ -1,6 +1,7 @@
 // The main window's settings command: the settings dialog of the active
 // base, made once, and the page it remembers across bases.
 #include "settings/Unit17.h"
+#include "ui/SidePanes.h"
 #include "ui/Unit1.h"
 
 namespace {
@@ -16,6 +17,7 @@ TSetupForm& SetupFormOf(TForm1& form) {
     dialog->OnDetailColorsStored = [&form](TFilmClass& base) {
         form.UpdateDetailsRowHeights(&base);
     };
+    dialog->OnGradientStored = [&form](TFilmClass& base) { form.Panes().FollowGradient(&base); };
     return *dialog;
 }
 

@@ -1,7 +1,9 @@
 #include "ui/SidePanes.h"
 
 #include "base/FilmClass.h"
+#include "base/FilmRelease.h"
 #include "base/MyUtils.h"
+#include "settings/SendFilms.h"
 #include "ui/Details.h"
 #include "ui/Recycled.h"
 #include "ui/Trash.h"
@@ -54,6 +56,9 @@ TSidePanes::TSidePanes(TForm1& form) : QObject(&form), m_form(form) {
     m_recycled->hide();
     m_recycled->OnRepaintHost = repaint;
     m_recycled->OnToggleTrash = [this] { OpenTrashMenuItemClick(); };
+    m_lent = &form.SendFilmsPanel();
+    m_lent->hide();
+    m_lent->OnRepaintHost = repaint;
 
     const struct {
         const char* Name;
@@ -78,6 +83,7 @@ TSidePanes::TSidePanes(TForm1& form) : QObject(&form), m_form(form) {
     FollowMenu("DetailsMenuItem", m_details);
     FollowMenu("LinksMenuItem", m_links);
     FollowMenu("OpenTrashMenuItem", m_trash);
+    FollowMenu("SendFilmsMenuItem", m_lent);
     connect(m_recycled, &TRecycledForm::VisibilityChanged,
             form.Command(QStringLiteral("RecycledMenuItem")), &QAction::setChecked);
 
@@ -88,6 +94,7 @@ TSidePanes::TSidePanes(TForm1& form) : QObject(&form), m_form(form) {
                 m_details->FormEndDock();
         });
     m_trash->RefreshList();
+    connect(&TFilmRelease::Instance(), &TFilmRelease::FilmsFreed, this, &TSidePanes::FilmsFreed);
 }
 
 void TSidePanes::FollowMenu(const char* item, TPaneWindow* pane) {
@@ -105,6 +112,8 @@ QWidget* TSidePanes::WindowFor(THost::TSettingsWindow window) const {
         return m_recycled;
     case THost::swDetails:
         return m_details;
+    case THost::swSendFilms:
+        return m_lent;
     default:
         return nullptr;
     }
@@ -121,12 +130,19 @@ void TSidePanes::FocusChanged(QWidget* old, QWidget* now) {
         to->FormActivate();
 }
 
-void TSidePanes::BaseActivated(TFilmClass* base) {
+void TSidePanes::FollowGradient(const TFilmClass* base) {
     const bool gradient = !base || base->UseGradient != 0;
     for (TPaneWindow* pane :
          {static_cast<TPaneWindow*>(m_details), static_cast<TPaneWindow*>(m_comment),
-          static_cast<TPaneWindow*>(m_trash)})
+          static_cast<TPaneWindow*>(m_links), static_cast<TPaneWindow*>(m_trash),
+          static_cast<TPaneWindow*>(m_lent)})
         pane->setProperty("Tag", GradientCaptionTag(pane->Tag(), gradient));
+    if (TDockPanel* area = m_form.DockArea())
+        area->update();
+}
+
+void TSidePanes::BaseActivated(TFilmClass* base) {
+    FollowGradient(base);
     RecycleBinChanged();
     if (base) {
         m_details->SetRowCaptions(*base);
@@ -134,18 +150,13 @@ void TSidePanes::BaseActivated(TFilmClass* base) {
     }
 }
 
-void TSidePanes::BaseGone(const TFilmClass* base) {
-    if (m_comment->ShownBase() == base)
-        m_comment->ClearPanes();
-    m_trash->BaseGone(base);
-}
-
-void TSidePanes::FilmFreed(const TFilmType* film) {
-    if (m_comment->ShownFilm() == film)
+void TSidePanes::FilmsFreed(const TFreedFilms& freed) {
+    if ((freed.WholeBase() && m_comment->ShownBase() == freed.Base()) ||
+        freed.Contains(m_comment->ShownFilm()))
         m_comment->ClearPanes();
     else
-        m_links->Model().ForgetFilm(film);
-    m_trash->FilmFreed(film);
+        m_links->Model().ForgetFilms(freed);
+    m_trash->FilmsFreed(freed);
 }
 
 void TSidePanes::RecycleBinChanged() {
@@ -167,6 +178,9 @@ void TSidePanes::ShowPane(TPaneWindow* pane, bool visible) {
             area->DockWindow(pane, nullptr,
                              pane == m_comment || pane == m_trash ? TDockZone::Right
                                                                   : TDockZone::Bottom);
+        // The lent-films panel shows the active base as it is now.
+        if (pane == m_lent)
+            m_lent->RefreshFriendTabs();
     }
     pane->setVisible(visible);
 }
@@ -182,7 +196,28 @@ void TSidePanes::DockWindow(THost::TSettingsWindow window) {
     auto* pane = qobject_cast<TPaneWindow*>(WindowFor(window));
     TDockPanel* area = m_form.DockArea();
     if (pane && area && !area->IsDocked(pane))
-        area->DockWindow(pane, nullptr, pane == m_details ? TDockZone::Bottom : TDockZone::Right);
+        area->DockWindow(pane, nullptr,
+                         pane == m_details || pane == m_lent ? TDockZone::Bottom
+                                                             : TDockZone::Right);
+}
+
+QWidget* TSidePanes::FirstBaseNeighbour(TDockZone& zone) const {
+    const TDockPanel* area = m_form.DockArea();
+    if (!area)
+        return nullptr;
+    // Hidden panes are docked too, and take no room.
+    for (QWidget* pane : {static_cast<QWidget*>(m_comment), static_cast<QWidget*>(m_trash)})
+        if (area->IsDocked(pane) && !pane->isHidden()) {
+            zone = TDockZone::Left;
+            return pane;
+        }
+    for (QWidget* pane : {static_cast<QWidget*>(m_details), static_cast<QWidget*>(m_links),
+                          static_cast<QWidget*>(m_lent)})
+        if (area->IsDocked(pane) && !pane->isHidden()) {
+            zone = TDockZone::Top;
+            return pane;
+        }
+    return nullptr;
 }
 
 void TSidePanes::PlaceWindow(THost::TSettingsWindow window, const QRect& bounds) {
@@ -209,6 +244,10 @@ void TSidePanes::RecycledMenuItemClick(bool checked) {
 
 void TSidePanes::OpenTrashMenuItemClick() {
     ShowPane(m_trash, !m_trash->isVisible());
+}
+
+void TSidePanes::LentMenuItemClick(bool checked) {
+    ShowPane(m_lent, checked);
 }
 
 void TForm1::UpdateDetailsRowHeights(TFilmClass* base) {

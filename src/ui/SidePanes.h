@@ -4,6 +4,7 @@
 // long as it; their menu items, activation Tags, placements, and letting go
 // of films and bases that are freed.
 #include "base/Host.h"
+#include "ui/controls/DockTree.h"
 
 #include <QObject>
 
@@ -16,6 +17,8 @@ class TPaneWindow;
 class TRecycledForm;
 class TTrashForm;
 class TViewLinksForm;
+class TViewSendFilmForm;
+class TFreedFilms;
 struct TFilmType;
 
 // The program's pictures of the panes and the highlight buttons.
@@ -31,18 +34,25 @@ public:
     TViewLinksForm* ViewLinksForm() const { return m_links; }
     TTrashForm* TrashForm() const { return m_trash; }
     TRecycledForm* RecycledForm() const { return m_recycled; }
+    TViewSendFilmForm* LentPanel() const { return m_lent; }
     // The window a settings-block record stands for; null for the others.
     QWidget* WindowFor(THost::TSettingsWindow window) const;
 
     // A base became active: Tags, badge, bin list, detail rows.
     void BaseActivated(TFilmClass* base);
-    // A base is about to be freed: nothing may keep showing its films.
-    void BaseGone(const TFilmClass* base);
-    // A film is about to be freed.
-    void FilmFreed(const TFilmType* film);
+    // The captions of the panes follow the gradient switch of the base (none:
+    // gradient), keeping whether each is active.
+    void FollowGradient(const TFilmClass* base);
+    // Films (or a whole base) are about to be freed: nothing may keep them.
+    void FilmsFreed(const TFreedFilms& freed);
     // The bin changed: list and badge follow.
     void RecycleBinChanged();
     void UpdateDetailsRowHeights(TFilmClass* base);
+
+    // Where the first base window goes when panes were docked before it (a
+    // base's placements restored them): beside the panes docked at the side,
+    // else above those docked below. Null when no pane is docked.
+    QWidget* FirstBaseNeighbour(TDockZone& zone) const;
 
     // Placement from a settings block: shown, docked, or (the badge) moved.
     void ShowWindow(THost::TSettingsWindow window);
@@ -55,6 +65,9 @@ public:
     void LinksMenuItemClick(bool checked);
     void RecycledMenuItemClick(bool checked);
     void OpenTrashMenuItemClick();
+    // "Показать окно отданных фильмов": the lent-films panel, its tabs made
+    // anew when it is shown.
+    void LentMenuItemClick(bool checked);
 
 private:
     void ShowPane(TPaneWindow* pane, bool visible);
@@ -68,4 +81,6 @@ private:
     TViewLinksForm* m_links;
     TTrashForm* m_trash;
     TRecycledForm* m_recycled;
+    // Made at start; floating it has no parent (a taskbar entry of its own).
+    TViewSendFilmForm* m_lent;
 };

@@ -3,6 +3,7 @@
 #include "base/Config.h"
 #include "base/FilmClass.h"
 #include "base/FilmCompare.h"
+#include "base/FilmRelease.h"
 #include "base/FilmTexts.h"
 #include "base/HotKeyWord.h"
 #include "base/PartnerLinks.h"
@@ -20,6 +21,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -197,8 +199,10 @@ void TForm1::DisableSwapButtonClick() {
 }
 
 void TForm1::SendFilmButton1Click() {
-    if (ActiveBase && ActiveBase->SendTo && !m_transferCommands->Comparing)
+    if (ActiveBase && ActiveBase->SendTo && !m_transferCommands->Comparing) {
+        const TFilmHold hold;
         ActiveBase->CopyFilmsFrom();
+    }
 }
 
 void TForm1::TransferBaseEnding(TFilmClass* base) {
@@ -244,6 +248,10 @@ void TForm1::CompareButtonClick() {
 void TForm1::RunComparison(TFilmClass* a, TFilmClass* b, bool secondTitles) {
     TTransferCommands& commands = *m_transferCommands;
     commands.Comparing = true;
+    // The comparison holds film pointers of both bases across the message
+    // loop: nothing may free a film until the copies are made.
+    std::optional<TFilmHold> hold;
+    hold.emplace();
     // While the message loop runs nothing may close, save, edit or compare
     // a base, and the two bases' windows take no input.
     const QStringList held = CommandsHeldByCompare();
@@ -321,6 +329,7 @@ void TForm1::RunComparison(TFilmClass* a, TFilmClass* b, bool secondTitles) {
         if (window)
             window->setEnabled(true);
     m_built = built;
+    hold.reset();
     commands.Comparing = false;
     if (ActiveBase)
         BaseActivated(ActiveBase);

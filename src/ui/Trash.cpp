@@ -2,6 +2,7 @@
 
 #include "base/DateTime.h"
 #include "base/FilmClass.h"
+#include "base/FilmRelease.h"
 #include "base/PaneTexts.h"
 #include "ui/Unit1.h"
 #include "ui/controls/AlphaBitmaps.h"
@@ -144,6 +145,10 @@ TTrashForm::TTrashForm(QWidget* parent) : TPaneWindow(parent) {
     QAction* empty = m_menu->addAction(QStringLiteral("Очистить \"Мусорную корзину\""));
     empty->setObjectName(QStringLiteral("N5"));
     connect(empty, &QAction::triggered, this, &TTrashForm::N5Click);
+    // The purge frees films: not while a comparison reads them.
+    empty->setEnabled(MayFreeFilms());
+    connect(&TFilmRelease::Instance(), &TFilmRelease::HeldChanged, empty,
+            [empty](bool held) { empty->setEnabled(!held); });
     connect(m_view, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { m_menu->popup(m_view->viewport()->mapToGlobal(pos)); });
     resize(480, 200);
@@ -160,16 +165,17 @@ void TTrashForm::RefreshList() {
         OnRepaintHost();
 }
 
-void TTrashForm::FilmFreed(const TFilmType* film) {
-    if (m_model.Holds(film))
-        m_model.SetFilms({});
-}
-
-void TTrashForm::BaseGone(const TFilmClass* base) {
-    if (base == m_listed) {
+void TTrashForm::FilmsFreed(const TFreedFilms& freed) {
+    if (freed.WholeBase() && freed.Base() == m_listed) {
         m_listed = nullptr;
         m_model.SetFilms({});
+        return;
     }
+    for (int row = 0; row < m_model.rowCount(); ++row)
+        if (freed.Contains(m_model.FilmAt(row))) {
+            m_model.SetFilms({});
+            return;
+        }
 }
 
 void TTrashForm::N1Click() {
@@ -196,7 +202,7 @@ void TTrashForm::N3Click() {
 }
 
 void TTrashForm::N5Click() {
-    if (!ActiveBase || !Form1)
+    if (!ActiveBase || !Form1 || !MayFreeFilms())
         return;
     Form1->SetStatusPanel1(QStringLiteral("Очистка \"Мусорной корзины\""));
     Form1->ReindexBase();

@@ -12,6 +12,7 @@
 class QMenu;
 class QTreeView;
 class TFilmClass;
+class TFreedFilms;
 struct TFilmType;
 
 class TTrashModel : public QAbstractTableModel {
@@ -57,10 +58,9 @@ public:
 
     // Rebuilds the list and the caption from the active base.
     void RefreshList();
-    // A film of the list is being freed: the list lets go of every film.
-    void FilmFreed(const TFilmType* film);
-    // The list holds films of this base, which is going.
-    void BaseGone(const TFilmClass* base);
+    // Films are being freed: a list holding any of them (or listing a base
+    // that goes) lets go of every film.
+    void FilmsFreed(const TFreedFilms& freed);
 
     // "&Показать описание фильма" (also a click in the list).
     void N1Click();

@@ -616,7 +616,7 @@ std::optional<TWindowPlace> TForm1::GetWindowPlacement(TSettingsWindow window, T
         widget = BaseWindow(base);
     else
         widget = m_panes->WindowFor(window);
-    if (!widget) // the lent-films panel is not built yet
+    if (!widget) // no such window: the stored placement stays
         return std::nullopt;
     place.Visible = widget->isVisible() ? 1 : 0;
     if (widget != this && m_dockArea->IsDocked(widget)) {
@@ -756,7 +756,6 @@ void TForm1::SetBaseEvents(TFilmClass* base) {
     base->OnShowFilm = [this](TFilmType* film, const QString& fileName) {
         m_panes->CommentForm()->GenRate(film, fileName);
     };
-    base->OnFreeFilm = [this](const TFilmType* film) { m_panes->FilmFreed(film); };
     base->OnRecycleBinChanged = [this] { m_panes->RecycleBinChanged(); };
 }
 
@@ -774,10 +773,13 @@ TFilmClass* TForm1::AddBase(std::unique_ptr<TFilmClass> base) {
     };
     window->installEventFilter(this);
     // A new base window becomes a tab beside the last base's window, so
-    // bases do not squeeze each other; the first one fills the area.
+    // bases do not squeeze each other; the first one fills the area, or
+    // takes its place beside the panes a restored placement docked first.
     TMyForm* last =
         m_openBases.size() >= 2 ? BaseWindow(m_openBases[m_openBases.size() - 2]) : nullptr;
-    m_dockArea->DockWindow(window, last, last ? TDockZone::Tab : TDockZone::Right);
+    TDockZone zone = last ? TDockZone::Tab : TDockZone::Right;
+    QWidget* target = last ? last : m_panes->FirstBaseNeighbour(zone);
+    m_dockArea->DockWindow(window, target, zone);
 
     TOpenBase entry;
     entry.Base = std::move(base);

@@ -131,7 +131,6 @@ public:
     class TViewSendFilmForm& SendFilmsPanel();
     // The panel follows the active base: only what changed, or all anew.
     void RefreshLentPanel(bool onlyChanged);
-    void ForgetLentPanelBase(TFilmClass* base);
     void ExitMenuItemClick();
     // The base information window, made with this window (BaseInfoCommands.cpp).
     void FragmentMenuItemClick();

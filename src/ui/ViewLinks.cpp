@@ -1,11 +1,13 @@
 #include "ui/ViewLinks.h"
 
 #include "base/FilmClass.h"
+#include "base/FilmRelease.h"
 #include "ui/Unit1.h"
 
 #include <QHeaderView>
 #include <QTreeView>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -23,16 +25,16 @@ void TLinksModel::SetNodes(std::vector<TLinkNode> nodes, QStringList boxes) {
     endResetModel();
 }
 
-void TLinksModel::ForgetFilm(const TFilmType* film) {
+void TLinksModel::ForgetFilms(const TFreedFilms& freed) {
+    const auto gone = [&freed](const TLinkNode& n) { return freed.Contains(n.Film); };
     bool found = false;
     for (const TLinkNode& disk : m_nodes)
-        for (const TLinkNode& child : disk.Children)
-            found = found || child.Film == film;
+        found = found || std::any_of(disk.Children.begin(), disk.Children.end(), gone);
     if (!found)
         return;
     beginResetModel();
     for (TLinkNode& disk : m_nodes)
-        std::erase_if(disk.Children, [film](const TLinkNode& n) { return n.Film == film; });
+        std::erase_if(disk.Children, gone);
     endResetModel();
 }
 

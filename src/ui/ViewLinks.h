@@ -8,6 +8,7 @@
 
 class QTreeView;
 class TFilmClass;
+class TFreedFilms;
 
 // Disk nodes at the top level, film nodes below; columns by LinkColumnTags.
 class TLinksModel : public QAbstractItemModel {
@@ -16,8 +17,8 @@ public:
     using QAbstractItemModel::QAbstractItemModel;
     void SetNodes(std::vector<TLinkNode> nodes, QStringList boxes);
     const std::vector<TLinkNode>& Nodes() const { return m_nodes; }
-    // Drops every film node of the film (it is being freed).
-    void ForgetFilm(const TFilmType* film);
+    // Drops every film node of the films being freed.
+    void ForgetFilms(const TFreedFilms& freed);
 
     QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
     QModelIndex parent(const QModelIndex& child) const override;
