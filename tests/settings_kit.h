@@ -32,7 +32,8 @@ public:
     QStringList BoxPicker;
     std::optional<int> SetupPage;
     QString ActivatedLayout;
-    QString Panel3; // status panel 3
+    QString Panel2; // status panels 2 and 3
+    QString Panel3;
 
     std::optional<TWindowPlace> GetWindowPlacement(TSettingsWindow w, TFilmClass*) override {
         if (!Built[w])
@@ -41,6 +42,8 @@ public:
     }
     void SetStatusText(int panel, const QString& text) override {
         TRecordingHost::SetStatusText(panel, text);
+        if (panel == 2)
+            Panel2 = text;
         if (panel == 3)
             Panel3 = text;
     }

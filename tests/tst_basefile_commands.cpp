@@ -6,6 +6,9 @@
 
 #include "base/BaseReader.h"
 #include "base/FileLayer.h"
+#include "base/FilmTexts.h"
+#include "base/gui/FilmView.h"
+#include "base/gui/MyForm.h"
 #include "ui/Prompts.h"
 #include "ui/Unit1.h"
 
@@ -14,6 +17,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeView>
 #include <cerrno>
 #include <deque>
 
@@ -115,6 +119,43 @@ private slots:
         QVERIFY(m_form->OpenBases().empty());
         m_form.reset();
         QCOMPARE(ReadAll(file), text);
+    }
+
+    // A new base sorts by title with the mark on the title; saved and
+    // reopened, it shows the same order and the same mark, not the order of
+    // a column it does not show.
+    void newBaseReopensInTheOrderItShowed() {
+        m_form->CreateBaseMenuItemClick();
+        TFilmClass* base = ActiveBase;
+        QVERIFY(base);
+        double created = 39000;
+        for (const char* title : {"Вишня", "Абрикос", "Банан"}) {
+            auto film = MakeFilm(QString::fromUtf8(title));
+            film->Created = created--;
+            AddFilm(*base, std::move(film));
+        }
+        base->FilterComboChange();
+        const auto shown = [this] {
+            const QTreeView* view = m_form->BaseWindow(ActiveBase)->Tree();
+            QStringList rows;
+            for (int r = 0; r < view->model()->rowCount(); ++r)
+                rows << view->model()->index(r, ckTitle).data().toString();
+            QStringList marked;
+            for (int c = 0; c < view->model()->columnCount(); ++c)
+                if (!view->model()->headerData(c, Qt::Horizontal, Qt::DecorationRole).isNull())
+                    marked << view->model()->headerData(c, Qt::Horizontal).toString();
+            return rows + QStringList{"|"} + marked;
+        };
+        const QStringList expected{"Абрикос", "Банан", "Вишня", "|", "Второе название"};
+        QCOMPARE(shown(), expected);
+        const QString file = Path(QStringLiteral("new.mvk"));
+        m_prompts.Files = {file};
+        m_form->SaveAsBaseMenuItemClick();
+        QCOMPARE(base->FileName, file);
+        m_form->CloseBaseMenuClick();
+        QVERIFY(m_form->OpenBases().empty());
+        QVERIFY(m_form->OpenBase(file));
+        QCOMPARE(shown(), expected);
     }
 
     // A save under another name writes the new file once: no byte copy of

@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -309,6 +310,44 @@ private slots:
         Form().Mode = 1;
         Form().FormActivate();
         QCOMPARE(Form().PageControl1()->currentIndex(), 1);
+    }
+
+    // Both film lists as the user reads them: each header over its own text.
+    void filmListCells_data() {
+        QTest::addColumn<QString>("tree");
+        QTest::addColumn<int>("page");
+        QTest::newRow("deleted films") << "DelFilmsTree" << 2;
+        QTest::newRow("films of a disk") << "DiskInfoTree" << 1;
+    }
+    void filmListCells() {
+        QFETCH(QString, tree);
+        QFETCH(int, page);
+        m_base->Boxes = QStringList{"Полка 1", "Полка 2", "Полка 3"};
+        TFilmType* film = AddFilm(*m_base, "Зеркало", {4, 5}, FilmStatusRecycled);
+        film->Details.Put(0, QStringLiteral("Драма"));
+        film->Box = 2;
+        Form().Mode = page;
+        Form().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&Form()));
+        if (page == 1)
+            Form().NumGrid()->setCurrentIndex(Form().NumGrid()->model()->index(0, 4));
+        auto* view = Form().findChild<QTreeView*>(tree);
+        QVERIFY(view && view->isVisible());
+        QAbstractItemModel* model = view->model();
+        QCOMPARE(model->rowCount(), 1);
+        const QHash<QString, QString> expected{{"Второе название", "Зеркало"},
+                                               {"Оригинальное название", "Зеркало (orig)"},
+                                               {"Дисков", "2"},
+                                               {"Жанр", "Драма"},
+                                               {"Коробка", "Полка 3"}};
+        QHash<QString, QString> shown;
+        for (int c = 0; c < model->columnCount(); ++c)
+            shown.insert(view->header()->model()->headerData(c, Qt::Horizontal).toString(),
+                         model->index(0, c).data().toString());
+        for (auto it = shown.cbegin(); it != shown.cend(); ++it)
+            QCOMPARE(it.value(), expected.value(it.key(), "<unknown header>"));
+        QCOMPARE(shown.size(), page == 1 ? 5 : 4);
+        Form().hide();
     }
 
     // A base without numbered disks: every cell free, every list empty, and

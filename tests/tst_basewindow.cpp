@@ -152,7 +152,7 @@ private slots:
     void closing();
     void copyIntoPartner();
     void viewStateRoundTrip();
-    void defaultsLeaveTheHeaderSortColumn();
+    void defaultsSortByTheTitleColumn();
     void manySelectedFilmsRestored();
     void texture_data();
     void texture();
@@ -713,30 +713,29 @@ void TestBaseWindow::viewStateRoundTrip() {
     QCOMPARE(other.base.ViewState.TopNode, saved.TopNode);
 }
 
-// The defaults sort by the title column once; the header keeps the sort
-// column the tree was created with (its first), which the block stores as
-// position 0.
-void TestBaseWindow::defaultsLeaveTheHeaderSortColumn() {
+// The defaults sort by the title column and make it the header's sort
+// column, which the block stores as its position, so a reopened base keeps
+// the order and the mark it showed.
+void TestBaseWindow::defaultsSortByTheTitleColumn() {
     Window w(6);
     w.form->ApplyColumns(true);
     QCOMPARE(w.tree().Model().SortColumn(), int(ckTitle));
     QVERIFY(!w.view->model()->headerData(ckTitle, Qt::Horizontal, Qt::DecorationRole).isNull());
     w.form->CaptureView();
-    QCOMPARE(w.base.ViewState.SortCol, -1);
+    QCOMPARE(w.base.ViewState.SortCol, int(ckTitle));
     TConfig config;
     StoreBaseSettings(w.base, config);
-    QCOMPARE(config.ReadInteger("Films", "SortCol", -9), 0);
+    QCOMPARE(config.ReadInteger("Films", "SortCol", -9), 2);
     QCOMPARE(config.ReadInteger("Films", "FocusColumn", -9), 2);
-    // A click on the title column makes it the header's sort column,
-    // ascending, as for any column that is not the sort column.
+    // A click on the title column flips it, as on any sort column.
     const QHeaderView* h = w.view->header();
     QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
                       QPoint(h->sectionViewportPosition(ckTitle) + 5, h->height() / 2));
     QCOMPARE(w.tree().Model().HeaderSortColumn(), int(ckTitle));
-    QCOMPARE(w.tree().Model().SortDirection(), Qt::AscendingOrder);
+    QCOMPARE(w.tree().Model().SortDirection(), Qt::DescendingOrder);
     w.form->CaptureView();
     StoreBaseSettings(w.base, config);
-    QCOMPARE(config.ReadInteger("Films", "SortCol", -9), 2);
+    QCOMPARE(config.ReadInteger("Films", "SortDirection", -9), 1);
 }
 
 void TestBaseWindow::manySelectedFilmsRestored() {

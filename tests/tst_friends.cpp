@@ -158,12 +158,17 @@ private slots:
         QTest::newRow("none, stops early") << -1 << "бв" << -1;
         QTest::newRow("past the end") << -1 << "я" << -1;
         QTest::newRow("empty") << 1 << "" << 2;
+        QTest::newRow("е finds ё") << -1 << "Ле" << 5;
+        QTest::newRow("past the ё line") << -1 << "Лет" << 6;
+        QTest::newRow("ё finds ё") << -1 << "лёд" << 5;
+        QTest::newRow("ё finds е") << -1 << "лёт" << 6;
     }
     void findPrefix() {
         QFETCH(int, start);
         QFETCH(QString, text);
         QFETCH(int, found);
-        const QStringList lines{"Абрикос", "Алые паруса", "Белое солнце", "белый Бим", "Ёлки"};
+        const QStringList lines{"Абрикос", "Алые паруса", "Белое солнце", "белый Бим",
+                                "Ёлки",    "Лёд",         "Лето"};
         QCOMPARE(FindPrefix(lines, start, text), found);
     }
 

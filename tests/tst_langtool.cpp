@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QSet>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -298,6 +299,80 @@ private slots:
         QCOMPARE(label->text(), QString("<b>Заголовок</b>"));
         QCOMPARE(label->textFormat(), Qt::PlainText);
         QCOMPARE(m_form->windowTitle(), QString("Kinolent"));
+    }
+
+    // "Enum" lists every window of the program, each component name once per
+    // window; a file saved over all of them and loaded back changes nothing.
+    void everyWindowSavedAndLoadedBack() {
+        Tool().Button1Click();
+        QListWidget* list = Tool().ListBox();
+        QSet<QString> windows;
+        QSet<QString> names;
+        QStringList repeated;
+        QString window;
+        const auto texts = [this, list] {
+            QStringList all;
+            for (int r = 0; r < list->count(); ++r) {
+                const bool control = list->item(r)->text().startsWith(' ');
+                const TQtLangComponent c(Tool().LineObject(r),
+                                         control ? TQtLangComponent::TKind::Control
+                                                 : TQtLangComponent::TKind::Form);
+                all << list->item(r)->text() + " = " + c.Caption() + " | " + c.Hint();
+            }
+            return all;
+        };
+        for (int r = 0; r < list->count(); ++r) {
+            const QString line = list->item(r)->text();
+            if (!line.startsWith(' ')) {
+                window = line;
+                windows << line.section('[', 1).chopped(1);
+                names.clear();
+            } else if (names.contains(line.section(QStringLiteral(" : "), 0, 0))) {
+                repeated << window + line;
+            }
+            names << line.section(QStringLiteral(" : "), 0, 0);
+        }
+        QVERIFY2(repeated.isEmpty(), qPrintable(repeated.join('\n')));
+        for (const char* form : {"TForm1",
+                                 "TEditFilmDlg",
+                                 "TAboutBox",
+                                 "TTimeCalcForm",
+                                 "TExportPluginsForm",
+                                 "TForm13",
+                                 "TSetupForm",
+                                 "TCommentForm",
+                                 "TViewSendFilmForm",
+                                 "TShowCnvForm",
+                                 "TImportPluginsForm",
+                                 "TFindOptionsForm",
+                                 "TFindTextForm",
+                                 "TBaseCompareForm",
+                                 "TSelectSendForm",
+                                 "TUManagerForm",
+                                 "TUserNameForm",
+                                 "TAddWatchForm",
+                                 "TEvaulateForm",
+                                 "TEditor",
+                                 "TPickTreeForm",
+                                 "TSetupEditForm",
+                                 "TSearchResultForm",
+                                 "TColorsForm",
+                                 "TLangForm",
+                                 "TWEBNewsForm"})
+            QVERIFY2(windows.contains(form), form);
+        const QStringList before = texts();
+        const QString file = m_dir.filePath("all.lng");
+        QVERIFY(Tool().SaveLanguageFile(file));
+        QVERIFY(Tool().LoadLanguageFile(file));
+        const QStringList after = texts();
+        for (int i = 0; i < before.size(); ++i)
+            QVERIFY2(after[i] == before[i],
+                     qPrintable(before[i] + " -> " + after[i] + " in " + [&] {
+                         int r = i;
+                         while (r > 0 && list->item(r)->text().startsWith(' '))
+                             --r;
+                         return list->item(r)->text();
+                     }()));
     }
 
     // A file that is no language file says so and changes nothing; a file

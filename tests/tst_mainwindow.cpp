@@ -382,6 +382,15 @@ private slots:
         TFilmClass* c = Form().OpenBase(Path("c.mvk"));
         QCOMPARE(host->PageCount(), 3);
         QCOMPARE(ActiveBase, c);
+        // The tabs name the files; the folder would not fit.
+        QStringList tabs;
+        for (int i = 0; i < host->PageCount(); ++i)
+            tabs << host->PageControl()->tabText(i);
+        QCOMPARE(tabs, (QStringList{"a.mvk", "b.mvk", "c.mvk"}));
+        if (const QString shot = qEnvironmentVariable("KINO_SCREENSHOT_TABS"); !shot.isEmpty()) {
+            QTest::qWait(200);
+            QVERIFY(Form().grab().save(shot));
+        }
 
         // The tab the user chooses makes its base the active one.
         host->PageControl()->setCurrentIndex(0);

@@ -11,6 +11,8 @@
 #include "base/ZCodec.h"
 
 #include <QBuffer>
+#include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -110,8 +112,11 @@ private slots:
         QCOMPARE(m_prompts.Texts().filter(QStringLiteral("настройки")), QStringList());
 
         QVERIFY(m_prompts.Texts().value(0).contains(VersionToStr(version)));
-        // The original is kept byte for byte beside the new file.
+        // The original is kept byte for byte beside the new file, once.
         QCOMPARE(ReadAll(CopyName(version)), fx.Bytes);
+        QCOMPARE(
+            QDir(QFileInfo(m_file).path()).entryList(QDir::Files),
+            (QStringList{QFileInfo(m_file).fileName(), QFileInfo(CopyName(version)).fileName()}));
         const QByteArray after = ReadAll(m_file);
         QCOMPARE(IntAt(after, 0), 2);
         QCOMPARE(IntAt(after, 8), 0x306C);

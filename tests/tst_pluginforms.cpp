@@ -19,6 +19,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QTreeWidget>
 #include <QtTest>
 #include <deque>
@@ -376,8 +377,26 @@ private slots:
         QVERIFY(!main.Command(QStringLiteral("ImportButton"))->isEnabled());
         QAction* manager = main.Command(QStringLiteral("PluginsMenuItem"));
         QVERIFY(manager->isEnabled());
+        // A main window low on the screen: the manager opens over it, its
+        // frame (title bar included) inside the screen.
+        const QRect area = main.screen()->availableGeometry();
+        main.setGeometry(area.left() + 10, area.bottom() - 200, 500, 150);
         manager->trigger();
         QVERIFY(commands->PlannerSetupForm()->isVisible());
+        const QRect frame = commands->PlannerSetupForm()->frameGeometry();
+        QVERIFY2(area.contains(frame), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                      .arg(frame.x())
+                                                      .arg(frame.y())
+                                                      .arg(frame.width())
+                                                      .arg(frame.height())));
+        QVERIFY(area.contains(commands->PlannerSetupForm()->geometry()));
+        QVERIFY(frame.bottom() >= main.geometry().top());
+        if (const QString shot = qEnvironmentVariable("KINO_SCREENSHOT_SCREEN"); !shot.isEmpty()) {
+            main.show();
+            commands->PlannerSetupForm()->raise();
+            QTest::qWait(300);
+            QVERIFY(main.screen()->grabWindow(0).save(shot));
+        }
         commands->PlannerSetupForm()->close();
         main.CreateBaseMenuItemClick();
         for (const char* name :

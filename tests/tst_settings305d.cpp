@@ -3,6 +3,9 @@
 // keeps the original file and stores the current format.
 #include "ByteFixture.h"
 #include "base/Config.h"
+#include "base/FilmTexts.h"
+#include "base/FilmTree.h"
+#include "base/MyUtils.h"
 #include "base/Settings305d.h"
 #include "base/ViewModesCfg.h"
 #include "basefile_kit.h"
@@ -216,6 +219,55 @@ private slots:
         QCOMPARE(base->ViewState.SortDirection, 1);
         QVERIFY(host.Log.contains("columns"));
         QVERIFY(host.Log.contains("position"));
+    }
+
+    // The tree's rows take the font's height + 4 while the block is read,
+    // and status panel 2 says how long the selected films run.
+    void rowHeightAndSelectionLength_data() {
+        QTest::addColumn<QList<int>>("rows");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("one film") << QList<int>{1} << "Длительность фильма - ";
+        QTest::newRow("none") << QList<int>{} << "Длительность фильма - ";
+        QTest::newRow("two films") << QList<int>{0, 2} << "Длительность фильмов - ";
+    }
+    void rowHeightAndSelectionLength() {
+        QFETCH(QList<int>, rows);
+        QFETCH(QString, text);
+        struct TView : TFilmTreeView {
+            QList<int> Extras;
+            void BeginUpdate() override {}
+            void EndUpdate() override {}
+            void TakeFocus() override {}
+            void ScrollToFocused() override {}
+            void Repaint() override {}
+            void TreeDestroyed() override {}
+            void SetRowHeightOverFont(int extra) override { Extras << extra; }
+        } view;
+        struct THostWithView : TSettingsHost {
+            TView* View = nullptr;
+            QList<int> Rows;
+            void DockSettingsWindow(TSettingsWindow w, TFilmClass* base) override {
+                base->Tree->View = View;
+                TSettingsHost::DockSettingsWindow(w, base);
+            }
+            void ApplyTreePosition(TFilmClass& base) override {
+                base.FilterComboChange();
+                base.Tree->SelectRows(std::vector<int>(Rows.begin(), Rows.end()));
+                if (!Rows.isEmpty())
+                    base.Tree->FocusRow(Rows.last(), false);
+            }
+        } host;
+        host.View = &view;
+        host.Rows = rows;
+        TSettingsPrompts prompts;
+        auto base = Open(BaseWith(Block305d()), host, prompts);
+        base->Tree->View = nullptr;
+        QCOMPARE(view.Extras, QList<int>{4});
+        int64_t length = 0;
+        for (int row : rows)
+            length += FilmDuration(base->Tree->FilmAt(row));
+        QVERIFY(rows.isEmpty() || length > 0);
+        QCOMPARE(host.Panel2, text + SecondsToTimeStr(length));
     }
 
     // Closing writes the current format over the block; the original is kept.

@@ -93,6 +93,30 @@ private slots:
         QVERIFY(!prompts.Unexpected);
     }
 
+    // Every line of the window shows whole: the status line of a large base
+    // and the two progress bars, none over another.
+    void linesAreNotCut() {
+        TShowCnvForm form;
+        form.Show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        form.SetStatus(QStringLiteral("Конвертация записи 100000 из 100000"));
+        QList<QWidget*> lines;
+        for (const char* name : {"Label3", "Label4", "Label1", "PB1", "Label5", "Gauge"})
+            lines << form.findChild<QWidget*>(name);
+        for (int i = 0; i < lines.size(); ++i) {
+            QWidget* w = lines[i];
+            QVERIFY2(form.rect().contains(w->geometry()), w->objectName().toLatin1());
+            if (auto* label = qobject_cast<QLabel*>(w)) {
+                QVERIFY2(label->height() >= label->sizeHint().height(),
+                         qPrintable(label->objectName()));
+                QVERIFY(label->fontMetrics().horizontalAdvance(label->text()) <= label->width());
+            }
+            if (i > 0)
+                QVERIFY2(lines[i - 1]->geometry().bottom() < w->geometry().top(),
+                         w->objectName().toLatin1());
+        }
+    }
+
     // Not a check: writes the picture of the window when KINO_SCREENSHOT
     // names the file.
     void screenshot() {
@@ -105,7 +129,7 @@ private slots:
                       QStringLiteral("/home/user/Фильмы.mvk"));
         form.SetRange(0, 1200);
         form.SetPosition(800);
-        form.SetStatus(QStringLiteral("Чтение данных"));
+        form.SetStatus(QStringLiteral("Конвертация записи 801 из 1200"));
         form.SetTotalPosition(1);
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         QTest::qWait(200);

@@ -305,7 +305,7 @@ private slots:
         QCOMPARE(IconOf(Form(), s), QStringLiteral("MAINICON"));
         QCOMPARE(IconOf(Form(), p), QStringLiteral("MAINICON"));
         QCOMPARE(Form().Command("DiskSwapMenuItem")->text(),
-                 QStringLiteral("Режим передачи фильмов"));
+                 QStringLiteral("Режим передачи фильмов..."));
         QVERIFY(Form().Command("DiskSwapButton")->isEnabled());
         QVERIFY(!Form().Command("DisableSwapButton")->isEnabled());
     }

@@ -95,6 +95,16 @@ class TestUManager : public QObject {
         form.FormActivate();
     }
 
+    // The manager shown on its lent-films page, the search field focused.
+    static QLineEdit* OpenSearch(TUManagerForm& form, TFilmClass& base) {
+        Open(form, base);
+        form.show();
+        form.PageControl1()->setCurrentIndex(1);
+        QLineEdit* find = form.FindEdit(1);
+        find->setFocus();
+        return find;
+    }
+
 private slots:
     void initTestCase() {
         QStandardPaths::setTestModeEnabled(true);
@@ -210,6 +220,65 @@ private slots:
         QCOMPARE(form.UserGrid()->currentItem()->text(), QStringLiteral("Маша"));
     }
 
+    // Two friends that a saved base gives one id: after reopening each has its
+    // own, so selecting, editing and deleting the second touches only it,
+    // and the films lent under the shared id stay with the first.
+    void repeatedIdsReopened() {
+        const QString file = m_dir.filePath("twins.mvk");
+        {
+            auto base = NewBase();
+            base->FileName = file;
+            base->BaseDir = m_dir.path() + '/';
+            base->CodecFileName = m_dir.filePath("codec.lmp");
+            base->Friends = {Friend(2, "Петя"), Friend(2, "Маша"), Friend(-5, "Вова")};
+            base->Films[0]->LentTo = 2;
+            base->Films[1]->LentTo = 1; // a link with no friend keeps its id
+            base->FullRewrite = 1;
+            base->SaveBase(file);
+        }
+        TFilmClass base(file, true, file, &m_host, &m_prompts);
+        QCOMPARE(int(base.Friends.size()), 3);
+        QCOMPARE(base.Friends[0].Id, 2);
+        QCOMPARE(base.Friends[1].Id, 3);
+        QCOMPARE(base.Friends[2].Id, 4);
+        TUManagerForm form;
+        Open(form, base);
+        form.PageControl1()->setCurrentIndex(1);
+        QCOMPARE(Titles(form.FriendModel(1)), QStringList{"Сталкер"});
+        form.UserGrid()->setCurrentRow(1);
+        QCOMPARE(form.UserGrid()->currentItem()->text(), QStringLiteral("Маша"));
+        QCOMPARE(Titles(form.FriendModel(1)), QStringList());
+        form.CardEdit(1)->setText("222-22-22");
+        form.UserGrid()->setCurrentRow(0);
+        QCOMPARE(base.Friends[1].HomePhone, QStringLiteral("222-22-22"));
+        QCOMPARE(base.Friends[0].HomePhone, QString());
+        QCOMPARE(form.CardEdit(1)->text(), QString());
+        form.UserGrid()->setCurrentRow(1);
+        m_prompts.Answers = {TModalResult::Yes};
+        form.DelUserButtonClick();
+        QCOMPARE(int(base.Friends.size()), 2);
+        QCOMPARE(base.Friends[0].Name, QStringLiteral("Петя"));
+        QCOMPARE(base.Films[0]->LentTo, 2);
+        QCOMPARE(base.Films[1]->LentTo, 1);
+    }
+
+    // The list sorts "ё" with "е": typing "Лет" goes past "Лёд" to "Лето".
+    void searchYo() {
+        auto base = NewBase();
+        base->Friends = {Friend(1, "Петя")};
+        for (const char* t : {"Лёгкий пар", "Лето", "Лес"})
+            AddTitled(*base, t);
+        TUManagerForm form;
+        QLineEdit* find = OpenSearch(form, *base);
+        TypeText(find, "Лет");
+        QCOMPARE(find->text(), QStringLiteral("Лет"));
+        const int row = form.CollectionList(1)->currentIndex().row();
+        QCOMPARE(Titles(form.CollectionModel(1)).value(row), QStringLiteral("Лето"));
+        find->clear();
+        TypeText(find, "лЕГ");
+        QCOMPARE(find->text(), QStringLiteral("лЕГ"));
+    }
+
     // The card: kept when another friend is selected, dropped by Esc.
     void card() {
         auto base = NewBase();
@@ -238,11 +307,7 @@ private slots:
         auto base = NewBase();
         base->Friends = {Friend(1, "Петя")};
         TUManagerForm form;
-        Open(form, *base);
-        form.show();
-        form.PageControl1()->setCurrentIndex(1);
-        QLineEdit* find = form.FindEdit(1);
-        find->setFocus();
+        QLineEdit* find = OpenSearch(form, *base);
         TypeText(find, "Со");
         QCOMPARE(find->text(), QStringLiteral("Со"));
         QCOMPARE(form.CollectionList(1)->currentIndex().row(), 3);

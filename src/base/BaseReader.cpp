@@ -516,7 +516,18 @@ bool TFilmClass::ConvertOldBase(int32_t Version) {
         RememberFileStamp();
         converter->ShowWriting();
         FullRewrite = 1;
-        const bool saved = SaveBase(FileName);
+        // The version copy is the backup of this save: no second,
+        // identical copy beside it.
+        const uint8_t useBackup = UseBackup;
+        UseBackup = 0;
+        bool saved = false;
+        try {
+            saved = SaveBase(FileName);
+        } catch (...) {
+            UseBackup = useBackup;
+            throw;
+        }
+        UseBackup = useBackup;
         converter->ShowWritten();
         if (!saved) {
             // Another open copy kept the file: the films stay in memory and

@@ -8,6 +8,7 @@
 #include "base/FilmClass.h"
 #include "base/FilmModel.h"
 #include "base/FilmTexts.h"
+#include "base/FriendsWork.h"
 #include "base/GenresWork.h"
 #include "base/MasksType.h"
 #include "base/MyUtils.h"
@@ -232,6 +233,7 @@ TBlockWindows CommitBlock(TFilmClass& base, const TConfig& config) {
     TBaseSettings settings = base;
     TBlockWindows windows;
     ParseBlock(config, settings, windows);
+    RepairFriendIds(settings.Friends, &base.Films);
     static_cast<TBaseSettings&>(base) = std::move(settings);
     return windows;
 }

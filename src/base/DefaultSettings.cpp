@@ -37,9 +37,10 @@ void SetDefaultSettings(TFilmClass& Base) {
     view.FilterItems.push_back({QStringLiteral("Все фильмы"), 0, std::nullopt});
     view.FilterIndex = 0;
     // The films shown are sorted by title (see the columns below) already
-    // in the filter pass.
+    // in the filter pass. The title is the header's sort column too, so the
+    // block stores it and the base reopens in the order it showed.
     if (Base.Tree->NodeCount() == 0)
-        Base.Tree->Model().SortOnce(ckTitle, Qt::AscendingOrder);
+        Base.Tree->Model().SetSortColumn(ckTitle, Qt::AscendingOrder);
     host.ApplyFilterBox(Base);
 
     Base.ScanExt = QStringLiteral("*.avi, *.dat, *.divx, *.xvid");
@@ -64,7 +65,8 @@ void SetDefaultSettings(TFilmClass& Base) {
     // applied elsewhere.
     Base.HotKeys = DefaultHotKeys();
 
-    view.FocusColumn = 2;
+    view.FocusColumn = ckTitle;
+    view.SortCol = ckTitle;
     view.SortDirection = 0;
     host.ApplyTreeColumns(Base, true);
 

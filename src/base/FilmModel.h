@@ -81,7 +81,8 @@ public:
     // The header's sort column, which the settings block stores: the one last
     // set by SetSortColumn, -1 while the tree has the one it was created with
     // (its first column). SortOnce sorts and shows the arrow like
-    // SetSortColumn but leaves it, as the defaults of a new base do.
+    // SetSortColumn but leaves it (the filter pass of an opening base, before
+    // its stored column is applied).
     int HeaderSortColumn() const { return m_headerSortColumn; }
     void SortOnce(int column, Qt::SortOrder order);
     // -1, 0 or 1 as the two films compare in Column (ascending).

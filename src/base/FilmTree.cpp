@@ -123,17 +123,23 @@ void TFilmTree::SelectRange(int first, int last) {
                         QItemSelectionModel::Select);
 }
 
+int64_t TFilmTree::SelectionLength() const {
+    return LengthOf(SelectedRows());
+}
+
+int64_t TFilmTree::LengthOf(const std::vector<int>& selected) const {
+    if (selected.size() <= 1)
+        return FilmDuration(FocusedFilm());
+    int64_t length = 0;
+    for (int row : selected)
+        length += FilmDuration(FilmAt(row));
+    return length;
+}
+
 QString TFilmTree::SelectionStatusText() const {
     const std::vector<int> selected = SelectedRows();
-    int64_t length = 0;
-    if (selected.size() > 1) {
-        for (int row : selected)
-            length += FilmDuration(FilmAt(row));
-    } else {
-        length = FilmDuration(FocusedFilm());
-    }
     return QString::number(ShownCount) + "/" + QString::number(MarkedCount) + "/" +
-           QString::number(selected.size()) + " = " + SecondsToTimeStr(length);
+           QString::number(selected.size()) + " = " + SecondsToTimeStr(LengthOf(selected));
 }
 
 void TFilmTree::HomeEnd(bool toEnd, bool shift) {

@@ -31,6 +31,8 @@ public:
     virtual void Repaint() = 0;
     // The tree is being destroyed: the widget lets go of its model.
     virtual void TreeDestroyed() = 0;
+    // The default row height: the pixel height of the tree's font plus Extra.
+    virtual void SetRowHeightOverFont(int extra) { (void)extra; }
 };
 
 class TFilmTree {
@@ -83,6 +85,7 @@ public:
     // over the selected films when two or more are selected, else the
     // focused film's length.
     QString SelectionStatusText() const;
+    int64_t SelectionLength() const;
 
     // Home and End with or without Shift: without Shift the first (last)
     // node becomes focused and selected alone; with Shift the range from the
@@ -122,6 +125,7 @@ public:
     bool PrevMatchSelected = false;
 
 private:
+    int64_t LengthOf(const std::vector<int>& selected) const;
     std::unique_ptr<TFilmTreeModel> m_model;
     std::unique_ptr<QItemSelectionModel> m_selection;
     const TFilmType* m_anchor = nullptr;

@@ -57,6 +57,31 @@ int32_t NewFriendID(const std::vector<TOneFriend>& friends, const TFilmList& fil
     return 0;
 }
 
+bool RepairFriendIds(std::vector<TOneFriend>& friends, const TFilmList* films) {
+    std::unordered_set<int32_t> taken;
+    for (const TOneFriend& f : friends)
+        if (f.Id > 0)
+            taken.insert(f.Id);
+    if (films)
+        for (const auto& film : *films)
+            for (int32_t id : {film->LentTo, film->RequestedBy, film->RecordFor})
+                if (id > 0)
+                    taken.insert(id);
+    std::unordered_set<int32_t> seen;
+    int32_t next = 1;
+    bool changed = false;
+    for (TOneFriend& f : friends) {
+        if (f.Id > 0 && seen.insert(f.Id).second)
+            continue;
+        while (taken.count(next) || seen.count(next))
+            ++next;
+        f.Id = next;
+        seen.insert(next);
+        changed = true;
+    }
+    return changed;
+}
+
 int CountFriendLinks(const TFilmList& films, int32_t id) {
     int count = 0;
     for (const auto& film : films)
@@ -138,28 +163,37 @@ void SetLinkDate(TFilmClass& base, TFilmType& film, TFriendLink link, TDateTime 
 
 namespace {
 
-// The beginning of Line as long as Text, compared with the display collator.
-bool SortsAfter(const QString& line, const QString& text) {
-    return DisplayCollator().compare(line.left(text.size()), text) > 0;
+// The list sorts "ё" with "е" and capitals with small letters; the search
+// tells them apart no more than the list does.
+QString SearchFold(QStringView text) {
+    QString folded = Win1251::UpCase(text.toString());
+    folded.replace(QChar(0x0401), QChar(0x0415)); // Ё -> Е
+    return folded;
 }
 
-bool BeginsWith(const QString& line, const QString& upperText) {
-    return line.size() >= upperText.size() &&
-           Win1251::UpCase(line.left(upperText.size())) == upperText;
+// The beginning of Line as long as Text, compared with the display collator.
+bool SortsAfter(const QString& line, const QString& foldedText) {
+    return DisplayCollator().compare(SearchFold(QStringView(line).left(foldedText.size())),
+                                     foldedText) > 0;
+}
+
+bool BeginsWith(const QString& line, const QString& foldedText) {
+    return line.size() >= foldedText.size() &&
+           SearchFold(QStringView(line).left(foldedText.size())) == foldedText;
 }
 
 } // namespace
 
 int FindPrefix(const QStringList& lines, int start, const QString& text) {
     const int n = int(lines.size());
-    const QString upper = Win1251::UpCase(text);
+    const QString folded = SearchFold(text);
     int i = std::max(start + 1, 0);
-    if (i < n && !BeginsWith(lines[i], upper) && SortsAfter(lines[i], text))
+    if (i < n && !BeginsWith(lines[i], folded) && SortsAfter(lines[i], folded))
         i = 0;
     for (; i < n; ++i) {
-        if (BeginsWith(lines[i], upper))
+        if (BeginsWith(lines[i], folded))
             return i;
-        if (SortsAfter(lines[i], text))
+        if (SortsAfter(lines[i], folded))
             return -1;
     }
     return -1;

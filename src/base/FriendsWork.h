@@ -31,6 +31,12 @@ QString FriendFilmTitle(const TFilmType& film, bool original);
 // new friend never inherits films; 0 when every id is taken.
 int32_t NewFriendID(const std::vector<TOneFriend>& friends, const TFilmList& films);
 
+// Friends read from a file: an id that is not positive or repeats an earlier
+// one takes the smallest positive id no friend has and no film link (of
+// Films, when given) holds, so every friend is told apart and none
+// inherits films. Returns whether any id changed.
+bool RepairFriendIds(std::vector<TOneFriend>& friends, const TFilmList* films);
+
 // The films (any state) with a link to the id.
 int CountFriendLinks(const TFilmList& films, int32_t id);
 // The question "Удалить" asks.
@@ -61,8 +67,9 @@ void SetLinkDate(TFilmClass& base, TFilmType& film, TFriendLink link, TDateTime 
 
 // The incremental search of a sorted list: from the line after Start (from
 // the first line when that one already sorts after Text) forward to the
-// first line that begins with Text (the code page's upper-casing), -1 on a
-// line that sorts after Text (the display collator) or the end.
+// first line that begins with Text (the code page's upper-casing, "ё" as
+// "е", as the list sorts), -1 on a line that sorts after Text (the display
+// collator) or the end.
 int FindPrefix(const QStringList& lines, int start, const QString& text);
 
 // The search field of a manager page: its text, caret and selection, and

@@ -196,7 +196,7 @@ void SaveLanguage(const std::vector<TLangComponent*>& ticked, TConfig& config) {
         if (!c)
             continue;
         const QString className = c->ClassName();
-        if (IsLangFormClass(className)) {
+        if (IsLangFormClass(className) || c->IsWindow()) {
             if (entry > 0)
                 config.WriteInteger(section, QStringLiteral("Count"), entry);
             section = className;

@@ -21,6 +21,10 @@ public:
     virtual void SetHint(const QString& text) = 0;
     virtual int ComponentCount() const = 0;
     virtual TLangComponent* Component(int index) = 0;
+    // A window of the program whose class is none of the form classes: it
+    // starts a section of its own all the same, or its components would be
+    // filed under the window above it and loaded into that one.
+    virtual bool IsWindow() const { return false; }
 };
 
 // The classes the listing leaves out.

@@ -4,7 +4,9 @@
 #include "Config.h"
 #include "FilmClass.h"
 #include "FilmTexts.h"
+#include "FriendsWork.h"
 #include "GenresWork.h"
+#include "MyUtils.h"
 #include "Stream.h"
 #include "ViewModesCfg.h"
 
@@ -330,6 +332,7 @@ void ReadSettings305d(TStream& Stream, TFilmClass& Base) {
     // A block may end after any part: what it held is taken, the rest of
     // the base stays as it was.
     Stream.ClearEndReached();
+    RepairFriendIds(block.Settings.Friends, &Base.Films);
     static_cast<TBaseSettings&>(Base) = std::move(block.Settings);
     // The scan masks are what the block gives, or nothing.
     if (block.Parts < p305ScanMasks) {
@@ -344,6 +347,8 @@ void ReadSettings305d(TStream& Stream, TFilmClass& Base) {
         return;
     if (block.Parts >= p305Windows)
         ApplyWindows(Base, block);
+    if (Base.Tree->View)
+        Base.Tree->View->SetRowHeightOverFont(4);
     if (block.Parts >= p305Lang && !block.Lang.isEmpty())
         host.ActivateKeyboardLayout(block.Lang);
     ApplyOpenedFilter(Base);
@@ -357,5 +362,9 @@ void ReadSettings305d(TStream& Stream, TFilmClass& Base) {
     host.FillBoxPicker(Base.Boxes);
     ExpireNewMarks(Base);
     host.ApplyTreePosition(Base);
+    host.SetStatusText(2,
+                       (Base.Tree->SelectedCount() > 1 ? QStringLiteral("Длительность фильмов - ")
+                                                       : QStringLiteral("Длительность фильма - ")) +
+                           SecondsToTimeStr(Base.Tree->SelectionLength()));
     host.ResetDockBounds();
 }

@@ -133,27 +133,8 @@ void TCFGWork::LoadUsers() {
         listed.push_back(std::move(list));
     }
 
-    // An id that is not positive or repeats an earlier one takes a free id;
-    // its films follow it.
-    std::unordered_set<int32_t> taken;
-    for (const TOneFriend& f : friends)
-        if (f.Id > 0)
-            taken.insert(f.Id);
-    if (m_base)
-        for (const auto& film : m_base->Films)
-            for (int32_t id : {film->LentTo, film->RequestedBy, film->RecordFor})
-                if (id > 0)
-                    taken.insert(id);
-    std::unordered_set<int32_t> seen;
-    int32_t next = 1;
-    for (TOneFriend& f : friends) {
-        if (f.Id > 0 && seen.insert(f.Id).second)
-            continue;
-        while (taken.count(next) || seen.count(next))
-            ++next;
-        f.Id = next;
-        seen.insert(next);
-    }
+    // A bad or repeated id takes a free one; its films follow it.
+    RepairFriendIds(friends, m_base ? &m_base->Films : nullptr);
 
     m_settings.Friends = std::move(friends);
     if (!m_base)

@@ -499,9 +499,14 @@ void TEditor::ReplaceClick() {
     m_replace->raise();
 }
 
+TSetupEditForm& TEditor::SetupEditForm() {
+    if (!m_setupEdit)
+        m_setupEdit = new TSetupEditForm(this);
+    return *m_setupEdit;
+}
+
 void TEditor::SetupClick() {
-    TSetupEditForm form(this);
-    if (form.Execute(Styles))
+    if (SetupEditForm().Execute(Styles))
         ApplyStyles();
 }
 

@@ -26,6 +26,7 @@ class QsciScintilla;
 class TAddWatchForm;
 class TEvaulateForm;
 class TFindDialog;
+class TSetupEditForm;
 class TWindowPrompts;
 
 class TEditor : public QDialog {
@@ -100,7 +101,10 @@ public:
     QString CaretWord() const;
     // The value hint for the word at a position of the text.
     QString HintAt(int position) const;
+    // The editor's dialogs, made on first use and kept.
     TAddWatchForm& AddWatchForm();
+    TEvaulateForm& EvaulateForm();
+    TSetupEditForm& SetupEditForm();
 
     // The settings in "Position2": splitters and highlighter attributes.
     void LoadSettings();
@@ -136,6 +140,8 @@ private:
     TWindowPrompts* m_prompts;
     std::unique_ptr<TWindowPrompts> m_ownPrompts;
     TAddWatchForm* m_addWatch = nullptr;
+    TEvaulateForm* m_evaluate = nullptr;
+    TSetupEditForm* m_setupEdit = nullptr;
     TFindDialog* m_find = nullptr;
     TFindDialog* m_replace = nullptr;
     QList<int> m_painted; // lines carrying the white-text indicator

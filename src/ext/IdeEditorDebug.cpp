@@ -48,7 +48,8 @@ void TEditor::CreateRoutines() {
             DebugGroupBox->show();
         });
         e.AddFunction("procedure readln(var s: string)", [this](TScriptCall& c) {
-            c.SetVarStr(0, Win1251::Encode(Ask(QStringLiteral("Script"), {}, {}).value_or(QString())));
+            c.SetVarStr(0,
+                        Win1251::Encode(Ask(QStringLiteral("Script"), {}, {}).value_or(QString())));
         });
         e.AddClass("TForm");
         e.AddClass("TApplication");
@@ -75,8 +76,8 @@ void TEditor::CreateRoutines() {
         e.AddFunction("procedure SetWEBPos(X, Y: Integer)", [this](TScriptCall& c) {
             // A position outside the page goes to its nearest place.
             const QTextDocument* doc = WebPage->document();
-            const QTextBlock block =
-                doc->findBlockByNumber(int(std::clamp<int64_t>(c.Int(1), 0, doc->blockCount() - 1)));
+            const QTextBlock block = doc->findBlockByNumber(
+                int(std::clamp<int64_t>(c.Int(1), 0, doc->blockCount() - 1)));
             const int column = int(std::clamp<int64_t>(c.Int(0) - 1, 0, block.length() - 1));
             QTextCursor cursor(block);
             cursor.setPosition(block.position() + column);
@@ -182,7 +183,7 @@ void TEditor::FinishPendingClose() {
 void TEditor::EvaulateClick() {
     if (!Debugger->Running())
         return;
-    TEvaulateForm form(*Debugger, this);
+    TEvaulateForm& form = EvaulateForm();
     form.ExpressionBox->setEditText(CaretWord());
     form.exec();
 }
@@ -202,6 +203,12 @@ void TEditor::BreakpointClick() {
     ed->getCursorPosition(&line, &index);
     Source(); // the engine's breakpoints as the marks stand
     Debugger->ToggleBreakpoint(line + 1);
+}
+
+TEvaulateForm& TEditor::EvaulateForm() {
+    if (!m_evaluate)
+        m_evaluate = new TEvaulateForm(*Debugger, this);
+    return *m_evaluate;
 }
 
 TAddWatchForm& TEditor::AddWatchForm() {

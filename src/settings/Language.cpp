@@ -25,6 +25,7 @@
 #include <QSaveFile>
 #include <QStackedWidget>
 #include <QStandardPaths>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -80,13 +81,18 @@ void CollectWindows(QObject* object, const QSet<const QWidget*>& docked, QList<Q
 // The named widgets and actions of a window, not those of windows inside it.
 void CollectControls(QObject* object, const QSet<const QWidget*>& docked,
                      std::vector<QObject*>& out) {
+    // A tab bar's scroll arrows are Qt's own parts, alike in every tab bar.
+    if (qobject_cast<QTabBar*>(object))
+        return;
     for (QObject* child : object->children()) {
         auto* widget = qobject_cast<QWidget*>(child);
         if (widget && IsWindowOfProgram(widget, docked))
             continue;
         const QString name = child->objectName();
-        // Qt names the parts of its own widgets "qt_...".
-        if ((widget || qobject_cast<QAction*>(child)) && !name.startsWith(QLatin1String("qt_")))
+        // Qt names the parts of its own widgets "qt_..."; a widget showing a
+        // command's texts ("textsOf") is the command, listed on its own.
+        if ((widget || qobject_cast<QAction*>(child)) && !name.startsWith(QLatin1String("qt_")) &&
+            !child->property("textsOf").isValid())
             out.push_back(child);
         CollectControls(child, docked, out);
     }

@@ -43,6 +43,7 @@ public:
     void SetHint(const QString& text) override;
     int ComponentCount() const override { return int(m_children.size()); }
     TLangComponent* Component(int index) override;
+    bool IsWindow() const override { return m_kind == TKind::Form; }
 
 private:
     QPointer<QObject> m_object;

@@ -95,6 +95,7 @@ QTableWidget* MakeSampleGrid(const char* name, QWidget* parent) {
 
 TSetupViewPage::TSetupViewPage(const TSetupChoosers& choosers, QWidget* parent)
     : QWidget(parent), m_choosers(choosers), m_sampleFilm(BuildSampleFilm()) {
+    m_colorsForm = new TColorsForm(m_choosers, this);
     auto* layout = new QVBoxLayout(this);
     m_grid = new TEditGrid(13, vcCount, this);
     m_grid->setObjectName(QStringLiteral("ViewStringGrid"));
@@ -249,7 +250,8 @@ void TSetupViewPage::ViewStringGridAction(int row, int column, bool doubleClick)
     }
     if (column != vcColor || !m_choosers.Exec)
         return;
-    TColorsForm dialog(m_choosers, this);
+    TColorsForm& dialog = *m_colorsForm;
+    const QString title = dialog.windowTitle();
     if (doubleClick)
         dialog.setWindowTitle(QStringLiteral("Настройки колонки - \"") +
                               m_grid->verticalHeaderItem(r)->text() + QStringLiteral("\""));
@@ -257,6 +259,7 @@ void TSetupViewPage::ViewStringGridAction(int row, int column, bool doubleClick)
     dialog.FormActivate();
     // Choices are taken at once, whatever closes the dialog.
     const bool ok = m_choosers.Exec(dialog) == QDialog::Accepted;
+    dialog.setWindowTitle(title);
     PaintColorCell(r);
     if (ok)
         RefreshPreview();

@@ -57,6 +57,8 @@ private:
     void SampleCellChanged(int which, int row, int column, int previousColumn);
 
     const TSetupChoosers& m_choosers;
+    // Made with the page and kept, so the language tool reaches it.
+    class TColorsForm* m_colorsForm = nullptr;
     TEditGrid* m_grid = nullptr;
     std::array<QTableWidget*, 2> m_samples{};
     std::array<TColumnColors, 13> m_colors{}; // by logical grid row

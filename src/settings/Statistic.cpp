@@ -358,10 +358,11 @@ QWidget* TStatisticForm::MakeFragmentPage() {
     QGroupBox* deleted = MakeGroup(page, QStringLiteral(" Удаленные фильмы  : "), "GroupBox8");
     auto* deletedLayout = new QVBoxLayout(deleted);
     deletedLayout->setContentsMargins(2, 2, 2, 2);
-    m_delModel = new TBaseInfoFilmModel({{0, QStringLiteral("Второе название")},
-                                         {1, QStringLiteral("Оригинальное название")},
-                                         {2, QStringLiteral("Жанр")},
-                                         {3, QStringLiteral("Коробка")}},
+    // The tags name the cell texts of BaseInfoFilmText, shared with the disk list.
+    m_delModel = new TBaseInfoFilmModel({{1, QStringLiteral("Второе название")},
+                                         {0, QStringLiteral("Оригинальное название")},
+                                         {3, QStringLiteral("Жанр")},
+                                         {4, QStringLiteral("Коробка")}},
                                         this);
     m_delTree = MakeFilmTree(deleted, "DelFilmsTree", m_delModel);
     deletedLayout->addWidget(m_delTree);

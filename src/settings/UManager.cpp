@@ -316,7 +316,12 @@ QWidget* TUManagerForm::MakeFilmPage(int tag, const QString& friendCaption,
     p.Date->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     p.Date->setCalendarPopup(true);
     ownLayout->addWidget(p.Date);
-    QPushButton* back = MakeButton("DeleteFromListButton", takeBack, own);
+    // Names are unique within the window (the language file finds a
+    // component by its name); the pages' buttons differ as their search fields do.
+    const char* const buttonNames[3][2] = {{"DeleteFromListButton", "SendFilmButton"},
+                                           {"DeleteFromListRButton", "SendFilmRButton"},
+                                           {"DeleteFromListFButton", "SendFilmFButton"}};
+    QPushButton* back = MakeButton(buttonNames[tag - 1][0], takeBack, own);
     back->setProperty("Tag", tag);
     ownLayout->addWidget(back);
     layout->addWidget(own, 1);
@@ -338,7 +343,7 @@ QWidget* TUManagerForm::MakeFilmPage(int tag, const QString& friendCaption,
     radios->addWidget(p.Second);
     radios->addWidget(p.Original);
     allLayout->addLayout(radios);
-    p.Send = MakeButton("SendFilmButton", send, all);
+    p.Send = MakeButton(buttonNames[tag - 1][1], send, all);
     p.Send->setProperty("Tag", tag);
     allLayout->addWidget(p.Send);
     layout->addWidget(all, 1);

@@ -1,10 +1,12 @@
 #include "ui/LanguageCommand.h"
 
+#include "ext/IdeEditor.h"
 #include "ext/PickTree.h"
 #include "ext/SrcResults.h"
 #include "settings/FindOptions.h"
 #include "settings/Language.h"
 #include "ui/FilmCommands.h"
+#include "ui/TransferCommands.h"
 #include "ui/Unit1.h"
 
 #include <QAction>
@@ -29,6 +31,17 @@ void CreateAppForms(TForm1& form) {
     TFindOptionsForm::Of(&form, &form.Prompts());
     form.StatisticDialog();
     form.ShowCnvForm();
+    form.UManagerForm();
+    form.SendFilmsPanel();
+    TTransferCommands& transfer = form.TransferCommands();
+    transfer.CompareForm();
+    transfer.SelectSendForm();
+    transfer.AboutBox();
+    transfer.TimeCalcForm();
+    TEditor& editor = EditorFor(&form, &form.Prompts());
+    editor.AddWatchForm();
+    editor.EvaulateForm();
+    editor.SetupEditForm();
     LangDialogOf(form);
 }
 

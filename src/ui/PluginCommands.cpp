@@ -7,6 +7,7 @@
 #include "ui/Unit1.h"
 
 #include <QAction>
+#include <QScreen>
 
 TPluginCommands::TPluginCommands(TForm1& form) : QObject(&form), m_form(form) {
     setObjectName(QStringLiteral("PluginCommands"));
@@ -57,6 +58,28 @@ void TPluginCommands::ImportMenuItemClick() {
         m_import->exec();
 }
 
+namespace {
+
+// The frame a window manager adds, as far as it is known before the first
+// showing: a title bar and thin borders.
+constexpr QMargins FrameAllowance(8, 30, 8, 8);
+
+// Centred on the main window, the whole frame inside the main window's
+// screen.
+void PlaceOverMainWindow(QWidget& window, const QWidget& main) {
+    const QScreen* screen = main.screen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    QRect frame = window.geometry().marginsAdded(FrameAllowance);
+    frame.moveCenter(main.frameGeometry().center());
+    frame.moveLeft(std::max(area.left(), std::min(frame.left(), area.right() - frame.width() + 1)));
+    frame.moveTop(std::max(area.top(), std::min(frame.top(), area.bottom() - frame.height() + 1)));
+    window.move(frame.topLeft());
+}
+
+} // namespace
+
 void TPluginCommands::PluginsMenuItemClick() {
     if (!m_planner)
         return;
@@ -64,6 +87,10 @@ void TPluginCommands::PluginsMenuItemClick() {
         m_planner->raise();
         m_planner->activateWindow();
         return;
+    }
+    if (!m_plannerPlaced) {
+        PlaceOverMainWindow(*m_planner, m_form);
+        m_plannerPlaced = true;
     }
     m_planner->show();
 }

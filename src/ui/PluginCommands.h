@@ -29,4 +29,5 @@ private:
     QPointer<TExportPluginsForm> m_export;
     QPointer<TImportPluginsForm> m_import;
     QPointer<TPlannerSetupForm> m_planner;
+    bool m_plannerPlaced = false; // the first showing places it
 };

@@ -116,7 +116,7 @@ void TForm1::ApplyTransferControls(TFilmClass* base) {
     const bool inMode = input.SendsToPartner || input.ReceivesFromPartner;
     QAction* diskSwap = Command(QStringLiteral("DiskSwapMenuItem"));
     diskSwap->setText(inMode ? QStringLiteral("Завершить режим передачи фильмов")
-                             : QStringLiteral("Режим передачи фильмов"));
+                             : QStringLiteral("Режим передачи фильмов..."));
     diskSwap->setIcon(
         QIcon(inMode ? QStringLiteral(":/ui/ENDSWAP") : QStringLiteral(":/ui/DISKSWAP")));
     diskSwap->setShortcut(

@@ -1,8 +1,8 @@
 #include "base/gui/FilmView.h"
 
 #include "base/FilmClass.h"
-#include "base/SetupColors.h"
 #include "base/PaneTexts.h"
+#include "base/SetupColors.h"
 #include "base/gui/FilmArt.h"
 #include "ui/controls/AlphaBitmaps.h"
 #include "ui/controls/LookUpComboBox.h"
@@ -243,6 +243,12 @@ void TFilmView::SetRowHeight(int height) {
     m_rowHeight = std::max(height, 8);
     // Uniform rows: the delegate's size hint gives the height.
     doItemsLayout();
+}
+
+void TFilmView::SetRowHeightOverFont(int extra) {
+    const int pixels = font().pixelSize() > 0 ? font().pixelSize()
+                                              : qRound(font().pointSizeF() * logicalDpiY() / 72.0);
+    SetRowHeight(std::abs(pixels) + extra);
 }
 
 void TFilmView::ApplyViewModes() {

@@ -71,6 +71,7 @@ public:
     void ScrollToFocused() override;
     void Repaint() override;
     void TreeDestroyed() override;
+    void SetRowHeightOverFont(int extra) override;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

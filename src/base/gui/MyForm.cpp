@@ -95,6 +95,7 @@ TMyForm::TMyForm(TFilmClass& base, QWidget* mainForm)
     // The window's hint is never shown (the tree has no hints): a tool tip
     // would show over every part of the window.
     setProperty("Hint", QStringLiteral("Выбор фильма"));
+    setProperty("fileCaption", true); // a tab shows the base's file name
     setWindowTitle(base.Caption);
     QFont f = font();
     f.setPixelSize(11);
@@ -341,7 +342,7 @@ void TMyForm::ApplyColumns(bool defaults) {
     TFilmTree& tree = *b->Tree;
     if (defaults) {
         tree.SetFocusedColumn(ckTitle);
-        tree.Model().SortOnce(ckTitle, Qt::AscendingOrder);
+        tree.Model().SetSortColumn(ckTitle, Qt::AscendingOrder);
         return;
     }
     tree.Model().SetSortColumn(b->ViewState.SortCol, b->ViewState.SortDirection

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QThread>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -28,29 +29,41 @@ TShowCnvForm::TShowCnvForm(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("ShowCnvForm"));
     // A dialog border without the title bar buttons.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    setFixedSize(394, 112);
+    // The lines take the height their font needs, so none is cut: the client
+    // area is 394 x 112 unless a large font needs more height.
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(8, 6, 8, 6);
+    layout->setSpacing(2);
     m_label3 = FixedPitchLabel(QStringLiteral("Label3"), QStringLiteral("Исходная база : "), this);
-    m_label3->setGeometry(8, 6, 380, 16);
     m_label4 = FixedPitchLabel(QStringLiteral("Label4"), QStringLiteral("Новая база    : "), this);
-    m_label4->setGeometry(8, 22, 380, 16);
     m_label1 = new QLabel(QStringLiteral("Чтение данных : "), this);
     m_label1->setObjectName(QStringLiteral("Label1"));
-    m_label1->setGeometry(8, 42, 380, 16);
     m_pb1 = new QProgressBar(this);
     m_pb1->setObjectName(QStringLiteral("PB1"));
-    m_pb1->setGeometry(8, 58, 378, 14);
+    m_pb1->setFixedHeight(14);
     m_pb1->setRange(0, 100);
     m_pb1->setValue(0);
     m_pb1->setTextVisible(false);
     m_label5 = new QLabel(QStringLiteral("Общий прогресс : "), this);
     m_label5->setObjectName(QStringLiteral("Label5"));
-    m_label5->setGeometry(8, 76, 380, 16);
     m_gauge = new QProgressBar(this);
     m_gauge->setObjectName(QStringLiteral("Gauge"));
-    m_gauge->setGeometry(8, 92, 378, 14);
+    m_gauge->setFixedHeight(14);
     m_gauge->setRange(0, 2);
     m_gauge->setValue(0);
     m_gauge->setTextVisible(false);
+    layout->addWidget(m_label3);
+    layout->addWidget(m_label4);
+    layout->addStretch(1);
+    layout->addWidget(m_label1);
+    layout->addWidget(m_pb1);
+    layout->addStretch(1);
+    layout->addWidget(m_label5);
+    layout->addWidget(m_gauge);
+    // A long file name is cut at the window's edge, not the window widened.
+    for (QLabel* label : {m_label3, m_label4, m_label1, m_label5})
+        label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    setFixedSize(394, std::max(112, layout->sizeHint().height()));
 }
 
 void TShowCnvForm::Show() {

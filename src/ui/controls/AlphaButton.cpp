@@ -166,6 +166,9 @@ void TAlphaButton::paintEvent(QPaintEvent*) {
 TAlphaButton* AlphaButtonFor(QAction* action, QWidget* parent) {
     auto* button = new TAlphaButton(parent);
     button->setObjectName(action->objectName());
+    // The button shows the command's texts: the language tool lists and
+    // translates the command, under the same name, in its place.
+    button->setProperty("textsOf", QVariant::fromValue(static_cast<QObject*>(action)));
     button->setFixedSize(34, 32);
     button->SetFlat(true);
     button->SetAutoSwitch(false);

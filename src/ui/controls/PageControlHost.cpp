@@ -4,6 +4,7 @@
 #include "ui/controls/DockHandler.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStylePainter>
@@ -19,6 +20,18 @@ public:
     explicit TPageControl(QWidget* parent) : QTabWidget(parent) {}
     using QTabWidget::setTabBar;
 };
+
+// A tab names its window by the caption, a window whose caption is a file's
+// path (property "fileCaption") by the file's name: the tab is too narrow
+// for a folder.
+QString TabTextOf(const QWidget* window) {
+    if (!window)
+        return {};
+    const QString title = window->windowTitle();
+    if (!window->property("fileCaption").toBool() || !title.contains(QLatin1Char('/')))
+        return title;
+    return QFileInfo(title).fileName();
+}
 
 // A raised bar two pixels wide: light on the left, dark on the right.
 void RaisedBar(QPainter& p, const QPalette& pal, int left, int top, int right, int bottom) {
@@ -197,7 +210,7 @@ void TPageControlHost::SetPages(const std::vector<TDockFrame*>& pages,
     for (size_t i = 0; i < pages.size(); ++i) {
         TDockFrame* frame = pages[i];
         frame->SetGrabberVisible(false);
-        m_pageControl->addTab(frame, frame->Window() ? frame->Window()->windowTitle() : QString());
+        m_pageControl->addTab(frame, TabTextOf(frame->Window()));
         m_pageControl->setTabVisible(int(i), !hidden[i]);
     }
     if (active >= 0 && active < m_pageControl->count())
@@ -214,7 +227,7 @@ QWidget* TPageControlHost::PageWindow(int index) const {
 void TPageControlHost::RefreshTitles() {
     for (int i = 0; i < m_pageControl->count(); ++i)
         if (QWidget* page = PageWindow(i))
-            m_pageControl->setTabText(i, page->windowTitle());
+            m_pageControl->setTabText(i, TabTextOf(page));
     QWidget* shown = PageWindow(m_pageControl->currentIndex());
     setWindowTitle(shown ? shown->windowTitle() : QString());
 }
