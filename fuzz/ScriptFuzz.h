@@ -72,7 +72,7 @@ inline int HostText(const uint8_t* data, size_t size) {
     // The size told before building is the size built, and a refusal
     // builds nothing; case aside, the result is a plain replace.
     struct Refused {};
-    constexpr qint64 kRoom = 1 << 20;
+    constexpr qint64 kRoom = 256 << 10;
     qint64 told = -1;
     try {
         const QByteArray replaced = HostText::StringReplace(s, oldText, newText, [&](qint64 bytes) {
@@ -104,8 +104,9 @@ inline int HostText(const uint8_t* data, size_t size) {
     static TCompiler compiler;
     static bool compiled = false;
     if (!compiled) {
-        compiler.CodeExec.InstructionLimit = 200000;
-        compiler.CodeExec.MemoryLimit = 4u << 20;
+        // Small limits keep a run short: every routine goes over the texts.
+        compiler.CodeExec.InstructionLimit = 100000;
+        compiler.CodeExec.MemoryLimit = 64u << 10;
         compiler.CodeExec.Script =
             "var Kept: array of string; S, O, N: string; i: Integer;\n"
             "begin\n"

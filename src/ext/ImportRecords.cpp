@@ -126,8 +126,14 @@ class TChecker {
 public:
     explicit TChecker(const TImportArena& arena) : m_arena(arena) {}
 
+    // A record must lie inside a block and where its type may lie: the
+    // blocks are aligned for any record, and reading one from an odd place
+    // is not defined.
     template <typename T> const T* Record(const void* p) const {
-        return m_arena.Room(p, sizeof(T)) ? static_cast<const T*>(p) : nullptr;
+        return Aligned<T>(p) && m_arena.Room(p, sizeof(T)) ? static_cast<const T*>(p) : nullptr;
+    }
+    template <typename T> static bool Aligned(const void* p) {
+        return reinterpret_cast<uintptr_t>(p) % alignof(T) == 0;
     }
     // Out is a QString or a TPackedText.
     template <class Out> bool Text(const char* p, Out& out) const {
@@ -152,7 +158,8 @@ public:
             return false;
         count = list->count;
         items = list->items;
-        return count == 0 || m_arena.Room(items, sizeof(void*) * size_t(count));
+        return count == 0 ||
+               (Aligned<void*>(items) && m_arena.Room(items, sizeof(void*) * size_t(count)));
     }
     bool TextList(const kv_list* list, TStrList& out) const {
         void* const* items;
@@ -165,7 +172,7 @@ public:
             const auto* block = static_cast<const kv_text_block*>(items[i]);
             if (!block)
                 continue;
-            if (!m_arena.Room(block, sizeof(int32_t)) || block->length < 0 ||
+            if (!Record<int32_t>(block) || block->length < 0 ||
                 !m_arena.Room(block, sizeof(int32_t) + size_t(block->length)))
                 return false;
             out.PutBytes(i, QByteArray(block->bytes, block->length));
