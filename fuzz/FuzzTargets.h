@@ -298,16 +298,31 @@ inline int OldBase(const uint8_t* data, size_t size) {
     if (size < 1)
         return 0;
     static const int32_t versions[] = {0x304A, 0x305E, 0x305F, 0x306A, 0x305D};
+    static const char* const copies[] = {"old.mvk.3.04a.bak", "old.mvk.3.05e.bak",
+                                         "old.mvk.3.05f.bak", "old.mvk.3.06a.bak",
+                                         "old.mvk.3.05d.bak"};
+    const size_t kind = data[0] % std::size(versions);
     QByteArray bytes = Bytes(data + 1, size - 1);
-    if (bytes.size() >= 12) {
-        const int32_t version = versions[data[0] % std::size(versions)];
-        std::memcpy(bytes.data() + 8, &version, 4);
-    }
+    if (bytes.size() >= 12)
+        std::memcpy(bytes.data() + 8, &versions[kind], 4);
     const QString file = TempFile("old.mvk");
-    for (const char* copy : {"old.mvk.3.04a.bak", "old.mvk.3.05e.bak", "old.mvk.3.05f.bak",
-                             "old.mvk.3.06a.bak", "old.mvk.3.05d.bak"})
+    for (const char* copy : copies)
         QFile::remove(TempFile(copy));
+    QFile::remove(TempFile("old.mvk.bak"));
     WriteFile(file, bytes);
+    // Whatever happens to the file, the original is not lost: once the file
+    // differs from it, the version's copy beside it holds it byte for byte
+    // (as does the backup copy, where one is made).
+    const auto originalKept = [&] {
+        const QString copy = TempFile(copies[kind]);
+        if (QFile::exists(copy) && ReadFile(copy) != bytes)
+            Fail("the kept copy of an old base differs from the original");
+        const QString backup = TempFile("old.mvk.bak");
+        if (QFile::exists(backup) && ReadFile(backup) != bytes)
+            Fail("the backup copy of an old base differs from the original");
+        if (ReadFile(file) != bytes && !QFile::exists(copy))
+            Fail("an old base was changed without a copy of the original");
+    };
     SetSettings305dReader(ReadSettings305d);
     TConvertingHost host;
     TSkipPrompts prompts;
@@ -315,8 +330,10 @@ inline int OldBase(const uint8_t* data, size_t size) {
     try {
         read = std::make_unique<TFilmClass>(file, true, file, &host, &prompts);
     } catch (const ENotABase&) {
+        originalKept();
         return 0;
     }
+    originalKept();
     if (read->ReadState != TFilmClass::TReadState::Whole)
         return 0;
     try {
@@ -324,6 +341,7 @@ inline int OldBase(const uint8_t* data, size_t size) {
     } catch (const EStreamError&) {
         Fail("a converted base cannot write its settings");
     }
+    originalKept();
     THost plain;
     TSkipPrompts again;
     TFilmClass back(file, true, file, &plain, &again);

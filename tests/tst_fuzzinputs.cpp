@@ -2,6 +2,7 @@
 // seed corpora (fuzz/corpus/<target>/) through the fuzz target bodies, so a
 // fixed finding stays fixed in the normal and the sanitizer test builds.
 #include "../fuzz/FuzzTargets.h"
+#include "../fuzz/ImportFuzz.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,9 +17,13 @@ struct NamedTarget {
 };
 
 const NamedTarget kTargets[] = {
-    {"base", fuzz::Base},       {"codec", fuzz::Codec},
-    {"config", fuzz::Config},   {"description", fuzz::Description},
-    {"oldbase", fuzz::OldBase}, {"settings305d", fuzz::Settings305d},
+    {"base", fuzz::Base},
+    {"codec", fuzz::Codec},
+    {"config", fuzz::Config},
+    {"description", fuzz::Description},
+    {"importrecord", fuzz::ImportRecord},
+    {"oldbase", fuzz::OldBase},
+    {"settings305d", fuzz::Settings305d},
     {"zcodec", fuzz::ZCodec},
 };
 

@@ -102,6 +102,8 @@ private slots:
     void fieldValuesOutliveCompilers();
     void localPages_data();
     void localPages();
+    void hostResultsCountAgainstTheLimit_data();
+    void hostResultsCountAgainstTheLimit();
     void fetches_data();
     void fetches();
     void fetchLimits();
@@ -303,6 +305,18 @@ void TestLookupBinding::localPages_data() {
                                   << QStringLiteral("scripts folder") << QList<QByteArray>{};
     QTest::newRow("link out") << Scripts() + QStringLiteral("/link.html")
                               << QStringLiteral("scripts folder") << QList<QByteArray>{};
+    // A bare name is a page beside the scripts, whatever the current folder
+    // (the test runs in the folder that holds outside.html).
+    QTest::newRow("bare name") << QStringLiteral("saved.html") << QString()
+                               << QList<QByteArray>{"<TR><TD>One</TD>", "<TD>Two</TD></TR>"};
+    QTest::newRow("bare name, backslash")
+        << QStringLiteral(".\\saved.html") << QString()
+        << QList<QByteArray>{"<TR><TD>One</TD>", "<TD>Two</TD></TR>"};
+    QTest::newRow("bare name of the current folder")
+        << QStringLiteral("outside.html") << QString() << QList<QByteArray>{};
+    QTest::newRow("bare name escaping by ..")
+        << QStringLiteral("../outside.html") << QStringLiteral("scripts folder")
+        << QList<QByteArray>{};
     QTest::newRow("not http") << QStringLiteral("ftp://127.0.0.1/x")
                               << QStringLiteral("Not a web address") << QList<QByteArray>{};
     QTest::newRow("file scheme") << QStringLiteral("file:///etc/passwd")
@@ -323,6 +337,9 @@ void TestLookupBinding::localPages() {
     outside.close();
     QFile::link(outside.fileName(), Scripts() + QStringLiteral("/link.html"));
 
+    const QString before = QDir::currentPath();
+    QDir::setCurrent(m_dir.path());
+    const auto back = qScopeGuard([&] { QDir::setCurrent(before); });
     TCompiler c;
     c.ScriptFolders = {Scripts()};
     try {
@@ -332,6 +349,69 @@ void TestLookupBinding::localPages() {
         QVERIFY2(!error.isEmpty(), e.what());
         QVERIFY2(QString::fromUtf8(e.what()).contains(error), e.what());
     }
+}
+
+// Whatever the host routines hand a script counts against its data limit:
+// a run that keeps or builds too much ends out of memory, never takes the
+// program's memory. Each script writes a line per result it kept.
+void TestLookupBinding::hostResultsCountAgainstTheLimit_data() {
+    QTest::addColumn<QByteArray>("script");
+    QTest::addColumn<int>("limitMb");
+    QTest::addColumn<int>("minKept"); // -1: the run succeeds
+    QTest::addColumn<int>("maxKept");
+    // About 8 MB of lines per page: 110,000 cells of ten bytes.
+    const QByteArray pages = "var L: array of TStringList; i: Integer;\n"
+                             "begin\n  SetLength(L, %1);\n"
+                             "  for i := 0 to %1 - 1 do begin\n"
+                             "    L[i] := GetPage('cells.html'); Writeln(IntToStr(L[i].Count))\n"
+                             "  end\nend.";
+    QTest::newRow("forty kept pages") << QByteArray(pages).replace("%1", "40") << 32 << 3 << 4;
+    QTest::newRow("three kept pages fit") << QByteArray(pages).replace("%1", "3") << 32 << -1 << 3;
+    QTest::newRow("a 400 MB StringReplace")
+        << QByteArray("var s: string;\nbegin\n  s := StringOfChar('a', 20000);\n"
+                      "  s := StringReplace(s, 'A', StringOfChar('b', 20000));\n"
+                      "  Writeln(s)\nend.")
+        << 8 << 0 << 0;
+    QTest::newRow("kept GetField strings")
+        << QByteArray("var A: array of string; i: Integer;\nbegin\n"
+                      "  SetField(fieldComments, StringOfChar('x', 1000000));\n"
+                      "  SetLength(A, 100);\n"
+                      "  for i := 0 to 99 do begin A[i] := GetField(fieldComments); "
+                      "Writeln('') end\nend.")
+        << 8 << 5 << 8;
+    QTest::newRow("kept HTMLDecode strings")
+        << QByteArray("var A: array of string; i: Integer; s: string;\nbegin\n"
+                      "  s := '&nbsp;' + StringOfChar('x', 1000000);\n"
+                      "  SetLength(A, 100);\n"
+                      "  for i := 0 to 99 do begin A[i] := s; HTMLDecode(A[i]); "
+                      "Writeln('') end\nend.")
+        << 8 << 4 << 8;
+}
+
+void TestLookupBinding::hostResultsCountAgainstTheLimit() {
+    QFETCH(QByteArray, script);
+    QFETCH(int, limitMb);
+    QFETCH(int, minKept);
+    QFETCH(int, maxKept);
+    QFile page(Scripts() + QStringLiteral("/cells.html"));
+    QVERIFY(page.open(QIODevice::WriteOnly));
+    QByteArray cells;
+    for (int i = 0; i < 110000; ++i)
+        cells += "<td>x</td>";
+    page.write(cells);
+    page.close();
+    TCompiler c;
+    c.ScriptFolders = {Scripts()};
+    c.CodeExec.MemoryLimit = size_t(limitMb) << 20;
+    const Run r = RunScript(c, script);
+    QVERIFY2(r.Out.size() <= maxKept, qPrintable(QString::number(r.Out.size())));
+    if (minKept < 0) {
+        QVERIFY2(r.Ok, qPrintable(r.Error));
+        return;
+    }
+    QVERIFY(!r.Ok);
+    QCOMPARE(r.Error, QStringLiteral("Out of script memory"));
+    QVERIFY2(r.Out.size() >= minKept, qPrintable(QString::number(r.Out.size())));
 }
 
 void TestLookupBinding::fetches_data() {

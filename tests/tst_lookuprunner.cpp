@@ -196,6 +196,8 @@ private slots:
     void noTakeOver_data();
     void noTakeOver();
     void inputBox();
+    void scriptEncodings_data();
+    void scriptEncodings();
     void stopAndClosing();
     void compileFailure();
     void runtimeError();
@@ -337,6 +339,26 @@ void TestLookupRunner::inputBox() {
     QCOMPARE(value, QStringLiteral("def"));
     QCOMPARE(caption, QStringLiteral("Поиск"));
     QCOMPARE(Dlg().ActersEdit->text(), QStringLiteral("typed|def"));
+}
+
+// A script saved as UTF-8 (with or without a byte-order mark) runs with its
+// Cyrillic texts as written, as does one in Windows-1251.
+void TestLookupRunner::scriptEncodings_data() {
+    QTest::addColumn<QByteArray>("file");
+    const QString text =
+        QStringLiteral("begin SetField(fieldActors, 'Донатас Банионис'); DisplayResults end.");
+    QTest::newRow("Windows-1251") << Win1251::Encode(text);
+    QTest::newRow("UTF-8") << text.toUtf8();
+    QTest::newRow("UTF-8 with a byte-order mark") << QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+}
+
+void TestLookupRunner::scriptEncodings() {
+    QFETCH(QByteArray, file);
+    WriteScript("actors.kvs", file);
+    Select(QStringLiteral("actors"));
+    WhenModal<TSearchResultForm>([](TSearchResultForm* r) { r->mxFlatButton1->click(); });
+    Dlg().RunButtonClick();
+    QCOMPARE(Dlg().ActersEdit->text(), QStringLiteral("Донатас Банионис"));
 }
 
 void TestLookupRunner::stopAndClosing() {

@@ -447,6 +447,8 @@ private slots:
         QTest::newRow("count below 0")
             << QByteArray("negativecount 1") << damaged << 1 << 0 << true;
         QTest::newRow("disk count") << QByteArray("badlast 1") << damaged << 1 << 0 << true;
+        QTest::newRow("misaligned record")
+            << QByteArray("misaligned 2") << damaged << 2 << 1 << true;
         QTest::newRow("text length") << QByteArray("badlength 3") << damaged << 3 << 2 << true;
         QTest::newRow("stream cycle") << QByteArray("cycle 1") << damaged << 1 << 0 << true;
         QTest::newRow("replaced record")

@@ -34,6 +34,8 @@ class TestScript : public QObject {
 private slots:
     void programs_data();
     void programs();
+    void elseIfChains_data();
+    void elseIfChains();
     void compileErrors_data();
     void compileErrors();
     void runtimeErrors_data();
@@ -159,10 +161,45 @@ void TestScript::programs_data() {
         "Writeln(FloatToStr(StrToFloat('1,5') + StrToFloat('2.5'))); Writeln(IntToStr(Round(2.5)) "
         "+ IntToStr(Trunc(-2.7)) + Chr(65)) end.",
         "43|4|2-2A");
+    // A negative count gives '', as in Pascal: padding a text that is
+    // already wider than the width.
+    row("negative counts",
+        "var s: string; begin s := 'abcdef'; Writeln('[' + StringOfChar(' ', 3 - Length(s)) + "
+        "Replicate('x', -1) + StringOfChar('-', 0) + ']') end.",
+        "[]");
     row("typed const and globals init",
         "const N = 3; Names: string = 'x'; var k: Integer = 5; begin Writeln(IntToStr(N * k) + "
         "Names) end.",
         "15x");
+}
+
+// Else-if chains
+static QByteArray ElseIfChain(int branches, int pick) {
+    QByteArray src = "var i: Integer; begin i := " + QByteArray::number(pick) + ";\n";
+    for (int b = 0; b < branches; ++b)
+        src += (b ? " else if i = " : "if i = ") + QByteArray::number(b) + " then Writeln('" +
+               QByteArray::number(b) + "')\n";
+    return src + " else Writeln('none')\nend.";
+}
+
+void TestScript::elseIfChains_data() {
+    QTest::addColumn<int>("branches");
+    QTest::addColumn<int>("pick");
+    QTest::addColumn<QString>("out");
+    QTest::newRow("300, the last") << 300 << 299 << "299";
+    QTest::newRow("300, none") << 300 << 300 << "none";
+    QTest::newRow("10000, the first") << 10000 << 0 << "0";
+    QTest::newRow("10000, in the middle") << 10000 << 5678 << "5678";
+}
+
+void TestScript::elseIfChains() {
+    QFETCH(int, branches);
+    QFETCH(int, pick);
+    QFETCH(QString, out);
+    Runner r;
+    QVERIFY2(r.Run(ElseIfChain(branches, pick)),
+             qPrintable(r.e.Messages().value(0).ToString() + r.e.LastError().Text));
+    QCOMPARE(r.out, QStringList{out});
 }
 
 void TestScript::programs() {
@@ -194,6 +231,16 @@ void TestScript::compileErrors_data() {
     QTest::newRow("nesting") << (QByteArray("begin Writeln(IntToStr(") + QByteArray(400, '(') +
                                  "1" + QByteArray(400, ')') + ")) end.")
                              << 1 << 0 << "Nesting too deep";
+    // Real nesting stays capped; so does an if nested in the else of an if
+    // nested in a then.
+    QTest::newRow("nested ifs") << (QByteArray("begin\n") +
+                                    QByteArray("if True then ").repeated(300) +
+                                    "Writeln('x')\nend.")
+                                << 2 << 0 << "Nesting too deep";
+    QTest::newRow("nested begin blocks")
+        << (QByteArray("begin\n") + QByteArray("begin ").repeated(300) +
+            QByteArray("end ").repeated(300) + "\nend.")
+        << 2 << 0 << "Nesting too deep";
     QTest::newRow("var param needs variable")
         << QByteArray("procedure P(var x: Integer); begin end;\nbegin P(1) end.") << 2 << 9
         << "Variable required";
@@ -247,6 +294,12 @@ void TestScript::runtimeErrors_data() {
                            << "Instruction limit reached";
     QTest::newRow("memory")
         << QByteArray("var s: string;\nbegin\n s := 'x';\n while True do s := s + s\nend.")
+        << int(erOutOfMemory) << 4 << "Out of script memory";
+    // A line costs more than its bytes: 200,000 empty lines are more than
+    // the 8 MB the runs here have.
+    QTest::newRow("list of many lines")
+        << QByteArray("var L: TStringList;\nbegin\n L := TStringList.Create;\n"
+                      " L.Text := StringOfChar(#10, 200000)\nend.")
         << int(erOutOfMemory) << 4 << "Out of script memory";
     QTest::newRow("list index")
         << QByteArray("var L: TStringList;\nbegin\n L := TStringList.Create;\n Writeln(L[0])\nend.")
@@ -499,7 +552,7 @@ void TestScript::listingNamesRows() {
 void TestScript::fuzzInputs_data() {
     QTest::addColumn<QString>("target");
     QTest::addColumn<QString>("path");
-    for (const char* target : {"script", "htmlpars"}) {
+    for (const char* target : {"script", "htmlpars", "hosttext"}) {
         for (const QString& root : {QStringLiteral(KINO_TEST_DATA "/fuzz/"),
                                     QStringLiteral(KINO_TEST_DATA "/../../fuzz/corpus/")}) {
             QDir dir(root + QLatin1String(target));
@@ -516,9 +569,10 @@ void TestScript::fuzzInputs() {
     QVERIFY(f.open(QIODevice::ReadOnly));
     const QByteArray data = f.readAll();
     const auto* bytes = reinterpret_cast<const uint8_t*>(data.constData());
-    QCOMPARE(target == "script" ? fuzz::Script(bytes, size_t(data.size()))
-                                : fuzz::HtmlPars(bytes, size_t(data.size())),
-             0);
+    const auto body = target == "script"     ? fuzz::Script
+                      : target == "htmlpars" ? fuzz::HtmlPars
+                                             : fuzz::HostText;
+    QCOMPARE(body(bytes, size_t(data.size())), 0);
 }
 
 QTEST_GUILESS_MAIN(TestScript)

@@ -175,6 +175,36 @@ private slots:
         QCOMPARE(r.d.Log.last(), QStringLiteral("Succesfully Execute"));
     }
 
+    // Step Over and Step Into on a script that runs freely stop it at its
+    // next statement, where it waits like any paused script.
+    void stepWhileRunningStops_data() {
+        QTest::addColumn<bool>("into");
+        QTest::newRow("step over") << false;
+        QTest::newRow("step into") << true;
+    }
+    void stepWhileRunningStops() {
+        QFETCH(bool, into);
+        Rig r;
+        bool paused = false;
+        r.actions.push_back([&] {
+            paused = r.d.Paused() && r.d.ActiveLine == 3;
+            r.d.Reset();
+        });
+        QTimer::singleShot(20, [&] {
+            QVERIFY(r.d.Running() && !r.d.Paused());
+            into ? r.d.StepInto(QByteArray()) : r.d.StepOver(QByteArray());
+        });
+        // Without the step the loop would never end: stop it after a while.
+        QTimer guard;
+        guard.setSingleShot(true);
+        QObject::connect(&guard, &QTimer::timeout, [&] { r.d.Reset(); });
+        guard.start(3000);
+        r.d.Run("var I: Integer;\nbegin\n  while True do I := I + 1;\nend.");
+        QVERIFY(paused);
+        QCOMPARE(r.pausedAt, QList<int>{3});
+        QVERIFY(!r.d.Running());
+    }
+
     void commandsOnIdleEngineDoNothing() {
         Rig r;
         r.d.Pause();

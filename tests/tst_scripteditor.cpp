@@ -2,6 +2,7 @@
 // dialog and stored settings, the routines it gives scripts, a paused
 // script's marks and watches, the add-watch dialog, and the roads into the
 // editor from the main window and the film edit dialog.
+#include "base/Win1251.h"
 #include "ext/EditorDialogs.h"
 #include "ext/IdeEditor.h"
 #include "ext/SetupEditor.h"
@@ -18,6 +19,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSettings>
 #include <QSplitter>
 #include <QStatusBar>
@@ -299,6 +301,48 @@ private slots:
         QVERIFY(m_prompts.Texts.last().contains("none.kvs"));
     }
 
+    // A script is read as UTF-8 when it has a byte-order mark or is valid
+    // UTF-8 with non-ASCII bytes, otherwise as Windows-1251; saving keeps
+    // the encoding it was read in.
+    void filesKeepTheirEncoding_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QByteArray>("saved"); // after adding "!" at the end
+        const QString ru = QStringLiteral("// Сталкер ё");
+        QTest::newRow("Windows-1251") << Win1251::Encode(ru) << ru << Win1251::Encode(ru + "!");
+        QTest::newRow("UTF-8") << ru.toUtf8() << ru << (ru + "!").toUtf8();
+        const QByteArray bom("\xEF\xBB\xBF");
+        QTest::newRow("UTF-8 with a byte-order mark")
+            << bom + ru.toUtf8() << ru << bom + (ru + "!").toUtf8();
+        QTest::newRow("ASCII") << QByteArray("begin end.") << QStringLiteral("begin end.")
+                               << QByteArray("begin end.!");
+        // A byte that cannot stand alone in UTF-8 reads as Windows-1251.
+        QTest::newRow("Windows-1251, not valid UTF-8")
+            << QByteArray("'\xD0'") << QStringLiteral("'Р'") << QByteArray("'\xD0'!");
+    }
+    void filesKeepTheirEncoding() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, text);
+        QFETCH(QByteArray, saved);
+        auto e = NewEditor();
+        const QString path = File("enc.kvs", bytes);
+        QVERIFY(e->LoadFile(path));
+        QCOMPARE(e->ed->text(), text);
+        e->ed->append(QStringLiteral("!"));
+        QVERIFY(e->SaveClick());
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), saved);
+        // A new text is Windows-1251 again.
+        e->NewClick();
+        e->ed->setText(QStringLiteral("// ё"));
+        m_prompts.Files = {m_dir.filePath("new.kvs")};
+        QVERIFY(e->SaveClick());
+        QFile n(m_dir.filePath("new.kvs"));
+        QVERIFY(n.open(QIODevice::ReadOnly));
+        QCOMPARE(n.readAll(), QByteArray("// \xB8"));
+    }
+
     void emptyEditorOffersOpen() {
         auto e = NewEditor();
         const QString path = File("open.kvs", "begin end.");
@@ -330,6 +374,22 @@ private slots:
         e->AddWatchClick();
         QCOMPARE(e->Debugger->WatchNames.last(), QStringLiteral("Total"));
         QCOMPARE(e->WatchListBox->item(2)->text(), QStringLiteral("Total: Unknown variable"));
+
+        // Without a word at the caret the dialog opens; "Add Watch" on an
+        // empty field still adds one watch.
+        e->ed->setText("begin\n\nend.");
+        e->ed->setCursorPosition(1, 0);
+        WhenModal<TAddWatchForm>([](TAddWatchForm* form) {
+            QVERIFY(form->WatchEdit->text().isEmpty());
+            for (QPushButton* b : form->findChildren<QPushButton*>())
+                if (b->text() == QLatin1String("Add Watch"))
+                    b->click();
+        });
+        e->AddWatchClick();
+        QCOMPARE(e->Debugger->WatchNames.size(), 4);
+        QCOMPARE(e->WatchListBox->count(), 4);
+        QCOMPARE(e->WatchListBox->item(3)->text(), QStringLiteral(": Unknown variable"));
+        e->Debugger->RemoveWatch(3);
 
         // While paused: the dialog's first line, then the refreshed one.
         QStringList lines;

@@ -47,9 +47,9 @@ QStringList& TAddWatchForm::WatchNames() {
 }
 
 void TAddWatchForm::AddClick() {
+    // Every press adds exactly one watch, an empty name too.
     const QString name = WatchEdit->text().trimmed();
-    if (!name.isEmpty())
-        m_debugger.AddWatch(name, m_debugger.NewWatchLine(name));
+    m_debugger.AddWatch(name, m_debugger.NewWatchLine(name));
     WatchEdit->clear();
     accept();
 }

@@ -3,7 +3,6 @@
 #include "ext/IdeEditor.h"
 
 #include "base/PlatformUtils.h"
-#include "base/Win1251.h"
 #include "ext/EditorDialogs.h"
 #include "ext/ScriptFolders.h"
 #include "ext/SetupEditor.h"
@@ -310,6 +309,7 @@ void TEditor::NewClick() {
     ed->clear();
     ed->setModified(false);
     FileName.clear();
+    FileEncoding = ScriptFile::TEncoding::Win1251;
 }
 
 void TEditor::OpenClick() {
@@ -330,9 +330,11 @@ bool TEditor::LoadFile(const QString& path) {
                               TMsgDlgType::Error, mbOK);
         return false;
     }
-    ed->setText(Win1251::Decode(file.readAll()));
+    const ScriptFile::TText read = ScriptFile::Decode(file.readAll());
+    ed->setText(read.Text);
     ed->setModified(false);
     FileName = path;
+    FileEncoding = read.Encoding;
     return true;
 }
 
@@ -357,14 +359,14 @@ bool TEditor::SaveAsClick() {
 
 bool TEditor::WriteFile(const QString& path) {
     const QString text = ed->text();
-    if (!Win1251::CanEncode(text) &&
+    if (!ScriptFile::CanEncode(text, FileEncoding) &&
         m_prompts->MessageDlg(QStringLiteral("Some characters of the script cannot be stored and "
                                              "will be saved as \"?\". Save anyway?"),
                               TMsgDlgType::Warning, mbYes | mbNo) != TModalResult::Yes)
         return false;
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(Win1251::Encode(text)) < 0 ||
-        !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write(ScriptFile::Encode(text, FileEncoding)) < 0 || !file.commit()) {
         m_prompts->MessageDlg(QStringLiteral("Cannot save file ") + path, TMsgDlgType::Error, mbOK);
         return false;
     }

@@ -5,6 +5,7 @@
 #include "ext/EditorHighlight.h"
 #include "ext/script/MyCompiler.h"
 #include "ext/script/ScriptDebugger.h"
+#include "ext/script/ScriptFile.h"
 
 #include <QDialog>
 #include <QPersistentModelIndex>
@@ -41,6 +42,8 @@ public:
     // The title picker node under which MovieTreeAdd puts items.
     QPersistentModelIndex CurrentGroup;
     QString FileName;
+    // How FileName was written; a save keeps it. New texts are Windows-1251.
+    ScriptFile::TEncoding FileEncoding = ScriptFile::TEncoding::Win1251;
     // Set after Ctrl+Q in the text, waiting for Ctrl+A.
     bool CtrlQPrefix = false;
     // The input boxes of readln and Input (tests answer them); no value is

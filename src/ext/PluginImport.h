@@ -7,6 +7,7 @@
 // pointer null or inside this film's blocks and large enough, counts within
 // their blocks, texts terminated inside theirs), copies it into a film
 // record of its own and frees the blocks.
+#include "ext/ImportRecords.h"
 #include "ext/kinolent_plugin.h"
 
 #include <QString>
@@ -55,43 +56,3 @@ TImportOutcome RunImport(TFilmClass& base, const QString& path, const QString& f
 
 // What the user is told about an outcome; empty when nothing is to be said.
 QString ImportOutcomeMessage(const TImportOutcome& outcome);
-
-// ---- The checked copy, for tests and benchmarks of the records.
-
-// The blocks handed out for one film.
-class TImportArena {
-public:
-    TImportArena();
-    ~TImportArena();
-    TImportArena(const TImportArena&) = delete;
-    TImportArena& operator=(const TImportArena&) = delete;
-
-    void* Alloc(size_t size);
-    // Bytes of the block holding [p, p + size), from p to its end; 0 when
-    // that range is in no block.
-    size_t Room(const void* p, size_t size) const;
-    // Whether p is where a block of at least Size bytes starts.
-    bool IsBlock(const void* p, size_t size) const;
-    // The bytes of all blocks.
-    size_t Bytes() const;
-    // A callback was handed a pointer outside the film's blocks.
-    bool Misused = false;
-    void Clear();
-
-    // The film record the plug-in is given: blank, as a new film starts,
-    // every part in this arena.
-    kv_film* NewFilm();
-
-private:
-    struct TImpl;
-    std::unique_ptr<TImpl> m_impl;
-};
-
-// The host's callbacks, working on the arena made current here.
-void SetCurrentImportArena(TImportArena* arena);
-void ImportGetMem(void** p, int32_t size);
-void ImportSetStrLength(char** s, int32_t len);
-
-// Checks Film against the arena and copies it into Out (a blank record);
-// false at the first fault.
-bool CopyImportedFilm(const kv_film* film, const TImportArena& arena, TFilmType& out);

@@ -12,6 +12,7 @@
 #include "ext/ScriptFolders.h"
 #include "ext/SrcResults.h"
 #include "ext/script/MyCompiler.h"
+#include "ext/script/ScriptFile.h"
 #include "ui/controls/LookUpComboBox.h"
 
 #include <QApplication>
@@ -130,7 +131,8 @@ void TEditFilmDlg::RunButtonClick() {
                          mbOK);
         return;
     }
-    const QByteArray source = file.readAll();
+    // The engine works on Windows-1251 bytes, whatever the file was saved in.
+    const QByteArray source = Win1251::Encode(ScriptFile::Decode(file.readAll()).Text);
     file.close();
 
     Compiler = std::make_unique<TCompiler>(this);

@@ -150,7 +150,12 @@ static void spoil(kv_film** pfilm) {
         film->TranslatedTitles->count = film->TranslatedTitles->capacity + 5;
     else if (!strcmp(bad_kind, "negativecount"))
         film->OriginalTitles->count = -2;
-    else if (!strcmp(bad_kind, "badlast"))
+    else if (!strcmp(bad_kind, "misaligned")) {
+        /* The disk record copied to an odd place inside a block. */
+        char* block = (char*)mem(sizeof(kv_disk) + 1);
+        memcpy(block + 1, disk, sizeof(kv_disk));
+        film->Disks->items[0] = block + 1;
+    } else if (!strcmp(bad_kind, "badlast"))
         film->LastDiskIndex = 3;
     else if (!strcmp(bad_kind, "badlength"))
         ((kv_text_block*)film->TranslatedTitles->items[0])->length = 1000;

@@ -84,13 +84,25 @@ QByteArray HTMLDecode(const QByteArray& value) {
     return text;
 }
 
-QByteArray StringReplace(const QByteArray& s, const QByteArray& oldText,
-                         const QByteArray& newText) {
+QByteArray StringReplace(const QByteArray& s, const QByteArray& oldText, const QByteArray& newText,
+                         const std::function<void(qint64)>& reserve) {
     if (oldText.isEmpty())
         return s;
     const QByteArray upper = Win1251::UpCase(s);
     const QByteArray needle = Win1251::UpCase(oldText);
+    // A short Old and a long New can make the result many times S: its size
+    // is known, and refused if need be, before a byte of it is built.
+    qint64 count = 0;
+    for (qsizetype at = upper.indexOf(needle); at >= 0;
+         at = upper.indexOf(needle, at + needle.size()))
+        ++count;
+    if (count == 0)
+        return s;
+    const qint64 size = qint64(s.size()) + count * (qint64(newText.size()) - needle.size());
+    if (reserve)
+        reserve(size);
     QByteArray out;
+    out.reserve(qsizetype(size));
     qsizetype from = 0;
     for (qsizetype at = upper.indexOf(needle); at >= 0; at = upper.indexOf(needle, from)) {
         out.append(s.constData() + from, at - from);

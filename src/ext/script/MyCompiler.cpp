@@ -93,7 +93,9 @@ void TCompiler::DoCompile() {
 
     CodeExec.AddFunction("function GetPage(URL: string): TStringList", [this](TScriptCall& c) {
         auto list = std::make_unique<kscript::TScriptStringList>();
-        list->Lines = GetPage(Win1251::Decode(c.Str(0)));
+        // The lines take at least the page's bytes: a page that cannot fit
+        // under the data limit is refused before it is parsed.
+        list->Lines = GetPage(Win1251::Decode(c.Str(0)), [&c](qint64 bytes) { c.Reserve(bytes); });
         c.ReturnObject(std::move(list));
     });
     CodeExec.AddFunction("procedure SetField(field: Integer; value: string)", [](TScriptCall& c) {
@@ -109,8 +111,10 @@ void TCompiler::DoCompile() {
     CodeExec.AddFunction("procedure HTMLDecode(var Value: string)",
                          [](TScriptCall& c) { c.SetVarStr(0, HostText::HTMLDecode(c.Str(0))); });
     CodeExec.AddFunction(
-        "function  StringReplace(S, Old, New: String): String",
-        [](TScriptCall& c) { c.ReturnStr(HostText::StringReplace(c.Str(0), c.Str(1), c.Str(2))); });
+        "function  StringReplace(S, Old, New: String): String", [](TScriptCall& c) {
+            c.ReturnStr(HostText::StringReplace(c.Str(0), c.Str(1), c.Str(2),
+                                                [&c](qint64 bytes) { c.Reserve(bytes); }));
+        });
     CodeExec.AddFunction("function DisplayResults: Boolean", [this](TScriptCall& c) {
         c.ReturnBool(OnDisplayResults && OnDisplayResults());
     });
@@ -123,8 +127,11 @@ void TCompiler::DoCompile() {
         if (!picture.isNull() && OnPicture)
             OnPicture(picture);
     });
-    CodeExec.AddFunction("function CodingURL(URL: String): String;",
-                         [](TScriptCall& c) { c.ReturnStr(HostText::CodingURL(c.Str(0))); });
+    CodeExec.AddFunction("function CodingURL(URL: String): String;", [](TScriptCall& c) {
+        const QByteArray url = c.Str(0);
+        c.Reserve(qint64(url.size()) * 3);
+        c.ReturnStr(HostText::CodingURL(url));
+    });
 
     if (OnCompile)
         OnCompile();
@@ -161,10 +168,25 @@ QByteArray TCompiler::ReadLocal(const QString& name) const {
     return file.read(kMaxPage);
 }
 
-QList<QByteArray> TCompiler::GetPage(const QString& url) {
-    QByteArray text;
+QString TCompiler::LocalName(const QString& url) const {
     QString local = url;
     local.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (IsWebAddress(url) || !QDir::isRelativePath(local) || ScriptFolders.isEmpty())
+        return local;
+    // A bare name means a page beside the scripts, never one in whatever
+    // folder the program was started from.
+    for (const QString& folder : ScriptFolders) {
+        const QString path = QDir(folder).filePath(local);
+        if (QFileInfo::exists(path))
+            return path;
+    }
+    return QDir(ScriptFolders.first()).filePath(local);
+}
+
+QList<QByteArray> TCompiler::GetPage(const QString& url,
+                                     const std::function<void(qint64)>& reserve) {
+    QByteArray text;
+    const QString local = LocalName(url);
     if (!IsRemoteName(local)) {
         text = ReadLocal(local);
     } else {
@@ -174,6 +196,8 @@ QList<QByteArray> TCompiler::GetPage(const QString& url) {
             text = Win1251::Encode(QString::fromUtf8(text));
     }
     text.removeIf([](char c) { return c == '\r' || c == '\n'; });
+    if (reserve)
+        reserve(text.size());
     return ParsePage(text);
 }
 

@@ -120,8 +120,10 @@ public:
     // ---- The host functions, callable from the owner's tests and tools.
     // The page at Url as page lines. Throws kscript::ScriptHostError for an
     // address that is not http(s), a local name outside ScriptFolders, an
-    // unknown host, a failed connection or a limit.
-    QList<QByteArray> GetPage(const QString& url);
+    // unknown host, a failed connection or a limit. A relative name is one
+    // in the scripts folders. Reserve, when set, is told the page's size
+    // before it is parsed and may throw to refuse it.
+    QList<QByteArray> GetPage(const QString& url, const std::function<void(qint64)>& reserve = {});
     // The picture at Url, decoded in memory. Throws like GetPage, and when
     // the answer is not a picture or is too large.
     QImage FetchPicture(const QString& url);
@@ -133,5 +135,6 @@ public:
 private:
     TFetchResult Fetch(const QString& url, qint64 maxBytes);
     QByteArray ReadLocal(const QString& name) const;
+    QString LocalName(const QString& url) const;
     TPageFetcher m_fetcher;
 };

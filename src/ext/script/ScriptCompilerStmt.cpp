@@ -82,22 +82,35 @@ void Compiler::EmitLeave(int target) {
     }
 }
 
+// An "else if" chain is a list of branches, not nesting: it is read in a
+// loop, so any number of branches compiles without deeper recursion.
 void Compiler::ParseIf() {
-    const Token at = m_tok;
-    Operand c = Expression();
-    Coerce(c, tBoolean, at);
-    Materialize(c);
-    Expect("THEN");
-    const int jz = Emit(Op::Jz);
-    ParseStatement();
-    if (Accept("ELSE")) {
-        const int jmp = Emit(Op::Jmp);
-        Patch(jz, Here());
+    std::vector<int> toEnd;
+    for (;;) {
+        const Token at = m_tok;
+        Operand c = Expression();
+        Coerce(c, tBoolean, at);
+        Materialize(c);
+        Expect("THEN");
+        const int jz = Emit(Op::Jz);
         ParseStatement();
-        Patch(jmp, Here());
-    } else {
+        if (!Accept("ELSE")) {
+            Patch(jz, Here());
+            break;
+        }
+        toEnd.push_back(Emit(Op::Jmp));
         Patch(jz, Here());
+        if (!m_tok.Is("IF")) {
+            ParseStatement();
+            break;
+        }
+        // The line of the next "if", as a statement of its own would have.
+        Emit(Op::Line, m_tok.row, m_tok.col);
+        m_p.pos.back() = {m_tok.row, m_tok.col};
+        NextToken();
     }
+    for (const int jmp : toEnd)
+        Patch(jmp, Here());
 }
 
 void Compiler::ParseCase() {

@@ -113,8 +113,8 @@ void TScriptDebugger::Run(const QByteArray& source) {
 void TScriptDebugger::Step(const QByteArray& source, bool into) {
     kscript::TScriptEngine& e = Engine();
     if (Running()) {
-        if (!Paused())
-            return;
+        // Paused: one statement on. Running freely: the script stops at its
+        // next statement (over calls for Step Over).
         into ? e.StepInto() : e.StepOver();
         Wake();
         return;

@@ -95,8 +95,12 @@ public:
     void ReturnBool(bool b) { m_result = Value::Bool(b); }
     void ReturnReal(double d) { m_result = Value::Real(d); }
     // Hands a new object to the script (a TStringList result, say); the run
-    // owns it from then on.
+    // owns it from then on. Results, var strings and string lists count
+    // against the run's data limit: past it the run ends out of memory.
     void ReturnObject(std::unique_ptr<ScriptObject> object);
+    // Ends the run out of memory, before a big result is built, when
+    // Bytes more would not fit under the data limit.
+    void Reserve(int64_t bytes);
     // Data the host keeps on the script's behalf (rows of a picker, say)
     // counts against the run's data limit: the run ends out of memory when
     // TotalBytes, all such data held now, passes it.

@@ -169,6 +169,18 @@ bool ParseInt(QByteArray s, int64_t& out, int64_t lo, int64_t hi) {
     return true;
 }
 
+// What the lines of Text take at most as a list: every line break (or, for
+// comma text, every comma or blank) may start a line of its own, and a line
+// costs more than its bytes.
+int64_t ListBytesAtMost(const QByteArray& text, bool comma) {
+    int64_t lines = 1;
+    for (const char c : text) {
+        if (comma ? c == ',' || static_cast<unsigned char>(c) <= ' ' : c == '\r' || c == '\n')
+            ++lines;
+    }
+    return text.size() + lines * TScriptStringList::kLineBytes;
+}
+
 QByteArray Blanks(int64_t n, char c) {
     return n > 0 ? QByteArray(qsizetype(n), c) : QByteArray();
 }
@@ -464,9 +476,12 @@ Value CallBuiltin(Vm& vm, int id, Value* a, int count) {
         return Value();
     }
     case biStringOfChar:
-    case biReplicate:
-        vm.Allocate(a[1].i);
-        return Value::Str(Blanks(a[1].i, char(a[0].i)));
+    case biReplicate: {
+        // A count below 0 gives '', as padding to a width the text passes does.
+        const int64_t n = std::max<int64_t>(a[1].i, 0);
+        vm.Allocate(n);
+        return Value::Str(Blanks(n, char(a[0].i)));
+    }
     case biPadl:
     case biPadr:
     case biPadz: {
@@ -584,14 +599,14 @@ Value CallBuiltin(Vm& vm, int id, Value* a, int count) {
     case slAdd:
     case slAppend: {
         TScriptStringList* l = List(vm, a[0]);
-        vm.Allocate(a[1].s.size() + 32);
+        vm.Allocate(a[1].s.size() + TScriptStringList::kLineBytes);
         const int i = l->Add(a[1].s);
         return id == slAdd ? Value::Int(i) : Value();
     }
     case slInsert: {
         TScriptStringList* l = List(vm, a[0]);
         CheckIndex(l, a[1].i, true);
-        vm.Allocate(a[2].s.size() + 32);
+        vm.Allocate(a[2].s.size() + TScriptStringList::kLineBytes);
         l->Lines.insert(qsizetype(a[1].i), a[2].s);
         return Value();
     }
@@ -627,7 +642,7 @@ Value CallBuiltin(Vm& vm, int id, Value* a, int count) {
         return Value::Str(t);
     }
     case slSetText:
-        vm.Allocate(a[1].s.size() * 2);
+        vm.Allocate(ListBytesAtMost(a[1].s, false));
         List(vm, a[0])->SetText(a[1].s);
         return Value();
     case slGetCommaText: {
@@ -637,7 +652,7 @@ Value CallBuiltin(Vm& vm, int id, Value* a, int count) {
         return Value::Str(t);
     }
     case slSetCommaText:
-        vm.Allocate(a[1].s.size() * 2);
+        vm.Allocate(ListBytesAtMost(a[1].s, true));
         List(vm, a[0])->SetCommaText(a[1].s);
         return Value();
     case slGetSorted:

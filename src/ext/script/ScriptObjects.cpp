@@ -6,6 +6,13 @@
 
 namespace kscript {
 
+int64_t TScriptStringList::Bytes() const {
+    int64_t total = 0;
+    for (const QByteArray& l : Lines)
+        total += l.size() + kLineBytes;
+    return total;
+}
+
 int TScriptStringList::Add(const QByteArray& s) {
     if (!Sorted) {
         Lines.append(s);

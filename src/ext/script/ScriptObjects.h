@@ -6,6 +6,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <cstdint>
 
 namespace kscript {
 
@@ -34,6 +35,10 @@ public:
     void SetText(const QByteArray& text);
     QByteArray CommaText() const;
     void SetCommaText(const QByteArray& text);
+    // What the lines take in memory: their bytes and, per line, the list's
+    // slot, the text's header and the allocator's share.
+    static constexpr int64_t kLineBytes = 64;
+    int64_t Bytes() const;
 };
 
 // A host object handed to a script (a window, the application): the script

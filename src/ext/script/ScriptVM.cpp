@@ -134,18 +134,32 @@ void Vm::Store(const Value& ref, Value v) {
     t.s[qsizetype(ref.j - 1)] = char(v.i);
 }
 
+bool Vm::NearLimit(int64_t bytes) const {
+    // What was allocated since the last check may all still be live.
+    return m_liveSeen + uint64_t(m_created) + uint64_t(bytes) > m_e.MemoryLimit;
+}
+
 void Vm::Allocate(int64_t bytes) {
     if (bytes < 0 || (m_e.MemoryLimit && uint64_t(bytes) > m_e.MemoryLimit))
         throw VmAbort{erOutOfMemory, QString()};
-    m_created += bytes;
     // Big operations count as work too, so instruction limits bound time.
     m_budget -= bytes >> 10;
     m_steps += uint64_t(bytes >> 10);
-    if (m_created > kMeasureEvery) {
-        m_created = 0;
-        if (m_e.MemoryLimit && LiveBytes() + uint64_t(bytes) > m_e.MemoryLimit)
+    if (m_e.MemoryLimit && (m_created > kMeasureEvery || NearLimit(bytes))) {
+        const uint64_t live = LiveBytes();
+        if (live + uint64_t(bytes) > m_e.MemoryLimit)
             throw VmAbort{erOutOfMemory, QString()};
+        m_liveSeen = live;
+        m_created = 0;
     }
+    m_created += bytes;
+}
+
+void Vm::CheckRoom(int64_t bytes) {
+    if (bytes < 0 || (m_e.MemoryLimit && uint64_t(bytes) > m_e.MemoryLimit))
+        throw VmAbort{erOutOfMemory, QString()};
+    if (m_e.MemoryLimit && NearLimit(bytes) && LiveBytes() + uint64_t(bytes) > m_e.MemoryLimit)
+        throw VmAbort{erOutOfMemory, QString()};
 }
 
 size_t Vm::LiveBytes() const {
@@ -170,8 +184,7 @@ size_t Vm::LiveBytes() const {
     for (const auto& [h, o] : m_objects) {
         (void)h;
         if (o->ClassId == 1)
-            for (const QByteArray& l : static_cast<TScriptStringList*>(o.get())->Lines)
-                total += size_t(l.size()) + sizeof(QByteArray);
+            total += size_t(static_cast<TScriptStringList*>(o.get())->Bytes());
     }
     return total;
 }
@@ -260,8 +273,12 @@ void Vm::CallHost(int index, int argc) {
         throw VmError{erException, QString::fromUtf8(ex.what())};
     }
     m_idleTimer.restart();
-    if (m_p.hostDefaults[size_t(index)].k != VK::Empty)
+    if (m_p.hostDefaults[size_t(index)].k != VK::Empty) {
+        // What the host made counts against the data limit like the
+        // script's own strings.
+        Allocate(call.m_result.s.size());
         m_stack.push_back(std::move(call.m_result));
+    }
     if (m_stop)
         throw VmAbort{0, QString()};
 }
@@ -760,11 +777,18 @@ TScriptStringList* TScriptCall::StringList(int i) const {
 }
 
 void TScriptCall::SetVar(int i, const Value& v) {
+    m_vm.Allocate(v.s.size());
     m_vm.Store(m_args.at(size_t(i)), v);
 }
 
 void TScriptCall::ReturnObject(std::unique_ptr<ScriptObject> object) {
+    if (object && object->ClassId == 1)
+        m_vm.Allocate(static_cast<const TScriptStringList*>(object.get())->Bytes());
     m_result = Value::Obj(object ? m_vm.AddObject(std::move(object)) : 0);
+}
+
+void TScriptCall::Reserve(int64_t bytes) {
+    m_vm.CheckRoom(bytes);
 }
 
 void TScriptCall::ChargeHostData(int64_t totalBytes) {

@@ -44,9 +44,12 @@ public:
     Value& Target(const Value& ref);
     Value Load(const Value& ref);
     void Store(const Value& ref, Value v);
-    // Refuses a string or array of N bytes beyond the data limit and counts
-    // it towards the next check of the live data.
+    // Refuses a string or array of N bytes that would take the live data
+    // past the limit, and counts it towards the next check of the live data.
     void Allocate(int64_t bytes);
+    // Refuses, without counting, a result of N bytes that could not be kept:
+    // a host routine asks before it builds a big one.
+    void CheckRoom(int64_t bytes);
     void CheckHostData(int64_t totalBytes) const {
         if (m_e.MemoryLimit && uint64_t(std::max<int64_t>(totalBytes, 0)) > m_e.MemoryLimit)
             throw VmAbort{erOutOfMemory, QString()};
@@ -84,6 +87,7 @@ private:
     bool HandleError(const VmError& e, int pc);
     void Fail(int code, const QString& param, int pc);
     size_t LiveBytes() const;
+    bool NearLimit(int64_t bytes) const;
     QString ValueText(const Value& v, int type, bool& has) const;
 
     TScriptEngine& m_e;
@@ -103,7 +107,8 @@ private:
     int64_t m_budget = 0;
     uint64_t m_steps = 0;
     QElapsedTimer m_idleTimer;
-    int64_t m_created = 0; // bytes allocated since the last live-data check
+    int64_t m_created = 0;   // bytes allocated since the last live-data check
+    uint64_t m_liveSeen = 0; // the live data at that check
     bool m_stop = false;
     bool m_pause = false;
     int m_stepMode = 0;

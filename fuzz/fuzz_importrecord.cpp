@@ -1,0 +1,5 @@
+#include "ImportFuzz.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    return fuzz::ImportRecord(data, size);
+}

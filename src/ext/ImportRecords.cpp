@@ -1,0 +1,280 @@
+#include "ext/ImportRecords.h"
+
+#include "base/FilmTypes.h"
+#include "base/Win1251.h"
+#include "ext/PluginView.h"
+
+#include <cstring>
+#include <map>
+
+// ---- The blocks of one film
+
+struct TImportArena::TImpl {
+    TPluginArena Memory;
+    std::map<const char*, size_t> Blocks;
+    size_t Bytes() const {
+        size_t total = 0;
+        for (const auto& [start, size] : Blocks)
+            total += size;
+        return total;
+    }
+};
+
+TImportArena::TImportArena() : m_impl(std::make_unique<TImpl>()) {
+    m_impl->Memory.Track(&m_impl->Blocks);
+}
+
+TImportArena::~TImportArena() = default;
+
+void* TImportArena::Alloc(size_t size) {
+    return m_impl->Memory.Alloc(size);
+}
+
+size_t TImportArena::Room(const void* p, size_t size) const {
+    if (!p)
+        return 0;
+    const char* at = static_cast<const char*>(p);
+    auto it = m_impl->Blocks.upper_bound(at);
+    if (it == m_impl->Blocks.begin())
+        return 0;
+    --it;
+    const size_t offset = size_t(at - it->first);
+    if (offset > it->second || it->second - offset < size)
+        return 0;
+    return it->second - offset;
+}
+
+bool TImportArena::IsBlock(const void* p, size_t size) const {
+    const auto it = m_impl->Blocks.find(static_cast<const char*>(p));
+    return it != m_impl->Blocks.end() && it->second >= size;
+}
+
+size_t TImportArena::Bytes() const {
+    return m_impl->Bytes();
+}
+
+void TImportArena::Clear() {
+    m_impl->Memory.Clear();
+    Misused = false;
+}
+
+kv_film* TImportArena::NewFilm() {
+    const std::unique_ptr<TFilmType> blank = ::NewFilm();
+    return NewFilm(*blank);
+}
+
+kv_film* TImportArena::NewFilm(const TFilmType& film) {
+    return FilmToC(film, m_impl->Memory);
+}
+
+// ---- The host's callbacks
+
+namespace {
+
+TImportArena* CurrentArena = nullptr;
+
+// The largest block a plug-in may ask for.
+constexpr int32_t MaxImportBlock = 256 * 1024 * 1024;
+
+} // namespace
+
+void SetCurrentImportArena(TImportArena* arena) {
+    CurrentArena = arena;
+}
+
+void ImportGetMem(void** p, int32_t size) {
+    if (!p)
+        return;
+    if (!CurrentArena || size < 0 || size > MaxImportBlock) {
+        *p = nullptr;
+        if (CurrentArena)
+            CurrentArena->Misused = true;
+        return;
+    }
+    *p = CurrentArena->Alloc(size_t(size));
+}
+
+void ImportSetStrLength(char** s, int32_t len) {
+    if (!s)
+        return;
+    if (!CurrentArena || len < 0 || len >= MaxImportBlock) {
+        if (CurrentArena)
+            CurrentArena->Misused = true;
+        return;
+    }
+    const char* old = *s;
+    if (len == 0) {
+        *s = nullptr;
+        return;
+    }
+    char* text = static_cast<char*>(CurrentArena->Alloc(size_t(len) + 1)); // zero-filled
+    // The old text's first bytes are kept when it is one of the film's
+    // texts; anything else is not read.
+    if (const size_t room = CurrentArena->Room(old, 1)) {
+        if (const void* end = std::memchr(old, 0, room))
+            std::memcpy(text, old,
+                        std::min(size_t(static_cast<const char*>(end) - old), size_t(len)));
+    }
+    *s = text;
+}
+
+// ---- The checked copy
+
+namespace {
+
+class TChecker {
+public:
+    explicit TChecker(const TImportArena& arena) : m_arena(arena) {}
+
+    // A record must lie inside a block and where its type may lie: the
+    // blocks are aligned for any record, and reading one from an odd place
+    // is not defined.
+    template <typename T> const T* Record(const void* p) const {
+        return Aligned<T>(p) && m_arena.Room(p, sizeof(T)) ? static_cast<const T*>(p) : nullptr;
+    }
+    template <typename T> static bool Aligned(const void* p) {
+        return reinterpret_cast<uintptr_t>(p) % alignof(T) == 0;
+    }
+    // Out is a QString or a TPackedText.
+    template <class Out> bool Text(const char* p, Out& out) const {
+        if (!p) {
+            out = Out();
+            return true;
+        }
+        const size_t room = m_arena.Room(p, 1);
+        const void* end = room ? std::memchr(p, 0, room) : nullptr;
+        if (!end)
+            return false;
+        out = Win1251::Decode(p, static_cast<const char*>(end) - p);
+        return true;
+    }
+    // The items of a list; a null list is an empty one.
+    bool Items(const kv_list* list, void* const*& items, int& count) const {
+        items = nullptr;
+        count = 0;
+        if (!list)
+            return true;
+        if (!Record<kv_list>(list) || list->count < 0)
+            return false;
+        count = list->count;
+        items = list->items;
+        return count == 0 ||
+               (Aligned<void*>(items) && m_arena.Room(items, sizeof(void*) * size_t(count)));
+    }
+    bool TextList(const kv_list* list, TStrList& out) const {
+        void* const* items;
+        int count;
+        if (!Items(list, items, count))
+            return false;
+        out.Clear();
+        out.SetCount(count);
+        for (int i = 0; i < count; ++i) {
+            const auto* block = static_cast<const kv_text_block*>(items[i]);
+            if (!block)
+                continue;
+            if (!Record<int32_t>(block) || block->length < 0 ||
+                !m_arena.Room(block, sizeof(int32_t) + size_t(block->length)))
+                return false;
+            out.PutBytes(i, QByteArray(block->bytes, block->length));
+        }
+        return true;
+    }
+    // More links than the film's blocks could hold side by side mean a
+    // chain that runs in a circle.
+    size_t ChainLimit(size_t linkSize) const { return m_bytes / linkSize + 1; }
+
+private:
+    const TImportArena& m_arena;
+    const size_t m_bytes = m_arena.Bytes();
+};
+
+bool CopyFile(const TChecker& check, const kv_video_file* cfile, TVideoFile& file) {
+    if (!check.Record<kv_video_file>(cfile) || !check.Text(cfile->Name, file.Name))
+        return false;
+    file.Size = FileSizeFromStored(cfile->Size);
+    std::unique_ptr<TVideoStream>* videoLink = &file.FirstVideo;
+    size_t links = 0;
+    for (const kv_video_stream* s = cfile->FirstVideo; s; s = s->Next) {
+        if (!check.Record<kv_video_stream>(s) || ++links > check.ChainLimit(sizeof(*s)))
+            return false;
+        auto stream = std::make_unique<TVideoStream>();
+        stream->Resolution = s->Resolution;
+        stream->BitCount = s->BitCount;
+        stream->Duration = s->Duration;
+        stream->FrameRate = s->FrameRate;
+        if (!check.Text(s->Codec, stream->Codec))
+            return false;
+        *videoLink = std::move(stream);
+        videoLink = &(*videoLink)->Next;
+    }
+    std::unique_ptr<TAudioStream>* audioLink = &file.FirstAudio;
+    links = 0;
+    for (const kv_audio_stream* s = cfile->FirstAudio; s; s = s->Next) {
+        if (!check.Record<kv_audio_stream>(s) || ++links > check.ChainLimit(sizeof(*s)))
+            return false;
+        auto stream = std::make_unique<TAudioStream>();
+        stream->SampleRate = s->SampleRate;
+        stream->Channels = s->Channels;
+        stream->BitRate = s->BitRate;
+        stream->Duration = s->Duration;
+        stream->FormatTag = s->FormatTag;
+        *audioLink = std::move(stream);
+        audioLink = &(*audioLink)->Next;
+    }
+    return true;
+}
+
+bool CopyDisk(const TChecker& check, const kv_disk* cdisk, TDiskInfo& disk) {
+    if (!check.Record<kv_disk>(cdisk) || !check.Text(cdisk->VolumeLabel, disk.VolumeLabel) ||
+        !check.Text(cdisk->FileSystem, disk.FileSystem))
+        return false;
+    disk.Number = cdisk->Number;
+    disk.Serial = cdisk->Serial;
+    void* const* files;
+    int count;
+    if (!check.Items(cdisk->Files, files, count) || cdisk->LastFileIndex != count - 1)
+        return false;
+    for (int i = 0; i < count; ++i) {
+        auto file = std::make_unique<TVideoFile>();
+        if (!CopyFile(check, static_cast<const kv_video_file*>(files[i]), *file))
+            return false;
+        disk.Files.push_back(std::move(file));
+    }
+    return true;
+}
+
+} // namespace
+
+bool CopyImportedFilm(const kv_film* film, const TImportArena& arena, TFilmType& out) {
+    TChecker check(arena);
+    if (!check.Record<kv_film>(film))
+        return false;
+    const int32_t lastDisk = ReadFixedPart(reinterpret_cast<const char*>(film), out);
+    void* const* disks;
+    int count;
+    if (!check.Items(film->Disks, disks, count) || lastDisk != count - 1)
+        return false;
+    out.Disks.clear();
+    for (int i = 0; i < count; ++i) {
+        auto disk = std::make_unique<TDiskInfo>();
+        if (!CopyDisk(check, static_cast<const kv_disk*>(disks[i]), *disk))
+            return false;
+        out.Disks.push_back(std::move(disk));
+    }
+    if (!check.TextList(film->OriginalTitles, out.OriginalTitles) ||
+        !check.TextList(film->TranslatedTitles, out.TranslatedTitles) ||
+        !check.TextList(film->Details, out.Details))
+        return false;
+    out.Details.SetCount(FilmDetailCount);
+    out.Description.clear();
+    if (film->Description) {
+        if (film->DescriptionSize < 0 ||
+            !arena.Room(film->Description, size_t(film->DescriptionSize)))
+            return false;
+        out.Description =
+            QByteArray(static_cast<const char*>(film->Description), film->DescriptionSize);
+    }
+    out.DescriptionSize = int32_t(out.Description.size());
+    out.DescriptionOffset = 0;
+    return true;
+}
