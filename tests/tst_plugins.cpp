@@ -417,6 +417,16 @@ private slots:
         QTest::newRow("replaced inside a block")
             << QByteArray("replaceinside 1") << damaged << 1 << 0 << true;
         QTest::newRow("negative block") << QByteArray("badsize 2") << damaged << 2 << 1 << true;
+        // Entries that repeat a record would build it again for each entry.
+        QTest::newRow("disk repeated") << QByteArray("repeatdisk 2") << damaged << 2 << 1 << true;
+        QTest::newRow("file repeated") << QByteArray("repeatfile 1") << damaged << 1 << 0 << true;
+        QTest::newRow("title repeated") << QByteArray("repeattitle 3") << damaged << 3 << 2 << true;
+        QTest::newRow("stream shared by two files")
+            << QByteArray("sharedstream 1") << damaged << 1 << 0 << true;
+        QTest::newRow("text shared past the memory handed over")
+            << QByteArray("sharedname 2") << damaged << 2 << 1 << true;
+        QTest::newRow("codec text shared")
+            << QByteArray("sharedcodec 2") << int(TImportOutcome::Done) << 0 << 3 << true;
     }
     void importBadInput() {
         QFETCH(QByteArray, bad);

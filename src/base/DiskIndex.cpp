@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <unordered_set>
 #include <utility>
 
 namespace {
@@ -21,6 +22,27 @@ void AddOnce(TDiskIndexEntry& entry, TFilmType* film) {
 TDiskIndex::iterator LowerBound(TDiskIndex& index, int32_t number) {
     return std::lower_bound(index.begin(), index.end(), number,
                             [](const auto& entry, int32_t n) { return entry->Number < n; });
+}
+
+// Takes the film out of the entries of its disks' numbers; true when one of
+// them is left empty.
+bool Unlist(TDiskIndex& index, const TFilmType* film) {
+    bool emptied = false;
+    for (const auto& disk : film->Disks) {
+        const int32_t number = disk->Number;
+        if (number == -1)
+            continue;
+        auto it = LowerBound(index, number);
+        if (it == index.end() || (*it)->Number != number)
+            continue;
+        std::erase((*it)->Films, film);
+        emptied = emptied || (*it)->Films.empty();
+    }
+    return emptied;
+}
+
+void DropEmptyEntries(TDiskIndex& index) {
+    std::erase_if(index, [](const auto& entry) { return entry->Films.empty(); });
 }
 
 } // namespace
@@ -109,37 +131,51 @@ void AddFilmsToDiskIndex(TDiskIndex* index, const std::vector<TFilmType*>& films
 }
 
 void RemoveFilmFromDiskIndex(TDiskIndex* index, const TFilmType* film) {
-    if (!index || !film)
-        return;
-    for (const auto& disk : film->Disks) {
-        const int32_t number = disk->Number;
-        if (number == -1)
-            continue;
-        auto it = LowerBound(*index, number);
-        if (it == index->end() || (*it)->Number != number)
-            continue;
-        std::erase((*it)->Films, film);
-        if ((*it)->Films.empty())
-            index->erase(it);
-    }
+    if (index && film && Unlist(*index, film))
+        DropEmptyEntries(*index);
 }
 
 void BuildDiskIndex(TDiskIndex* index) {
     if (!index)
         return;
-    for (size_t i = 0; i < index->size(); ++i) {
-        TDiskIndexEntry& first = *(*index)[i];
-        for (size_t j = i + 1; j < index->size();) {
-            if ((*index)[j]->Number == first.Number) {
-                for (TFilmType* film : (*index)[j]->Films)
-                    AddOnce(first, film);
-                index->erase(index->begin() + std::ptrdiff_t(j));
-            } else {
-                ++j;
-            }
+    // The numbers sorted as bare values with their places (so entries of one
+    // number stay in the order they had), then one pass that keeps the first
+    // entry of each number and gives it the films of the others.
+    std::vector<std::pair<int32_t, uint32_t>> keys;
+    keys.reserve(index->size());
+    for (size_t i = 0; i < index->size(); ++i)
+        keys.emplace_back((*index)[i]->Number, uint32_t(i));
+    std::sort(keys.begin(), keys.end());
+    TDiskIndex built;
+    built.reserve(keys.size());
+    for (size_t i = 0; i < keys.size();) {
+        size_t end = i + 1;
+        while (end < keys.size() && keys[end].first == keys[i].first)
+            ++end;
+        std::unique_ptr<TDiskIndexEntry> first = std::move((*index)[keys[i].second]);
+        if (end - i > 1) {
+            std::unordered_set<const TFilmType*> listed(first->Films.begin(), first->Films.end());
+            for (size_t k = i + 1; k < end; ++k)
+                for (TFilmType* film : (*index)[keys[k].second]->Films)
+                    if (listed.insert(film).second)
+                        first->Films.push_back(film);
         }
+        built.push_back(std::move(first));
+        i = end;
     }
-    SortDiskIndex(*index, 0, int(index->size()) - 1);
+    *index = std::move(built);
+}
+
+void RemoveFilmsFromDiskIndex(TDiskIndex* index, const std::vector<TFilmType*>& films) {
+    if (!index)
+        return;
+    bool emptied = false;
+    for (const TFilmType* film : films)
+        if (film && Unlist(*index, film))
+            emptied = true;
+    // Entries left empty go in one pass, not one shift of the index each.
+    if (emptied)
+        DropEmptyEntries(*index);
 }
 
 void SortDiskIndex(TDiskIndex& index, int first, int last) {
@@ -198,14 +234,17 @@ bool RenumberDisk(int32_t oldNumber, int32_t newNumber, TDiskIndex* index) {
         if (!target)
             target = NewDiskEntry(newNumber, index);
     }
+    std::unordered_set<const TFilmType*> listed;
+    if (target)
+        listed.insert(target->Films.begin(), target->Films.end());
     for (TFilmType* film : old->Films) {
         for (const auto& disk : film->Disks)
             if (disk->Number == oldNumber)
                 disk->Number = newNumber;
         film->RecordDirty = 1;
         film->FixedDirty = 0;
-        if (target)
-            AddOnce(*target, film);
+        if (target && listed.insert(film).second)
+            target->Films.push_back(film);
     }
     std::erase_if(*index, [old](const auto& entry) { return entry.get() == old; });
     if (target)

@@ -158,6 +158,8 @@ public:
     void RecycleFilm(TFilmType* Film);
     // Takes the film out of every list and frees it.
     void FreeFilmRecord(TFilmType* Film);
+    // The same for many films, each list passed once.
+    void FreeFilmRecords(const std::vector<TFilmType*>& Films);
     void CloseBase();
     void FreeAll();
     // The transfer partners forget this base (it is going).
@@ -168,6 +170,8 @@ public:
 
 private:
     bool OtherCopiesAllowSave(const QString& fileName);
+    // Puts a stored film of normal status into the bin.
+    void RecycleStoredFilm(TFilmType* Film);
     // The size and header of the file as this base last read or wrote them.
     void RememberFileStamp();
     bool FileChangedElsewhere() const;
