@@ -93,6 +93,7 @@ void BM_DeleteUnsavedFilms(benchmark::State& state) {
     for (const auto& film : source->Films)
         originals.push_back(film.get());
     const size_t stored = base->Films.size();
+    const int nodes = base->Tree->NodeCount();
     RunPaired(
         state, 3.0,
         [&] {
@@ -108,7 +109,7 @@ void BM_DeleteUnsavedFilms(benchmark::State& state) {
             base->Tree->FocusRow(rows.front(), true);
             base->Tree->SelectRows(rows);
             const double seconds = Seconds([&] { base->DeleteSelected(); });
-            if (base->Films.size() != stored || size_t(base->Tree->NodeCount()) != stored)
+            if (base->Films.size() != stored || base->Tree->NodeCount() != nodes)
                 state.SkipWithError("the films were not deleted");
             return seconds;
         },
@@ -217,27 +218,34 @@ TDiskIndex LooseEntries(const TFilmList& films) {
 void BM_BuildDiskIndex(benchmark::State& state) {
     static const TFilmList films = GenerateBase(FilmCount, 10);
     size_t entries = 0;
+    size_t loose = 0;
     RunPaired(
         state, 3.0,
         [&] {
             TDiskIndex index = LooseEntries(films);
+            loose = index.size();
             const double seconds = Seconds([&] { BuildDiskIndex(&index); });
             entries = index.size();
             return seconds;
         },
         [&] {
-            // Sorting the bare numbers with their places.
-            const TDiskIndex index = LooseEntries(films);
+            // What any build of loose entries does: sort the bare numbers with
+            // their places and free the entries a number repeats in.
+            TDiskIndex index = LooseEntries(films);
             std::vector<std::pair<int32_t, uint32_t>> keys;
             return Seconds([&] {
                 keys.reserve(index.size());
                 for (size_t i = 0; i < index.size(); ++i)
                     keys.emplace_back(index[i]->Number, uint32_t(i));
                 std::sort(keys.begin(), keys.end());
+                for (size_t i = 1; i < keys.size(); ++i)
+                    if (keys[i].first == keys[i - 1].first)
+                        index[keys[i].second].reset();
                 benchmark::DoNotOptimize(keys.data());
             });
         });
     state.counters["entries"] = double(entries);
+    state.counters["loose"] = double(loose);
 }
 
 } // namespace

@@ -465,6 +465,29 @@ private slots:
             QVERIFY(!ImportOutcomeMessage(outcome).isEmpty());
     }
 
+    // Under the duplicate-titles filter each imported film is checked
+    // against the films there at that moment, those imported before it
+    // included.
+    void importCountsItsOwnFilmsAsDuplicates() {
+        TPluginFolder folder;
+        const QString library =
+            folder.Install(QStringLiteral("sample_import"), QStringLiteral("plugins/import"));
+        const QString source = folder.Path(QStringLiteral("films.txt"));
+        {
+            QFile file(source);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            for (const char* title : {"Один", "Два", "Два", "Три"})
+                file.write(QByteArray("FILM 2000|") + title + "|O|g|0|1\nDISK 5|L\n");
+        }
+        TFilmClass base(QString(), false, QStringLiteral("x"));
+        SetFilter(base, QStringLiteral("ДУБЛИРОВАНИЕ_НАЗВАНИЯ=[русское название]"));
+        const TImportOutcome outcome = RunImport(base, library, source, {});
+        QCOMPARE(outcome.Added, 4);
+        // The second "Два" meets the first; the first met no other.
+        QCOMPARE(base.Tree->NodeCount(), 1);
+        QCOMPARE(base.Tree->FilmAt(0), base.Films[2].get());
+    }
+
     void importCountZero() {
         TPluginFolder folder;
         const QString library =

@@ -45,6 +45,20 @@ void DropEmptyEntries(TDiskIndex& index) {
     std::erase_if(index, [](const auto& entry) { return entry->Films.empty(); });
 }
 
+// Adds the films the entry does not list yet: a short entry is searched,
+// a long one gets a set.
+void MergeInto(TDiskIndexEntry& entry, const std::vector<TFilmType*>& films) {
+    if (entry.Films.size() + films.size() <= 64) {
+        for (TFilmType* film : films)
+            AddOnce(entry, film);
+        return;
+    }
+    std::unordered_set<const TFilmType*> listed(entry.Films.begin(), entry.Films.end());
+    for (TFilmType* film : films)
+        if (listed.insert(film).second)
+            entry.Films.push_back(film);
+}
+
 } // namespace
 
 TDiskIndexEntry* FindDiskEntry(int32_t number, TDiskIndex* index) {
@@ -148,17 +162,19 @@ void BuildDiskIndex(TDiskIndex* index) {
     std::sort(keys.begin(), keys.end());
     TDiskIndex built;
     built.reserve(keys.size());
+    std::vector<TFilmType*> others;
     for (size_t i = 0; i < keys.size();) {
         size_t end = i + 1;
         while (end < keys.size() && keys[end].first == keys[i].first)
             ++end;
         std::unique_ptr<TDiskIndexEntry> first = std::move((*index)[keys[i].second]);
         if (end - i > 1) {
-            std::unordered_set<const TFilmType*> listed(first->Films.begin(), first->Films.end());
-            for (size_t k = i + 1; k < end; ++k)
-                for (TFilmType* film : (*index)[keys[k].second]->Films)
-                    if (listed.insert(film).second)
-                        first->Films.push_back(film);
+            others.clear();
+            for (size_t k = i + 1; k < end; ++k) {
+                const auto& films = (*index)[keys[k].second]->Films;
+                others.insert(others.end(), films.begin(), films.end());
+            }
+            MergeInto(*first, others);
         }
         built.push_back(std::move(first));
         i = end;
@@ -234,18 +250,15 @@ bool RenumberDisk(int32_t oldNumber, int32_t newNumber, TDiskIndex* index) {
         if (!target)
             target = NewDiskEntry(newNumber, index);
     }
-    std::unordered_set<const TFilmType*> listed;
-    if (target)
-        listed.insert(target->Films.begin(), target->Films.end());
     for (TFilmType* film : old->Films) {
         for (const auto& disk : film->Disks)
             if (disk->Number == oldNumber)
                 disk->Number = newNumber;
         film->RecordDirty = 1;
         film->FixedDirty = 0;
-        if (target && listed.insert(film).second)
-            target->Films.push_back(film);
     }
+    if (target)
+        MergeInto(*target, old->Films);
     std::erase_if(*index, [old](const auto& entry) { return entry.get() == old; });
     if (target)
         BuildDiskIndex(index);
