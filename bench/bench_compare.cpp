@@ -7,6 +7,7 @@
 #include "base/PartnerLinks.h"
 #include "common/BaseGenerator.h"
 #include "common/Paired.h"
+#include "common/Transfer.h"
 
 #include <algorithm>
 
@@ -91,15 +92,7 @@ void BM_TransferFilms(benchmark::State& state) {
                                         .toUtf8()
                                         .constData());
             // The partner as it was, outside the timing.
-            std::vector<const TFilmType*> added;
-            for (size_t i = films; i < partner->Films.size(); ++i) {
-                added.push_back(partner->Films[i].get());
-                RemoveFilmFromDiskIndex(&partner->DiskIndex, partner->Films[i].get());
-            }
-            partner->Tree->Model().RemoveFilms(added);
-            partner->Tree->ShownCount = nodes;
-            partner->Films.resize(films);
-            partner->LastFilmId = int32_t(films) - 1;
+            UndoTransfer(*partner, films, nodes);
             return seconds;
         },
         [&] {

@@ -5,6 +5,7 @@
 #include "base/Config.h"
 #include "base/ConfigClass.h"
 #include "base/DateTime.h"
+#include "base/Errors.h"
 #include "base/FilmClass.h"
 #include "base/FilmRelease.h"
 #include "base/FilmTexts.h"
@@ -151,6 +152,8 @@ private slots:
     void activationTags();
     void closing();
     void copyIntoPartner();
+    void copyIntoFilteredPartner_data();
+    void copyIntoFilteredPartner();
     void viewStateRoundTrip();
     void defaultsSortByTheTitleColumn();
     void manySelectedFilmsRestored();
@@ -680,6 +683,59 @@ void TestBaseWindow::copyIntoPartner() {
     }
     QVERIFY(!to.base.SendFrom && !to.base.SendTo);
     QVERIFY(!from.base.SendTo);
+}
+
+void TestBaseWindow::copyIntoFilteredPartner_data() {
+    QTest::addColumn<QString>("mask");
+    QTest::addColumn<bool>("raises");
+    QTest::addColumn<int>("shown"); // the partner's nodes after the copy
+    // The copy of "Вий" repeats the partner's own; the two copies of "Брат"
+    // repeat each other only.
+    QTest::newRow("duplicate titles") << "ДУБЛИРОВАНИЕ_НАЗВАНИЯ=[русское название]" << false << 3;
+    QTest::newRow("every film") << "" << false << 5;
+    QTest::newRow("value that does not convert") << "ДАТА_СОЗДАНИЯ>[не дата]" << true << 2;
+}
+
+void TestBaseWindow::copyIntoFilteredPartner() {
+    QFETCH(QString, mask);
+    QFETCH(bool, raises);
+    QFETCH(int, shown);
+    Window from(4); // Вий, Бриллиантовая рука, Асса, Брат
+    Window to(2);   // Вий, Бриллиантовая рука
+    from.base.Films[2]->TranslatedTitles.Put(0, QStringLiteral("Брат"));
+    to.base.ViewState.FilterItems.push_back({QStringLiteral("Поиск"), 0, TSearchSave{mask}});
+    to.base.ViewState.FilterIndex = int(to.base.ViewState.FilterItems.size()) - 1;
+    if (!raises) {
+        to.base.FilterComboChange();
+        QCOMPARE(to.tree().NodeCount(), mask.isEmpty() ? 2 : 0);
+    }
+    from.base.SendTo = &to.base;
+    to.base.SendFrom = &from.base;
+    from.tree().FocusRow(0, true);
+    from.tree().SelectRows({2, 3}); // Вий, Асса (now "Брат"), Брат
+    QCOMPARE(from.tree().SelectedRows().size(), size_t(3));
+    const int nodesBefore = to.tree().NodeCount();
+    const int32_t lastIdBefore = to.base.LastFilmId;
+    bool raised = false;
+    try {
+        from.base.CopyFilmsFrom();
+    } catch (const EConvertError&) {
+        raised = true;
+    }
+    QCOMPARE(raised, raises);
+    if (raises) {
+        // Nothing of the copy reached the partner.
+        QCOMPARE(to.base.Films.size(), size_t(2));
+        QCOMPARE(to.base.LastFilmId, lastIdBefore);
+        QCOMPARE(to.tree().NodeCount(), nodesBefore);
+        QVERIFY(!FindDiskEntry(3, &to.base.DiskIndex));
+        QVERIFY(!to.base.GetModified());
+        return;
+    }
+    QCOMPARE(to.base.Films.size(), size_t(5));
+    QCOMPARE(to.tree().NodeCount(), shown);
+    QCOMPARE(to.tree().ShownCount, shown);
+    QVERIFY(to.base.GetModified());
 }
 
 void TestBaseWindow::viewStateRoundTrip() {

@@ -156,8 +156,33 @@ private slots:
         TFilmType* gone = Named(list, removed);
         RemoveFilmFromDiskIndex(&built, gone);
         QCOMPARE(Describe(built), index);
+        // Many films at once leave the index as one at a time does.
+        TDiskIndex batch = BuildFrom(list);
+        RemoveFilmsFromDiskIndex(&batch, {gone});
+        QCOMPARE(Describe(batch), index);
         std::erase_if(list, [gone](const auto& film) { return film.get() == gone; });
         CheckInvariants(built, list);
+        CheckInvariants(batch, list);
+    }
+
+    void removeManyAtOnce() {
+        TFilmList list = MakeFilms("A:3,7 B:3 C:7,9 D:9,-1 E:1");
+        TDiskIndex built = BuildFrom(list);
+        RemoveFilmsFromDiskIndex(&built, {list[0].get(), list[2].get(), list[4].get()});
+        QCOMPARE(Describe(built), QStringLiteral("3:B 9:D"));
+    }
+
+    void buildManyEntriesOfOneNumber() {
+        // Entries of one number, as an unsorted build leaves them, merge into
+        // the first, each film listed once in the order met.
+        const TFilmList films = MakeFilms("A:2 B:2 C:1 D:2");
+        TDiskIndex index;
+        for (int round = 0; round < 3; ++round)
+            for (const auto& film : films)
+                NewDiskEntry(film->Disks[0]->Number, &index)->Films = {film.get()};
+        BuildDiskIndex(&index);
+        QCOMPARE(Describe(index), QStringLiteral("1:C 2:A,B,D"));
+        CheckInvariants(index, films);
     }
 
     void freeNumber_data() {

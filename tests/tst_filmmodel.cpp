@@ -79,6 +79,8 @@ private slots:
     void textsAreCachedUntilFilmChanges();
     void removedFilmLeavesNoTrace();
     void rowOfFollowsEveryChange();
+    void rowOfFollowsManySingleEdits();
+    void scatteredRemovalKeepsSelectionOfTheRest();
     void toggleRepaintsEachRunOnce();
     void selectRowsByFilmId();
     void quickSearch_data();
@@ -254,6 +256,67 @@ void TestFilmModel::rowOfFollowsEveryChange() {
     QCOMPARE(f.Titles(), (QStringList{"z", "f", "d", "a"}));
     f.tree.Model().Clear();
     QCOMPARE(f.tree.Model().RowOf(f.films[0].get()), -1);
+}
+
+// Films added and removed one at a time, in and out of order: every row
+// asked between the edits is where its film is, however many edits pile up.
+void TestFilmModel::rowOfFollowsManySingleEdits() {
+    Fixture f;
+    for (int i = 0; i < 40; ++i)
+        f.Add(Film(QStringLiteral("t%1").arg(i * 7 % 40, 3, 10, QLatin1Char('0'))));
+    f.tree.Model().SetSortColumn(ckTitle, Qt::AscendingOrder);
+    f.Show();
+    TFilmTreeModel& model = f.tree.Model();
+    std::vector<TFilmType*> shown;
+    for (const auto& film : f.films)
+        shown.push_back(film.get());
+    uint32_t seed = 7;
+    auto next = [&seed](uint32_t n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % n;
+    };
+    for (int step = 0; step < 300; ++step) {
+        if (next(2) == 0 && shown.size() > 1) {
+            const size_t i = next(uint32_t(shown.size()));
+            model.RemoveFilm(shown[i]);
+            shown.erase(shown.begin() + std::ptrdiff_t(i));
+        } else {
+            f.Add(Film(QStringLiteral("t%1").arg(next(1000), 3, 10, QLatin1Char('0'))));
+            model.AddFilm(f.films.back().get());
+            shown.push_back(f.films.back().get());
+        }
+        // Asked now and then, as the edit commands do.
+        if (step % 3 == 0)
+            for (TFilmType* film : shown) {
+                const int row = model.RowOf(film);
+                QVERIFY(row >= 0);
+                QCOMPARE(model.FilmAt(row), film);
+            }
+    }
+    QCOMPARE(model.NodeCount(), int(shown.size()));
+    for (int row = 0; row < model.NodeCount(); ++row)
+        QCOMPARE(model.RowOf(model.FilmAt(row)), row);
+    for (int row = 1; row < model.NodeCount(); ++row)
+        QVERIFY(model.CompareFilms(model.FilmAt(row - 1), model.FilmAt(row), ckTitle) <= 0);
+}
+
+// Rows removed from many places at once: the rest keep their order, their
+// selection and the focus.
+void TestFilmModel::scatteredRemovalKeepsSelectionOfTheRest() {
+    Fixture f;
+    for (const char* t : {"a", "b", "c", "d", "e", "f", "g", "h"})
+        f.Add(Film(t));
+    f.tree.Model().SetSortColumn(ckTitle, Qt::AscendingOrder);
+    f.Show();
+    f.tree.FocusRow(5, true);        // f
+    f.tree.SelectRows({1, 2, 6, 7}); // b c g h
+    f.tree.Model().RemoveFilms(
+        {f.films[0].get(), f.films[2].get(), f.films[4].get(), f.films[7].get()});
+    QCOMPARE(f.Titles(), (QStringList{"b", "d", "f", "g"}));
+    QCOMPARE(f.tree.FocusedFilm(), f.films[5].get());
+    QCOMPARE(f.tree.SelectedRows(), (std::vector<int>{0, 2, 3}));
+    for (int row = 0; row < f.tree.NodeCount(); ++row)
+        QCOMPARE(f.tree.Model().RowOf(f.tree.FilmAt(row)), row);
 }
 
 // A hot key over a selection flips every selected film and repaints each

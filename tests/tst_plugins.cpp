@@ -458,6 +458,16 @@ private slots:
         QTest::newRow("replaced inside a block")
             << QByteArray("replaceinside 1") << damaged << 1 << 0 << true;
         QTest::newRow("negative block") << QByteArray("badsize 2") << damaged << 2 << 1 << true;
+        // Entries that repeat a record would build it again for each entry.
+        QTest::newRow("disk repeated") << QByteArray("repeatdisk 2") << damaged << 2 << 1 << true;
+        QTest::newRow("file repeated") << QByteArray("repeatfile 1") << damaged << 1 << 0 << true;
+        QTest::newRow("title repeated") << QByteArray("repeattitle 3") << damaged << 3 << 2 << true;
+        QTest::newRow("stream shared by two files")
+            << QByteArray("sharedstream 1") << damaged << 1 << 0 << true;
+        QTest::newRow("text shared past the memory handed over")
+            << QByteArray("sharedname 2") << damaged << 2 << 1 << true;
+        QTest::newRow("codec text shared")
+            << QByteArray("sharedcodec 2") << int(TImportOutcome::Done) << 0 << 3 << true;
     }
     void importBadInput() {
         QFETCH(QByteArray, bad);
@@ -494,6 +504,29 @@ private slots:
                      QStringLiteral("Плугин вернул повреждённую запись фильма (%1).").arg(code));
         else if (result != TImportOutcome::Done)
             QVERIFY(!ImportOutcomeMessage(outcome).isEmpty());
+    }
+
+    // Under the duplicate-titles filter each imported film is checked
+    // against the films there at that moment, those imported before it
+    // included.
+    void importCountsItsOwnFilmsAsDuplicates() {
+        TPluginFolder folder;
+        const QString library =
+            folder.Install(QStringLiteral("sample_import"), QStringLiteral("plugins/import"));
+        const QString source = folder.Path(QStringLiteral("films.txt"));
+        {
+            QFile file(source);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            for (const char* title : {"Один", "Два", "Два", "Три"})
+                file.write(QByteArray("FILM 2000|") + title + "|O|g|0|1\nDISK 5|L\n");
+        }
+        TFilmClass base(QString(), false, QStringLiteral("x"));
+        SetFilter(base, QStringLiteral("ДУБЛИРОВАНИЕ_НАЗВАНИЯ=[русское название]"));
+        const TImportOutcome outcome = RunImport(base, library, source, {});
+        QCOMPARE(outcome.Added, 4);
+        // The second "Два" meets the first; the first met no other.
+        QCOMPARE(base.Tree->NodeCount(), 1);
+        QCOMPARE(base.Tree->FilmAt(0), base.Films[2].get());
     }
 
     void importCountZero() {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <unordered_set>
 #include <utility>
 
 namespace {
@@ -21,6 +22,41 @@ void AddOnce(TDiskIndexEntry& entry, TFilmType* film) {
 TDiskIndex::iterator LowerBound(TDiskIndex& index, int32_t number) {
     return std::lower_bound(index.begin(), index.end(), number,
                             [](const auto& entry, int32_t n) { return entry->Number < n; });
+}
+
+// Takes the film out of the entries of its disks' numbers; true when one of
+// them is left empty.
+bool Unlist(TDiskIndex& index, const TFilmType* film) {
+    bool emptied = false;
+    for (const auto& disk : film->Disks) {
+        const int32_t number = disk->Number;
+        if (number == -1)
+            continue;
+        auto it = LowerBound(index, number);
+        if (it == index.end() || (*it)->Number != number)
+            continue;
+        std::erase((*it)->Films, film);
+        emptied = emptied || (*it)->Films.empty();
+    }
+    return emptied;
+}
+
+void DropEmptyEntries(TDiskIndex& index) {
+    std::erase_if(index, [](const auto& entry) { return entry->Films.empty(); });
+}
+
+// Adds the films the entry does not list yet: a short entry is searched,
+// a long one gets a set.
+void MergeInto(TDiskIndexEntry& entry, const std::vector<TFilmType*>& films) {
+    if (entry.Films.size() + films.size() <= 64) {
+        for (TFilmType* film : films)
+            AddOnce(entry, film);
+        return;
+    }
+    std::unordered_set<const TFilmType*> listed(entry.Films.begin(), entry.Films.end());
+    for (TFilmType* film : films)
+        if (listed.insert(film).second)
+            entry.Films.push_back(film);
 }
 
 } // namespace
@@ -109,37 +145,53 @@ void AddFilmsToDiskIndex(TDiskIndex* index, const std::vector<TFilmType*>& films
 }
 
 void RemoveFilmFromDiskIndex(TDiskIndex* index, const TFilmType* film) {
-    if (!index || !film)
-        return;
-    for (const auto& disk : film->Disks) {
-        const int32_t number = disk->Number;
-        if (number == -1)
-            continue;
-        auto it = LowerBound(*index, number);
-        if (it == index->end() || (*it)->Number != number)
-            continue;
-        std::erase((*it)->Films, film);
-        if ((*it)->Films.empty())
-            index->erase(it);
-    }
+    if (index && film && Unlist(*index, film))
+        DropEmptyEntries(*index);
 }
 
 void BuildDiskIndex(TDiskIndex* index) {
     if (!index)
         return;
-    for (size_t i = 0; i < index->size(); ++i) {
-        TDiskIndexEntry& first = *(*index)[i];
-        for (size_t j = i + 1; j < index->size();) {
-            if ((*index)[j]->Number == first.Number) {
-                for (TFilmType* film : (*index)[j]->Films)
-                    AddOnce(first, film);
-                index->erase(index->begin() + std::ptrdiff_t(j));
-            } else {
-                ++j;
+    // The numbers sorted as bare values with their places (so entries of one
+    // number stay in the order they had), then one pass that keeps the first
+    // entry of each number and gives it the films of the others.
+    std::vector<std::pair<int32_t, uint32_t>> keys;
+    keys.reserve(index->size());
+    for (size_t i = 0; i < index->size(); ++i)
+        keys.emplace_back((*index)[i]->Number, uint32_t(i));
+    std::sort(keys.begin(), keys.end());
+    TDiskIndex built;
+    built.reserve(keys.size());
+    std::vector<TFilmType*> others;
+    for (size_t i = 0; i < keys.size();) {
+        size_t end = i + 1;
+        while (end < keys.size() && keys[end].first == keys[i].first)
+            ++end;
+        std::unique_ptr<TDiskIndexEntry> first = std::move((*index)[keys[i].second]);
+        if (end - i > 1) {
+            others.clear();
+            for (size_t k = i + 1; k < end; ++k) {
+                const auto& films = (*index)[keys[k].second]->Films;
+                others.insert(others.end(), films.begin(), films.end());
             }
+            MergeInto(*first, others);
         }
+        built.push_back(std::move(first));
+        i = end;
     }
-    SortDiskIndex(*index, 0, int(index->size()) - 1);
+    *index = std::move(built);
+}
+
+void RemoveFilmsFromDiskIndex(TDiskIndex* index, const std::vector<TFilmType*>& films) {
+    if (!index)
+        return;
+    bool emptied = false;
+    for (const TFilmType* film : films)
+        if (film && Unlist(*index, film))
+            emptied = true;
+    // Entries left empty go in one pass, not one shift of the index each.
+    if (emptied)
+        DropEmptyEntries(*index);
 }
 
 void SortDiskIndex(TDiskIndex& index, int first, int last) {
@@ -204,9 +256,9 @@ bool RenumberDisk(int32_t oldNumber, int32_t newNumber, TDiskIndex* index) {
                 disk->Number = newNumber;
         film->RecordDirty = 1;
         film->FixedDirty = 0;
-        if (target)
-            AddOnce(*target, film);
     }
+    if (target)
+        MergeInto(*target, old->Films);
     std::erase_if(*index, [old](const auto& entry) { return entry.get() == old; });
     if (target)
         BuildDiskIndex(index);

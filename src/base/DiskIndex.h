@@ -38,6 +38,8 @@ void AddFilmsToDiskIndex(TDiskIndex* index, const std::vector<TFilmType*>& films
 // search in the built index) and drops entries left empty. Call it before the film's disk numbers
 // change or the film is freed: it looks the film up under the numbers it carries now.
 void RemoveFilmFromDiskIndex(TDiskIndex* index, const TFilmType* film);
+// The same for many films at once; entries left empty go in one pass.
+void RemoveFilmsFromDiskIndex(TDiskIndex* index, const std::vector<TFilmType*>& films);
 // Merges entries of equal numbers into the first one and sorts the index.
 void BuildDiskIndex(TDiskIndex* index);
 // Sorts entries First..Last by number (quicksort, middle pivot).

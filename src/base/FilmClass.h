@@ -165,6 +165,8 @@ public:
     // Takes the film out of every list and frees it. Films about to be freed
     // are announced (TFilmRelease) first, so that nothing keeps them.
     void FreeFilmRecord(TFilmType* Film);
+    // The same for many films, each list passed once.
+    void FreeFilmRecords(const std::vector<TFilmType*>& Films);
     void CloseBase();
     void FreeAll();
     // The transfer partners forget this base (it is going).
@@ -175,6 +177,8 @@ public:
 
 private:
     bool OtherCopiesAllowSave(const QString& fileName);
+    // Puts a stored film of normal status into the bin.
+    void RecycleStoredFilm(TFilmType* Film);
     // The size and header of the file as this base last read or wrote them.
     void RememberFileStamp();
     bool FileChangedElsewhere() const;

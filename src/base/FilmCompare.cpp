@@ -91,13 +91,10 @@ TCompareResult CompareFilmLists(const TFilmList& a, const TFilmList& b, bool sec
     return result;
 }
 
-std::vector<TFilmType*> AppendFilmCopies(TFilmClass& target, const TFilmClass& source,
-                                         const std::vector<const TFilmType*>& films,
-                                         QStringList& failures,
-                                         const std::function<void(int done)>& step) {
-    std::vector<TFilmType*> copies;
+TFilmList CopyFilmsAsNew(const TFilmClass& source, const std::vector<const TFilmType*>& films,
+                         QStringList& failures, const std::function<void(int done)>& step) {
+    TFilmList copies;
     copies.reserve(films.size());
-    target.Films.reserve(target.Films.size() + films.size());
     for (const TFilmType* film : films) {
         std::unique_ptr<TFilmType> copy;
         try {
@@ -110,14 +107,31 @@ std::vector<TFilmType*> AppendFilmCopies(TFilmClass& target, const TFilmClass& s
         copy->RecordEnd = -1;
         copy->RecordDirty = 1;
         copy->FixedDirty = 0;
-        copy->FilmId = ++target.LastFilmId;
-        copies.push_back(copy.get());
-        target.Films.push_back(std::move(copy));
+        copies.push_back(std::move(copy));
         if (step)
             step(int(copies.size()));
     }
-    AddFilmsToDiskIndex(&target.DiskIndex, copies);
     return copies;
+}
+
+std::vector<TFilmType*> AppendNewFilms(TFilmClass& target, TFilmList copies) {
+    std::vector<TFilmType*> added;
+    added.reserve(copies.size());
+    target.Films.reserve(target.Films.size() + copies.size());
+    for (auto& copy : copies) {
+        copy->FilmId = ++target.LastFilmId;
+        added.push_back(copy.get());
+        target.Films.push_back(std::move(copy));
+    }
+    AddFilmsToDiskIndex(&target.DiskIndex, added);
+    return added;
+}
+
+std::vector<TFilmType*> AppendFilmCopies(TFilmClass& target, const TFilmClass& source,
+                                         const std::vector<const TFilmType*>& films,
+                                         QStringList& failures,
+                                         const std::function<void(int done)>& step) {
+    return AppendNewFilms(target, CopyFilmsAsNew(source, films, failures, step));
 }
 
 QString CopyFailuresText(const QStringList& failures) {

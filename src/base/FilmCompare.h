@@ -41,6 +41,12 @@ std::vector<TFilmType*> AppendFilmCopies(TFilmClass& target, const TFilmClass& s
                                          const std::vector<const TFilmType*>& films,
                                          QStringList& failures,
                                          const std::function<void(int done)>& step = {});
+// The two halves of AppendFilmCopies, for a caller that checks the copies
+// before any joins its base: the copies as new never-stored records (no film
+// id yet), then appending them to Target with its next film ids.
+TFilmList CopyFilmsAsNew(const TFilmClass& source, const std::vector<const TFilmType*>& films,
+                         QStringList& failures, const std::function<void(int done)>& step = {});
+std::vector<TFilmType*> AppendNewFilms(TFilmClass& target, TFilmList copies);
 
 // The warning that names the films copied without their descriptions.
 QString CopyFailuresText(const QStringList& failures);

@@ -168,14 +168,52 @@ void TFilmTreeModel::RefreshRowIndex() const {
         return;
     for (size_t i = 0; i < m_rows.size(); ++i)
         m_index.SetRow(m_rows[i], uint32_t(i));
+    m_shifts.clear();
+    m_added.clear();
     m_rowIndexValid = true;
+}
+
+void TFilmTreeModel::InvalidateRowIndex() const {
+    m_rowIndexValid = false;
+    m_shifts.clear();
+    m_added.clear();
+}
+
+uint32_t TFilmTreeModel::IndexedRow(const TFilmType* film) const {
+    RefreshRowIndex();
+    uint32_t row = TFilmRowIndex::NoRow;
+    size_t from = 0;
+    const auto added = std::find_if(m_added.begin(), m_added.end(),
+                                    [film](const TAdded& a) { return a.Film == film; });
+    if (added != m_added.end()) {
+        row = added->Row;
+        from = added->Shifts;
+    } else {
+        row = m_index.RowOf(film);
+    }
+    if (row == TFilmRowIndex::NoRow)
+        return row;
+    for (size_t i = from; i < m_shifts.size(); ++i) {
+        const TShift& shift = m_shifts[i];
+        if (shift.Inserted ? row >= shift.Row : row > shift.Row)
+            row = shift.Inserted ? row + 1 : row - 1;
+    }
+    return row;
+}
+
+bool TFilmTreeModel::NoteShift(uint32_t row, bool inserted) const {
+    if (!m_rowIndexValid || m_shifts.size() >= MaxShifts) {
+        InvalidateRowIndex();
+        return false;
+    }
+    m_shifts.push_back({row, inserted});
+    return true;
 }
 
 int TFilmTreeModel::RowOf(const TFilmType* film) const {
     if (!film || !Contains(film))
         return -1;
-    RefreshRowIndex();
-    const uint32_t row = m_index.RowOf(film);
+    const uint32_t row = IndexedRow(film);
     return row == TFilmRowIndex::NoRow ? -1 : int(row);
 }
 
@@ -200,7 +238,7 @@ void TFilmTreeModel::SetFilms(std::vector<TFilmType*> films) {
         ranks.assign(films.size(), Unranked);
         heads.assign(films.size(), 0);
         for (size_t i = 0; i < films.size(); ++i) {
-            const uint32_t old = m_index.RowOf(films[i]);
+            const uint32_t old = IndexedRow(films[i]);
             if (old != TFilmRowIndex::NoRow) {
                 ranks[i] = m_ranks[old];
                 heads[i] = m_heads[old];
@@ -214,6 +252,8 @@ void TFilmTreeModel::SetFilms(std::vector<TFilmType*> films) {
     m_index.Reserve(m_rows.size());
     for (size_t i = 0; i < m_rows.size(); ++i)
         m_index.Insert(m_rows[i], uint32_t(i));
+    m_shifts.clear();
+    m_added.clear();
     m_rowIndexValid = true;
     // Films no longer shown take their cached texts with them.
     std::erase_if(m_texts, [&](const auto& entry) { return !Contains(entry.first); });
@@ -227,7 +267,7 @@ void TFilmTreeModel::Clear() {
     m_index.Clear();
     m_texts.clear();
     DropRanks();
-    m_rowIndexValid = false;
+    InvalidateRowIndex();
     endResetModel();
 }
 
@@ -249,9 +289,13 @@ int TFilmTreeModel::AddFilm(TFilmType* film) {
         m_heads.insert(m_heads.begin() + row, 0);
     }
     m_index.Insert(film, uint32_t(row));
-    // A film added at the end moves no other row.
-    if (row != NodeCount() - 1)
-        m_rowIndexValid = false;
+    // A film added at the end moves no other row; one added inside shifts
+    // the rows below it, which the index notes rather than redoes.
+    if (m_rowIndexValid && m_added.size() < MaxShifts &&
+        (row == NodeCount() - 1 || NoteShift(uint32_t(row), true)))
+        m_added.push_back({film, uint32_t(row), m_shifts.size()});
+    else
+        InvalidateRowIndex();
     endInsertRows();
     return row;
 }
@@ -264,6 +308,9 @@ void TFilmTreeModel::AddFilms(const std::vector<TFilmType*>& films) {
             added.push_back(film);
     if (added.empty())
         return;
+    // The new rows' places are exact only with no shift pending.
+    if (!m_shifts.empty())
+        InvalidateRowIndex();
     beginInsertRows({}, NodeCount(), NodeCount() + int(added.size()) - 1);
     m_rows.insert(m_rows.end(), added.begin(), added.end());
     if (Ranked()) {
@@ -283,37 +330,73 @@ void TFilmTreeModel::RemoveFilm(const TFilmType* film) {
 void TFilmTreeModel::RemoveFilms(const std::vector<const TFilmType*>& films) {
     RefreshRowIndex();
     std::vector<bool> gone(m_rows.size(), false);
-    bool any = false;
+    size_t count = 0;
+    uint32_t lastRow = 0;
     for (const TFilmType* film : films) {
         m_texts.erase(film);
-        const uint32_t row = m_index.RowOf(film);
+        const uint32_t row = IndexedRow(film);
         if (row != TFilmRowIndex::NoRow && m_index.Erase(film)) {
+            std::erase_if(m_added, [film](const TAdded& a) { return a.Film == film; });
             gone[row] = true;
-            any = true;
+            lastRow = row;
+            ++count;
         }
     }
-    if (!any)
+    if (count == 0)
         return;
-    m_rowIndexValid = false;
-    // Contiguous runs from the bottom up, so the rows above keep their numbers.
-    int row = NodeCount() - 1;
-    while (row >= 0) {
-        if (!gone[size_t(row)]) {
-            --row;
-            continue;
-        }
-        int first = row;
-        while (first > 0 && gone[size_t(first - 1)])
-            --first;
-        beginRemoveRows({}, first, row);
-        m_rows.erase(m_rows.begin() + first, m_rows.begin() + row + 1);
+    // One row gone shifts those below it; more make the index again.
+    if (count > 1 || !NoteShift(lastRow, false))
+        InvalidateRowIndex();
+    const int n = NodeCount();
+    int runs = 0;
+    for (int row = 0; row < n; ++row)
+        if (gone[size_t(row)] && (row == 0 || !gone[size_t(row - 1)]))
+            ++runs;
+    if (runs == 1) {
+        const int first = int(std::find(gone.begin(), gone.end(), true) - gone.begin());
+        int last = first;
+        while (last + 1 < n && gone[size_t(last + 1)])
+            ++last;
+        beginRemoveRows({}, first, last);
+        m_rows.erase(m_rows.begin() + first, m_rows.begin() + last + 1);
         if (Ranked()) {
-            m_ranks.erase(m_ranks.begin() + first, m_ranks.begin() + row + 1);
-            m_heads.erase(m_heads.begin() + first, m_heads.begin() + row + 1);
+            m_ranks.erase(m_ranks.begin() + first, m_ranks.begin() + last + 1);
+            m_heads.erase(m_heads.begin() + first, m_heads.begin() + last + 1);
         }
         endRemoveRows();
-        row = first - 1;
+        return;
     }
+    // Rows scattered over the list go in one pass, not one shift of the rows
+    // below per run: the selection and focus of the rows left follow them,
+    // those of the rows gone end.
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    std::vector<int> newRow(size_t(n), -1);
+    int kept = 0;
+    for (int row = 0; row < n; ++row) {
+        if (gone[size_t(row)])
+            continue;
+        newRow[size_t(row)] = kept;
+        m_rows[size_t(kept)] = m_rows[size_t(row)];
+        if (Ranked()) {
+            m_ranks[size_t(kept)] = m_ranks[size_t(row)];
+            m_heads[size_t(kept)] = m_heads[size_t(row)];
+        }
+        ++kept;
+    }
+    m_rows.resize(size_t(kept));
+    if (Ranked()) {
+        m_ranks.resize(size_t(kept));
+        m_heads.resize(size_t(kept));
+    }
+    const QModelIndexList before = persistentIndexList();
+    QModelIndexList after;
+    after.reserve(before.size());
+    for (const QModelIndex& idx : before) {
+        const int row = idx.row() >= 0 && idx.row() < n ? newRow[size_t(idx.row())] : -1;
+        after.append(row < 0 ? QModelIndex() : createIndex(row, idx.column()));
+    }
+    changePersistentIndexList(before, after);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
 void TFilmTreeModel::FilmChanged(const TFilmType* film) {
@@ -433,7 +516,7 @@ void TFilmTreeModel::ApplyOrder(const std::vector<uint32_t>& order) {
         m_ranks = std::move(ranks);
         m_heads = std::move(heads);
     }
-    m_rowIndexValid = false;
+    InvalidateRowIndex();
 }
 
 void TFilmTreeModel::SortRows() {
@@ -514,7 +597,7 @@ void TFilmTreeModel::SortRowsByKey() {
     }
     m_rows = std::move(rows);
     m_rankKind = m_sortColumn;
-    m_rowIndexValid = false;
+    InvalidateRowIndex();
 }
 
 void TFilmTreeModel::MergeUnranked() {

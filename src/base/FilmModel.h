@@ -119,6 +119,14 @@ private:
     void DropRanks();
     void UnrankRow(int row);
     void RefreshRowIndex() const;
+    // The index must be made again from the rows.
+    void InvalidateRowIndex() const;
+    // The film's row from the index and the shifts since it was made;
+    // NoRow when the film has none.
+    uint32_t IndexedRow(const TFilmType* film) const;
+    // One row inserted or removed at Row: true when it was noted as a shift,
+    // false when the index must be made again.
+    bool NoteShift(uint32_t row, bool inserted) const;
 
     const TViewModes* m_viewModes;
     TViewModes m_textModes; // the settings the cached texts were made with
@@ -126,6 +134,21 @@ private:
     // The shown films; their rows are current while m_rowIndexValid.
     mutable TFilmRowIndex m_index;
     mutable bool m_rowIndexValid = false;
+    // Single rows inserted or removed since the index was made: an edit of
+    // one film then costs no pass over all rows. A film inserted since keeps
+    // its row and the number of shifts before it in m_added.
+    struct TShift {
+        uint32_t Row;
+        bool Inserted;
+    };
+    struct TAdded {
+        const TFilmType* Film;
+        uint32_t Row;
+        size_t Shifts;
+    };
+    static constexpr size_t MaxShifts = 32;
+    mutable std::vector<TShift> m_shifts;
+    mutable std::vector<TAdded> m_added;
     mutable std::unordered_map<const TFilmType*, TTexts> m_texts;
     // While m_rankKind >= 0, parallel to m_rows: the rank of each row's key in
     // column m_rankKind (Unranked for a row added or changed since) and the

@@ -2,6 +2,7 @@
 // the selection status, the hot-key toggles, moving films to the recycle bin
 // and copying films into the partner base.
 #include "base/DateTime.h"
+#include "base/DiskIndex.h"
 #include "base/Errors.h"
 #include "base/FilmClass.h"
 #include "base/FilmCompare.h"
@@ -219,19 +220,38 @@ void TFilmClass::ForEachSelected(void (*Action)(TFilmType&)) {
 }
 
 void TFilmClass::FreeFilmRecord(TFilmType* Film) {
-    if (!Film)
+    if (Film)
+        FreeFilmRecords({Film});
+}
+
+void TFilmClass::FreeFilmRecords(const std::vector<TFilmType*>& films) {
+    if (films.empty())
         return;
-    // Everything that shows the film lets go of it first.
-    if (!m_announced || !m_announced->Contains(Film))
-        TFilmRelease::Instance().Announce(TFreedFilms(this, std::vector<const TFilmType*>{Film}));
-    Tree->ForgetFilm(Film);
-    std::erase(RecycleBin, Film);
-    auto it = std::find_if(Films.begin(), Films.end(),
-                           [Film](const std::unique_ptr<TFilmType>& f) { return f.get() == Film; });
-    if (it != Films.end()) {
-        DisposeFilm(*it);
-        Films.erase(it);
+    // Everything that shows the films lets go of them first: one notice for
+    // them all, unless the caller has sent it already.
+    std::vector<const TFilmType*> unannounced;
+    for (const TFilmType* film : films)
+        if (!m_announced || !m_announced->Contains(film))
+            unannounced.push_back(film);
+    if (!unannounced.empty())
+        TFilmRelease::Instance().Announce(TFreedFilms(this, unannounced));
+    const std::unordered_set<const TFilmType*> freed(films.begin(), films.end());
+    if (films.size() == 1) {
+        Tree->ForgetFilm(films.front());
+    } else {
+        if (freed.count(Tree->RangeAnchor()))
+            Tree->ClearAnchor();
+        Tree->SearchMatch = Tree->PrevMatch = -1;
+        Tree->Model().RemoveFilms(std::vector<const TFilmType*>(films.begin(), films.end()));
     }
+    }
+    std::erase_if(RecycleBin, [&](const TFilmType* film) { return freed.count(film) > 0; });
+    std::erase_if(Films, [&](std::unique_ptr<TFilmType>& film) {
+        if (!freed.count(film.get()))
+            return false;
+        DisposeFilm(film);
+        return true;
+    });
 }
 
 void TFilmClass::RecycleFilm(TFilmType* Film) {
@@ -242,6 +262,10 @@ void TFilmClass::RecycleFilm(TFilmType* Film) {
         FreeFilmRecord(Film);
         return;
     }
+    RecycleStoredFilm(Film);
+}
+
+void TFilmClass::RecycleStoredFilm(TFilmType* Film) {
     // A film shown from the recycle bin is not put into it a second time:
     // every film whose status is not normal is in the bin already.
     if (Film->Status != FilmStatusNormal)
@@ -294,18 +318,25 @@ void TFilmClass::DeleteSelected() {
     } forget{m_announced};
 
     TTreeUpdate update(*Tree);
+    // The films leave the disk-number index, the tree and the film list in
+    // one pass each: a delete of 10,000 films must not scan the base per film.
+    RemoveFilmsFromDiskIndex(&DiskIndex, films);
     std::vector<const TFilmType*> kept; // recycled records whose nodes go
+    std::vector<TFilmType*> unsaved;    // never stored: freed, nodes and all
     for (TFilmType* film : films) {
         Tree->ShownCount -= 1;
         if (film->Marked)
             Tree->MarkedCount -= 1;
         Tree->TotalLength -= FilmDuration(film);
-        const bool stored = film->IsStored();
-        RecycleFilm(film); // a film never stored is freed here, node and all
-        if (stored)
-            kept.push_back(film);
+        if (!film->IsStored()) {
+            unsaved.push_back(film);
+            continue;
+        }
+        RecycleStoredFilm(film);
+        kept.push_back(film);
     }
     Tree->Model().RemoveFilms(kept);
+    FreeFilmRecords(unsaved);
     Tree->ClearAnchor();
     if (Tree->View)
         Tree->View->Repaint();
@@ -327,29 +358,41 @@ void TFilmClass::CopyFilmsFrom() {
     for (int row : Tree->SelectedRows())
         if (const TFilmType* film = Tree->FilmAt(row))
             selected.push_back(film);
+    if (selected.empty())
+        return;
     QStringList failures;
+    TFilmList copies = CopyFilmsAsNew(*this, selected, failures);
+    // Which copies the partner's filter shows is settled before any joins the
+    // partner: a mask value that does not convert raises here, and the
+    // partner stays as it was. One pass indexes the partner's titles once,
+    // the copies counted among them as they will be.
+    std::vector<TFilmType*> shown;
+    {
+        TFinderPass pass(*target->Finder);
+        for (const auto& copy : copies)
+            target->Finder->AddToPass(*copy);
+        for (const auto& copy : copies)
+            if (target->MatchesFilter(*copy))
+                shown.push_back(copy.get());
+    }
     {
         TTreeUpdate update(*Tree);
         TTreeUpdate targetUpdate(*target->Tree);
-        const std::vector<TFilmType*> copies = AppendFilmCopies(*target, *this, selected, failures);
-        // The copies that match the partner's filter join its tree in one
-        // sorted pass.
-        std::vector<TFilmType*> shown;
-        for (TFilmType* film : copies)
-            if (target->MatchesFilter(*film) && !target->Tree->Model().Contains(film)) {
-                shown.push_back(film);
-                ++target->Tree->ShownCount;
-                if (film->Marked)
-                    ++target->Tree->MarkedCount;
-                target->Tree->TotalLength += FilmDuration(film);
-            }
+        AppendNewFilms(*target, std::move(copies));
+        // The shown copies join the partner's tree in one sorted pass.
+        for (const TFilmType* film : shown) {
+            ++target->Tree->ShownCount;
+            if (film->Marked)
+                ++target->Tree->MarkedCount;
+            target->Tree->TotalLength += FilmDuration(film);
+        }
         target->Tree->Model().AddFilms(shown);
+        target->SetModified(true);
         if (Tree->NodeCount() > 1)
             FilterComboChange();
         if (target->Tree->View)
             target->Tree->View->ScrollToFocused();
     }
-    target->SetModified(true);
     if (Tree->View)
         Tree->View->TakeFocus();
     if (!failures.isEmpty())

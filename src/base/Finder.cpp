@@ -185,6 +185,8 @@ struct TFinder::TTitleIndex {
     int Title = 0;
     QHash<QByteArray, int> Counts;
     QSet<const TFilmType*> Members;
+
+    void Add(const TFilmType& film);
 };
 
 struct TFinder::TQuery {
@@ -628,8 +630,25 @@ bool TFinder::Match(const TFilmType& Film, const QString& Text) {
 }
 
 void TFinder::EndPass() {
-    if (m_passDepth > 0 && --m_passDepth == 0)
+    if (m_passDepth > 0 && --m_passDepth == 0) {
         m_titleIndexes.clear();
+        m_passAdded.clear();
+    }
+}
+
+void TFinder::TTitleIndex::Add(const TFilmType& film) {
+    if (Members.contains(&film))
+        return;
+    ++Counts[Win1251::UpCase(FirstTitle(Title, film).toByteArray())];
+    Members.insert(&film);
+}
+
+void TFinder::AddToPass(const TFilmType& Film) {
+    if (m_passDepth == 0)
+        return;
+    m_passAdded.push_back(&Film);
+    for (const auto& index : m_titleIndexes)
+        index->Add(Film);
 }
 
 bool TFinder::IsDuplicateInPass(const TClause& clause, const TFilmType& film) {
@@ -645,10 +664,13 @@ bool TFinder::IsDuplicateInPass(const TClause& clause, const TFilmType& film) {
         made->Base = clause.Base;
         made->Title = clause.Title;
         made->Counts.reserve(qsizetype(films->size()));
-        for (const auto& other : *films) {
-            ++made->Counts[Win1251::UpCase(FirstTitle(clause.Title, *other).toByteArray())];
-            made->Members.insert(other.get());
-        }
+        made->Members.reserve(qsizetype(films->size()));
+        for (const auto& other : *films)
+            made->Add(*other);
+        // Films added during the pass count once, whether or not the list
+        // holds them yet.
+        for (const TFilmType* added : m_passAdded)
+            made->Add(*added);
         index = made.get();
         m_titleIndexes.push_back(std::move(made));
     }

@@ -120,6 +120,10 @@ public:
     // Passes nest.
     void BeginPass() { ++m_passDepth; }
     void EndPass();
+    // A film that joins the base's films while a pass lasts (or is checked
+    // before it joins them): the duplicate-title keyword counts its title from
+    // now on, as a new pass would. Outside a pass it does nothing.
+    void AddToPass(const TFilmType& Film);
 
     TCalculator& Calculator() { return m_calculator; }
     const TFilmType* Film() const { return m_film; }
@@ -139,6 +143,7 @@ private:
     std::unique_ptr<TQuery> m_query; // the parsed form of the last mask
     int m_passDepth = 0;
     std::vector<std::unique_ptr<TTitleIndex>> m_titleIndexes; // of the current pass
+    std::vector<const TFilmType*> m_passAdded;                // AddToPass of the current pass
 };
 
 class TFinderPass {

@@ -190,16 +190,17 @@ int RestoreBinFilms(TFilmClass& base, const std::vector<TFilmType*>& films) {
     } hold{tree.View};
     if (tree.View)
         tree.View->BeginUpdate();
+    // Restoring changes no title: one filter pass indexes them once.
+    TFinderPass pass(*base.Finder);
+    std::vector<TFilmType*> back;
     for (TFilmType* film : films) {
         if (!film || !inBin.count(film) || !restored.insert(film).second)
             continue;
+        back.push_back(film);
         film->Status = FilmStatusNormal;
         if (!film->RecordDirty)
             film->FixedDirty = 1;
         --base.DeletedCount;
-        // Listed once under each number, whether or not the index still held it.
-        RemoveFilmFromDiskIndex(&base.DiskIndex, film);
-        AddFilmToDiskIndex(&base.DiskIndex, film, true);
         if (model.Contains(film)) {
             model.FilmChanged(film); // shown while deleted: the mark goes
         } else if (Matches(base, *film)) {
@@ -212,6 +213,10 @@ int RestoreBinFilms(TFilmClass& base, const std::vector<TFilmType*>& films) {
     }
     if (restored.empty())
         return 0;
+    // Listed once under each number, whether or not the index still held
+    // them; merged into the index at once.
+    RemoveFilmsFromDiskIndex(&base.DiskIndex, back);
+    AddFilmsToDiskIndex(&base.DiskIndex, back);
     std::erase_if(base.RecycleBin, [&](const TFilmType* f) { return restored.count(f) > 0; });
     base.DeletedCount = std::max(base.DeletedCount, 0);
     model.AddFilms(newNodes);

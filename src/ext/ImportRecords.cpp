@@ -4,8 +4,10 @@
 #include "base/Win1251.h"
 #include "ext/PluginView.h"
 
+#include <algorithm>
 #include <cstring>
 #include <map>
+#include <unordered_set>
 
 // ---- The blocks of one film
 
@@ -135,6 +137,28 @@ public:
     template <typename T> static bool Aligned(const void* p) {
         return reinterpret_cast<uintptr_t>(p) % alignof(T) == 0;
     }
+    // A record the film is built from (a disk, file, stream or title block):
+    // each is built once. Entries that point at one record again would make
+    // the host build far more than the memory the plug-in handed over.
+    template <typename T> const T* NewRecord(const void* p) const {
+        const T* record = Record<T>(p);
+        return record && Once(p) ? record : nullptr;
+    }
+    // False when the record was met before. A film has a few records: a
+    // short list holds them, a set once there are many.
+    bool Once(const void* p) const {
+        if (m_many.empty()) {
+            if (std::find(m_few.begin(), m_few.end(), p) != m_few.end())
+                return false;
+            m_few.push_back(p);
+            if (m_few.size() > 32) {
+                m_many.insert(m_few.begin(), m_few.end());
+                m_few.clear();
+            }
+            return true;
+        }
+        return m_many.insert(p).second;
+    }
     // Out is a QString or a TPackedText.
     template <class Out> bool Text(const char* p, Out& out) const {
         if (!p) {
@@ -145,7 +169,13 @@ public:
         const void* end = room ? std::memchr(p, 0, room) : nullptr;
         if (!end)
             return false;
-        out = Win1251::Decode(p, static_cast<const char*>(end) - p);
+        // A text may be shared (a codec name, say), but all texts together
+        // come to no more than the memory handed over.
+        const size_t length = size_t(static_cast<const char*>(end) - p);
+        if (length > m_textRoom)
+            return false;
+        m_textRoom -= length;
+        out = Win1251::Decode(p, qsizetype(length));
         return true;
     }
     // The items of a list; a null list is an empty one.
@@ -172,7 +202,7 @@ public:
             const auto* block = static_cast<const kv_text_block*>(items[i]);
             if (!block)
                 continue;
-            if (!Record<int32_t>(block) || block->length < 0 ||
+            if (!Record<int32_t>(block) || !Once(block) || block->length < 0 ||
                 !m_arena.Room(block, sizeof(int32_t) + size_t(block->length)))
                 return false;
             out.PutBytes(i, QByteArray(block->bytes, block->length));
@@ -186,16 +216,19 @@ public:
 private:
     const TImportArena& m_arena;
     const size_t m_bytes = m_arena.Bytes();
+    mutable std::vector<const void*> m_few;
+    mutable std::unordered_set<const void*> m_many;
+    mutable size_t m_textRoom = m_bytes;
 };
 
 bool CopyFile(const TChecker& check, const kv_video_file* cfile, TVideoFile& file) {
-    if (!check.Record<kv_video_file>(cfile) || !check.Text(cfile->Name, file.Name))
+    if (!check.NewRecord<kv_video_file>(cfile) || !check.Text(cfile->Name, file.Name))
         return false;
     file.Size = FileSizeFromStored(cfile->Size);
     std::unique_ptr<TVideoStream>* videoLink = &file.FirstVideo;
     size_t links = 0;
     for (const kv_video_stream* s = cfile->FirstVideo; s; s = s->Next) {
-        if (!check.Record<kv_video_stream>(s) || ++links > check.ChainLimit(sizeof(*s)))
+        if (!check.NewRecord<kv_video_stream>(s) || ++links > check.ChainLimit(sizeof(*s)))
             return false;
         auto stream = std::make_unique<TVideoStream>();
         stream->Resolution = s->Resolution;
@@ -210,7 +243,7 @@ bool CopyFile(const TChecker& check, const kv_video_file* cfile, TVideoFile& fil
     std::unique_ptr<TAudioStream>* audioLink = &file.FirstAudio;
     links = 0;
     for (const kv_audio_stream* s = cfile->FirstAudio; s; s = s->Next) {
-        if (!check.Record<kv_audio_stream>(s) || ++links > check.ChainLimit(sizeof(*s)))
+        if (!check.NewRecord<kv_audio_stream>(s) || ++links > check.ChainLimit(sizeof(*s)))
             return false;
         auto stream = std::make_unique<TAudioStream>();
         stream->SampleRate = s->SampleRate;
@@ -225,7 +258,7 @@ bool CopyFile(const TChecker& check, const kv_video_file* cfile, TVideoFile& fil
 }
 
 bool CopyDisk(const TChecker& check, const kv_disk* cdisk, TDiskInfo& disk) {
-    if (!check.Record<kv_disk>(cdisk) || !check.Text(cdisk->VolumeLabel, disk.VolumeLabel) ||
+    if (!check.NewRecord<kv_disk>(cdisk) || !check.Text(cdisk->VolumeLabel, disk.VolumeLabel) ||
         !check.Text(cdisk->FileSystem, disk.FileSystem))
         return false;
     disk.Number = cdisk->Number;

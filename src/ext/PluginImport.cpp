@@ -11,8 +11,10 @@
 
 #include <QFileInfo>
 #include <QLibrary>
+#include <algorithm>
 #include <cstring>
 #include <map>
+#include <unordered_set>
 
 // ---- Listing and running
 
@@ -95,39 +97,51 @@ TImportOutcome RunImport(TFilmClass& base, const QString& path, const QString& f
     } else {
         outcome.Result = TImportOutcome::Done;
         current.Switch(&filmArena);
-        for (int i = 1; i <= count; ++i) {
-            if (progress)
-                progress(i, count);
-            filmArena.Clear();
-            kv_film* given = filmArena.NewFilm();
-            kv_film* film = given;
-            read(&film);
-            auto record = std::make_unique<TFilmType>();
-            const bool sound = !filmArena.Misused &&
-                               (film == given || filmArena.IsBlock(film, sizeof(kv_film))) &&
-                               CopyImportedFilm(film, filmArena, *record);
-            if (!sound) {
-                outcome.Result = TImportOutcome::Damaged;
-                outcome.Code = i;
-                break;
+        // One filter pass for the whole run: each new film joins it as it
+        // joins the base, so the duplicate-title keyword counts it. The new
+        // films join the disk-number index at once, however the run ends.
+        TFinderPass pass(*base.Finder);
+        std::vector<TFilmType*> added;
+        try {
+            for (int i = 1; i <= count; ++i) {
+                if (progress)
+                    progress(i, count);
+                filmArena.Clear();
+                kv_film* given = filmArena.NewFilm();
+                kv_film* film = given;
+                read(&film);
+                auto record = std::make_unique<TFilmType>();
+                const bool sound = !filmArena.Misused &&
+                                   (film == given || filmArena.IsBlock(film, sizeof(kv_film))) &&
+                                   CopyImportedFilm(film, filmArena, *record);
+                if (!sound) {
+                    outcome.Result = TImportOutcome::Damaged;
+                    outcome.Code = i;
+                    break;
+                }
+                record->Status = FilmStatusNormal;
+                record->FixedDirty = 0;
+                record->RecordDirty = 1;
+                record->RecordOffset = -1;
+                record->RecordEnd = -1;
+                record->FilmId = ++base.LastFilmId;
+                TFilmType* joined = record.get();
+                added.push_back(joined);
+                base.Films.push_back(std::move(record));
+                base.Finder->AddToPass(*joined);
+                ++outcome.Added;
+                try {
+                    if (base.MatchesFilter(*joined))
+                        shown.push_back(joined);
+                } catch (const Exception&) {
+                    // A filter value that does not convert shows the film not.
+                }
             }
-            record->Status = FilmStatusNormal;
-            record->FixedDirty = 0;
-            record->RecordDirty = 1;
-            record->RecordOffset = -1;
-            record->RecordEnd = -1;
-            record->FilmId = ++base.LastFilmId;
-            TFilmType* added = record.get();
-            base.Films.push_back(std::move(record));
-            AddFilmToDiskIndex(&base.DiskIndex, added, true);
-            ++outcome.Added;
-            try {
-                if (base.MatchesFilter(*added))
-                    shown.push_back(added);
-            } catch (const Exception&) {
-                // A filter value that does not convert shows the film not.
-            }
+        } catch (...) {
+            AddFilmsToDiskIndex(&base.DiskIndex, added);
+            throw;
         }
+        AddFilmsToDiskIndex(&base.DiskIndex, added);
         filmArena.Clear();
         current.Switch(&runArena);
     }

@@ -172,6 +172,46 @@ static void spoil(kv_film** pfilm) {
         *pfilm = (kv_film*)((char*)mem(2 * sizeof(kv_film)) + 8);
     else if (!strcmp(bad_kind, "badsize"))
         get_mem((void**)&film->Description, -5);
+    else if (!strcmp(bad_kind, "repeatdisk")) {
+        /* Many entries, one record: each would be built anew. */
+        for (int i = 0; i < 1000; ++i)
+            list_add(film->Disks, disk);
+        film->LastDiskIndex = film->Disks->count - 1;
+    } else if (!strcmp(bad_kind, "repeatfile")) {
+        kv_video_file* file = (kv_video_file*)disk->Files->items[0];
+        for (int i = 0; i < 1000; ++i)
+            list_add(disk->Files, file);
+        disk->LastFileIndex = disk->Files->count - 1;
+    } else if (!strcmp(bad_kind, "repeattitle")) {
+        void* title = film->TranslatedTitles->items[0];
+        for (int i = 0; i < 1000; ++i)
+            list_add(film->TranslatedTitles, title);
+    } else if (!strcmp(bad_kind, "sharedstream") || !strcmp(bad_kind, "sharedcodec") ||
+               !strcmp(bad_kind, "sharedname")) {
+        /* A second file beside the first: sharing its stream repeats a
+         * record; sharing its codec text is fine; a 64 KB name shared by
+         * many files makes far more text than the plug-in handed over. */
+        kv_video_file* first = (kv_video_file*)disk->Files->items[0];
+        int files = !strcmp(bad_kind, "sharedname") ? 200 : 1;
+        if (!strcmp(bad_kind, "sharedname")) {
+            first->Name = NULL;
+            set_length(&first->Name, 65536);
+            memset(first->Name, 'n', 65536);
+        }
+        for (int i = 0; i < files; ++i) {
+            kv_video_file* file = (kv_video_file*)mem(sizeof(kv_video_file));
+            file->Name = first->Name;
+            if (!strcmp(bad_kind, "sharedstream")) {
+                file->FirstVideo = first->FirstVideo;
+            } else {
+                kv_video_stream* v = (kv_video_stream*)mem(sizeof(kv_video_stream));
+                v->Codec = first->FirstVideo->Codec;
+                file->FirstVideo = v;
+            }
+            list_add(disk->Files, file);
+        }
+        disk->LastFileIndex = disk->Files->count - 1;
+    }
 }
 
 EXPORT void ReadPluginFile(kv_film** pfilm) {
