@@ -29,7 +29,7 @@ fi
 
 if [ -z "${FUZZ_NO_BUILD:-}" ]; then
     CC=clang CXX=clang++ cmake -S . -B "$dir" -G Ninja -DKINO_FUZZ=ON -DKINO_TESTS=OFF \
-        -DKINO_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null || exit 1
+        -DKINO_BENCH=OFF -DKINO_PCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null || exit 1
     cmake --build "$dir" -j"$(nproc)" --target "${targets[@]/#/fuzz_}" || exit 1
 fi
 

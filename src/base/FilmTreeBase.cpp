@@ -244,7 +244,6 @@ void TFilmClass::FreeFilmRecords(const std::vector<TFilmType*>& films) {
         Tree->SearchMatch = Tree->PrevMatch = -1;
         Tree->Model().RemoveFilms(std::vector<const TFilmType*>(films.begin(), films.end()));
     }
-    }
     std::erase_if(RecycleBin, [&](const TFilmType* film) { return freed.count(film) > 0; });
     std::erase_if(Films, [&](std::unique_ptr<TFilmType>& film) {
         if (!freed.count(film.get()))
