@@ -693,6 +693,8 @@ void TestBaseWindow::copyIntoFilteredPartner_data() {
     // repeat each other only.
     QTest::newRow("duplicate titles") << "ДУБЛИРОВАНИЕ_НАЗВАНИЯ=[русское название]" << false << 3;
     QTest::newRow("every film") << "" << false << 5;
+    // A selected item never raises out of a command: the copies join the
+    // partner, and the item that cannot judge them shows none of them.
     QTest::newRow("value that does not convert") << "ДАТА_СОЗДАНИЯ>[не дата]" << true << 2;
 }
 
@@ -715,26 +717,10 @@ void TestBaseWindow::copyIntoFilteredPartner() {
     from.tree().SelectRows({2, 3}); // Вий, Асса (now "Брат"), Брат
     QCOMPARE(from.tree().SelectedRows().size(), size_t(3));
     const int nodesBefore = to.tree().NodeCount();
-    const int32_t lastIdBefore = to.base.LastFilmId;
-    bool raised = false;
-    try {
-        from.base.CopyFilmsFrom();
-    } catch (const EConvertError&) {
-        raised = true;
-    }
-    QCOMPARE(raised, raises);
-    if (raises) {
-        // Nothing of the copy reached the partner.
-        QCOMPARE(to.base.Films.size(), size_t(2));
-        QCOMPARE(to.base.LastFilmId, lastIdBefore);
-        QCOMPARE(to.tree().NodeCount(), nodesBefore);
-        QVERIFY(!FindDiskEntry(3, &to.base.DiskIndex));
-        QVERIFY(!to.base.GetModified());
-        return;
-    }
+    from.base.CopyFilmsFrom();
     QCOMPARE(to.base.Films.size(), size_t(5));
-    QCOMPARE(to.tree().NodeCount(), shown);
-    QCOMPARE(to.tree().ShownCount, shown);
+    QCOMPARE(to.tree().NodeCount(), raises ? nodesBefore : shown);
+    QCOMPARE(to.tree().ShownCount, raises ? nodesBefore : shown);
     QVERIFY(to.base.GetModified());
 }
 

@@ -362,9 +362,8 @@ void TFilmClass::CopyFilmsFrom() {
     QStringList failures;
     TFilmList copies = CopyFilmsAsNew(*this, selected, failures);
     // Which copies the partner's filter shows is settled before any joins the
-    // partner: a mask value that does not convert raises here, and the
-    // partner stays as it was. One pass indexes the partner's titles once,
-    // the copies counted among them as they will be.
+    // partner. One pass indexes the partner's titles once, the copies counted
+    // among them as they will be.
     std::vector<TFilmType*> shown;
     {
         TFinderPass pass(*target->Finder);
