@@ -26,7 +26,9 @@ namespace fuzz {
 inline QByteArray FilmPrint(const TFilmType& film) {
     QByteArray bytes;
     QDataStream out(&bytes, QIODevice::WriteOnly);
-    out << WriteFixedPart(film) << film.Description;
+    // An empty description is empty whether or not it holds a null pointer.
+    out << WriteFixedPart(film) << qint32(film.Description.size());
+    out.writeRawData(film.Description.constData(), int(film.Description.size()));
     for (const TStrList* list : {&film.OriginalTitles, &film.TranslatedTitles, &film.Details}) {
         out << qint32(list->Count());
         for (int i = 0; i < list->Count(); ++i)
