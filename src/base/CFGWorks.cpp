@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <algorithm>
+#include <charconv>
+#include <cstring>
 
 namespace {
 
@@ -28,9 +30,23 @@ const QString CountKey = QStringLiteral("Count");
 const QString ErrorName = QStringLiteral("ошибка");
 const QString DefaultFont = QStringLiteral("MS Sans Serif");
 
-QString Key(const char* name, int index) {
-    return QString::fromLatin1(name) + QString::number(index);
-}
+// A key name with its index ("Name12"), built on the stack: a large list
+// looks up tens of thousands of them.
+class Key {
+public:
+    Key(const char* name, int index) {
+        const size_t n = std::min(std::strlen(name), sizeof(m_text) - 12);
+        std::memcpy(m_text, name, n);
+        m_size =
+            qsizetype(n + size_t(std::to_chars(m_text + n, m_text + sizeof(m_text), index).ptr -
+                                 (m_text + n)));
+    }
+    operator QAnyStringView() const { return QLatin1StringView(m_text, m_size); }
+
+private:
+    char m_text[48];
+    qsizetype m_size = 0;
+};
 
 // The hot-key keys in file order with their slots; -1 for the two keys that
 // carry slot 12 when written and are not read.
@@ -79,17 +95,17 @@ template <size_t N> QStringList PrefixesOf(const char* const (&names)[N]) {
 }
 
 // Integers of a smaller type: a value outside it reads as the default.
-int32_t ReadRanged(const TProfileIni& ini, const QString& section, const QString& key, int32_t def,
+int32_t ReadRanged(const TProfileIni& ini, const QString& section, QAnyStringView key, int32_t def,
                    int32_t low, int32_t high) {
     const int32_t v = ini.ReadInteger(section, key, def);
     return v < low || v > high ? def : v;
 }
 
-uint8_t ReadByte(const TProfileIni& ini, const QString& section, const QString& key, uint8_t def) {
+uint8_t ReadByte(const TProfileIni& ini, const QString& section, QAnyStringView key, uint8_t def) {
     return uint8_t(ReadRanged(ini, section, key, def, 0, 255));
 }
 
-uint8_t ReadFontStyle(const TProfileIni& ini, const QString& section, const QString& key) {
+uint8_t ReadFontStyle(const TProfileIni& ini, const QString& section, QAnyStringView key) {
     return FontStyleToByte(ByteToFontStyle(ReadByte(ini, section, key, 0)));
 }
 
@@ -151,7 +167,7 @@ int32_t TCFGWork::ListCount(const QString& section, const QString& key, const QS
 
 void TCFGWork::SaveHotKeys() {
     for (const auto& k : HotKeyKeys)
-        m_ini.WriteInteger(HotKeysSection, QString::fromLatin1(k.Key),
+        m_ini.WriteInteger(HotKeysSection, QLatin1StringView(k.Key),
                            m_settings.HotKeys[size_t(k.Slot < 0 ? 12 : k.Slot)]);
 }
 
@@ -160,8 +176,8 @@ void TCFGWork::LoadHotKeys() {
         return;
     for (const auto& k : HotKeyKeys)
         if (k.Slot >= 0)
-            m_settings.HotKeys[size_t(k.Slot)] = uint16_t(
-                ReadRanged(m_ini, HotKeysSection, QString::fromLatin1(k.Key), 0, 0, 0xFFFF));
+            m_settings.HotKeys[size_t(k.Slot)] =
+                uint16_t(ReadRanged(m_ini, HotKeysSection, QLatin1StringView(k.Key), 0, 0, 0xFFFF));
 }
 
 // ------------------------------------------------------ boxes and genres
@@ -394,7 +410,7 @@ void TCFGWork::LoadRemark() {
 
 void TCFGWork::SavePersonalInfo() {
     for (int i = 0; i < 9; ++i)
-        m_ini.WriteString(PersonalSection, QString::fromLatin1(OwnerKeys[i]),
+        m_ini.WriteString(PersonalSection, QLatin1StringView(OwnerKeys[i]),
                           m_settings.Owner.*OwnerFields[i]);
 }
 
@@ -403,7 +419,7 @@ void TCFGWork::LoadPersonalInfo() {
         return;
     for (int i = 0; i < 9; ++i)
         m_settings.Owner.*OwnerFields[i] =
-            m_ini.ReadString(PersonalSection, QString::fromLatin1(OwnerKeys[i]), QString());
+            m_ini.ReadString(PersonalSection, QLatin1StringView(OwnerKeys[i]), QString());
 }
 
 // ----------------------------------------------------------- the commands

@@ -40,6 +40,12 @@ void AddGenre(QStringList& genres, const QString& name) {
         c.setCaseSensitivity(Qt::CaseInsensitive);
         return c;
     }();
+    // A list read back in its own order comes in ascending: one comparison
+    // with the last name places it.
+    if (genres.isEmpty() || collator.compare(genres.constLast(), name) < 0) {
+        genres.append(name);
+        return;
+    }
     const auto at = std::lower_bound(
         genres.begin(), genres.end(), name,
         [](const QString& item, const QString& key) { return collator.compare(item, key) < 0; });

@@ -5,7 +5,9 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -13,43 +15,100 @@ bool IsBlank(char c) {
     return c == ' ' || c == '\t';
 }
 
-QByteArray TrimBlanks(const QByteArray& text) {
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && IsBlank(text[begin]))
-        ++begin;
-    while (end > begin && IsBlank(text[end - 1]))
-        --end;
-    return text.mid(begin, end - begin);
+std::string_view TrimBlanks(std::string_view text) {
+    while (!text.empty() && IsBlank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && IsBlank(text.back()))
+        text.remove_suffix(1);
+    return text;
 }
 
-QByteArray NameKey(const QString& name) {
-    return Win1251::UpCase(TrimBlanks(Win1251::Encode(name)));
+std::string_view View(const QByteArray& bytes) {
+    return {bytes.constData(), size_t(bytes.size())};
 }
 
-// The name of a key line, trimmed; empty for a line that is no key.
-QByteArray KeyNameOf(const QByteArray& line, qsizetype* equals = nullptr) {
-    const qsizetype eq = line.indexOf('=');
-    if (eq < 0)
-        return {};
-    const QByteArray name = TrimBlanks(line.left(eq));
-    if (name.isEmpty() || name.startsWith(';') || name.startsWith('['))
-        return {};
-    if (equals)
-        *equals = eq;
-    return name;
+// A name's bytes as given, in the code page.
+void EncodeName(QAnyStringView name, std::string& out) {
+    name.visit([&out](auto view) {
+        using TView = decltype(view);
+        if constexpr (std::is_same_v<TView, QStringView>) {
+            out.resize(size_t(view.size()));
+            Win1251::EncodeTo(view.data(), view.size(), out.data());
+        } else if constexpr (std::is_same_v<TView, QLatin1StringView>) {
+            out.resize(size_t(view.size()));
+            Win1251::EncodeTo(view, out.data());
+        } else {
+            const QString text = view.toString();
+            out.resize(size_t(text.size()));
+            Win1251::EncodeTo(text.constData(), text.size(), out.data());
+        }
+    });
+}
+
+void UpCase(std::string& text) {
+    Win1251::UpCaseInPlace(text.data(), qsizetype(text.size()));
+}
+
+// A name as the file is looked up by: trimmed and upper-cased. Spelt, when
+// given, gets the name as a new line spells it.
+void NameKey(QAnyStringView name, std::string& key, std::string* spelt = nullptr) {
+    EncodeName(name, key);
+    const std::string_view trimmed = TrimBlanks(key);
+    key.erase(size_t(trimmed.data() + trimmed.size() - key.data()));
+    key.erase(0, size_t(trimmed.data() - key.data()));
+    if (spelt)
+        *spelt = key;
+    UpCase(key);
+}
+
+// The name of a key line, trimmed; false for a line that is no key.
+bool KeyNameOf(std::string_view line, std::string_view& name) {
+    const size_t eq = line.find('=');
+    if (eq == std::string_view::npos)
+        return false;
+    name = TrimBlanks(line.substr(0, eq));
+    return !name.empty() && name.front() != ';' && name.front() != '[';
 }
 
 // The name of a section header line; false for a line that is none.
-bool SectionNameOf(const QByteArray& line, QByteArray& name) {
-    const QByteArray t = TrimBlanks(line);
-    if (!t.startsWith('['))
+bool SectionNameOf(std::string_view line, std::string_view& name) {
+    const std::string_view t = TrimBlanks(line);
+    if (t.empty() || t.front() != '[')
         return false;
-    qsizetype end = t.indexOf(']', 1);
-    if (end < 0)
+    size_t end = t.find(']', 1);
+    if (end == std::string_view::npos)
         end = t.size();
-    name = TrimBlanks(t.mid(1, end - 1));
+    name = TrimBlanks(t.substr(1, end - 1));
     return true;
+}
+
+// A stored value without its blanks and one pair of enclosing quotes.
+std::string_view Unquoted(std::string_view stored) {
+    std::string_view v = TrimBlanks(stored);
+    if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
+        v = v.substr(1, v.size() - 2);
+    return v;
+}
+
+// A value as it is stored, appended to Out.
+void AppendValue(QStringView value, std::string& out) {
+    const size_t begin = out.size();
+    out.resize(begin + size_t(value.size()));
+    char* const v = out.data() + begin;
+    Win1251::EncodeTo(value.data(), value.size(), v);
+    // A line holds one value: line breaks, and a NUL, which would make the
+    // file unreadable as INI text, become blanks.
+    for (qsizetype i = 0; i < value.size(); ++i)
+        if (v[i] == '\r' || v[i] == '\n' || v[i] == '\0')
+            v[i] = ' ';
+    const std::string_view text(v, size_t(value.size()));
+    const bool padded = !text.empty() && (IsBlank(text.front()) || IsBlank(text.back()));
+    const bool quoted = text.size() >= 2 && (text.front() == '"' || text.front() == '\'') &&
+                        text.back() == text.front();
+    if (padded || quoted) {
+        out.insert(begin, 1, '"');
+        out.push_back('"');
+    }
 }
 
 int HexDigit(char c) {
@@ -68,6 +127,43 @@ QString NotIniText(const QString& fileName) {
 }
 
 } // namespace
+
+template <class T> const T* TNameTable<T>::Find(std::string_view name) const {
+    if (m_slots.empty())
+        return nullptr;
+    const size_t mask = m_slots.size() - 1;
+    for (size_t i = std::hash<std::string_view>{}(name)&mask;; i = (i + 1) & mask) {
+        const int32_t item = m_slots[i];
+        if (item < 0)
+            return nullptr;
+        if (m_items[size_t(item)].first == name)
+            return &m_items[size_t(item)].second;
+    }
+}
+
+template <class T> bool TNameTable<T>::Insert(std::string_view name, const T& value) {
+    if ((m_items.size() + 1) * 2 > m_slots.size())
+        Grow();
+    const size_t mask = m_slots.size() - 1;
+    size_t i = std::hash<std::string_view>{}(name)&mask;
+    for (; m_slots[i] >= 0; i = (i + 1) & mask)
+        if (m_items[size_t(m_slots[i])].first == name)
+            return false;
+    m_slots[i] = int32_t(m_items.size());
+    m_items.emplace_back(std::string(name), value);
+    return true;
+}
+
+template <class T> void TNameTable<T>::Grow() {
+    m_slots.assign(std::max<size_t>(16, m_slots.size() * 2), -1);
+    const size_t mask = m_slots.size() - 1;
+    for (size_t item = 0; item < m_items.size(); ++item) {
+        size_t i = std::hash<std::string_view>{}(m_items[item].first) & mask;
+        while (m_slots[i] >= 0)
+            i = (i + 1) & mask;
+        m_slots[i] = int32_t(item);
+    }
+}
 
 TProfileIni::TProfileIni(const QString& fileName) : m_fileName(fileName) {
     QByteArray bytes;
@@ -92,25 +188,34 @@ TProfileIni TProfileIni::FromBytes(const QByteArray& bytes, const QString& fileN
 }
 
 void TProfileIni::Parse(const QByteArray& bytes) {
+    // The lines keep pointing into these bytes, so they must be owned here,
+    // not raw data of the caller's.
+    m_read = bytes;
+    if (!m_read.data_ptr().d_ptr())
+        m_read.detach();
     m_sections.clear();
-    m_index.clear();
+    m_index.Clear();
     m_sections.emplace_back();
+    const char* const data = m_read.constData();
+    const qsizetype size = m_read.size();
+    std::string upper;
     qsizetype start = 0;
-    while (start < bytes.size()) {
-        qsizetype end = bytes.indexOf('\n', start);
-        const qsizetype next = end < 0 ? bytes.size() : end + 1;
-        if (end < 0)
-            end = bytes.size();
-        if (end > start && bytes[end - 1] == '\r')
+    while (start < size) {
+        const auto* newline =
+            static_cast<const char*>(std::memchr(data + start, '\n', size_t(size - start)));
+        qsizetype end = newline ? newline - data : size;
+        const qsizetype next = newline ? end + 1 : size;
+        if (end > start && data[end - 1] == '\r')
             --end;
-        QByteArray line = bytes.mid(start, end - start);
+        const std::string_view text(data + start, size_t(end - start));
+        QByteArray line = QByteArray::fromRawData(data + start, end - start);
         start = next;
 
-        QByteArray name;
-        if (SectionNameOf(line, name)) {
-            const QByteArray key = Win1251::UpCase(name);
-            if (!m_index.contains(key))
-                m_index.insert(key, int(m_sections.size()));
+        std::string_view name;
+        if (SectionNameOf(text, name)) {
+            upper.assign(name);
+            UpCase(upper);
+            m_index.Insert(upper, int(m_sections.size()));
             TSection section;
             section.Header = std::move(line);
             m_sections.push_back(std::move(section));
@@ -118,79 +223,78 @@ void TProfileIni::Parse(const QByteArray& bytes) {
         }
         TSection& section = m_sections.back();
         const int at = int(section.Lines.size());
-        const QByteArray keyName = KeyNameOf(line);
-        if (!keyName.isEmpty()) {
+        if (KeyNameOf(text, name)) {
             section.LastKey = at;
-            const QByteArray key = Win1251::UpCase(keyName);
-            if (!section.Keys.contains(key)) {
-                section.Keys.insert(key, at);
-                section.Names.insert(key, keyName);
-            }
+            upper.assign(name);
+            UpCase(upper);
+            section.Keys.Insert(upper, {at, int(name.data() - text.data()), int(name.size())});
         }
         section.Lines.push_back(std::move(line));
     }
 }
 
-const TProfileIni::TSection* TProfileIni::Find(const QString& section) const {
-    const auto it = m_index.constFind(NameKey(section));
-    return it == m_index.constEnd() ? nullptr : &m_sections[size_t(*it)];
+const TProfileIni::TSection* TProfileIni::Find(QAnyStringView section) const {
+    std::string key;
+    NameKey(section, key);
+    const int* at = m_index.Find(key);
+    return at ? &m_sections[size_t(*at)] : nullptr;
 }
 
-TProfileIni::TSection& TProfileIni::Ensure(const QString& section) {
-    const QByteArray key = NameKey(section);
-    const auto it = m_index.constFind(key);
-    if (it != m_index.constEnd())
-        return m_sections[size_t(*it)];
+TProfileIni::TSection& TProfileIni::Ensure(QAnyStringView section) {
+    std::string key;
+    std::string spelt;
+    NameKey(section, key, &spelt);
+    if (const int* at = m_index.Find(key))
+        return m_sections[size_t(*at)];
     TSection fresh;
-    fresh.Header = '[' + TrimBlanks(Win1251::Encode(section)) + ']';
-    m_index.insert(key, int(m_sections.size()));
+    fresh.Header = '[' + QByteArray(spelt.data(), qsizetype(spelt.size())) + ']';
+    m_index.Insert(key, int(m_sections.size()));
     m_sections.push_back(std::move(fresh));
     return m_sections.back();
 }
 
-const QByteArray* TProfileIni::Stored(const QString& section, const QString& key) const {
+bool TProfileIni::Stored(QAnyStringView section, QAnyStringView key, QByteArrayView& value) const {
     const TSection* s = Find(section);
     if (!s)
-        return nullptr;
-    const auto it = s->Keys.constFind(NameKey(key));
-    return it == s->Keys.constEnd() ? nullptr : &s->Lines[size_t(*it)];
+        return false;
+    std::string name;
+    NameKey(key, name);
+    const TKeyAt* at = s->Keys.Find(name);
+    if (!at)
+        return false;
+    const QByteArray& line = s->Lines[size_t(at->Line)];
+    value = QByteArrayView(line).sliced(line.indexOf('=') + 1);
+    return true;
 }
 
-bool TProfileIni::SectionExists(const QString& section) const {
+bool TProfileIni::SectionExists(QAnyStringView section) const {
     return Find(section) != nullptr;
 }
 
-bool TProfileIni::ValueExists(const QString& section, const QString& key) const {
-    return Stored(section, key) != nullptr;
+bool TProfileIni::ValueExists(QAnyStringView section, QAnyStringView key) const {
+    QByteArrayView value;
+    return Stored(section, key, value);
 }
 
 QString TProfileIni::DecodeValue(const QByteArray& stored) {
-    QByteArray v = TrimBlanks(stored);
-    if (v.size() >= 2 && (v[0] == '"' || v[0] == '\'') && v.back() == v[0])
-        v = v.mid(1, v.size() - 2);
-    return Win1251::Decode(v);
+    const std::string_view v = Unquoted(View(stored));
+    return Win1251::Decode(v.data(), qsizetype(v.size()));
 }
 
 QByteArray TProfileIni::EncodeValue(const QString& value) {
-    QByteArray v = Win1251::Encode(value);
-    // A line holds one value: line breaks, and a NUL, which would make the
-    // file unreadable as INI text, become blanks.
-    v.replace('\r', ' ').replace('\n', ' ').replace('\0', ' ');
-    const bool padded = !v.isEmpty() && (IsBlank(v.front()) || IsBlank(v.back()));
-    const bool quoted = v.size() >= 2 && (v[0] == '"' || v[0] == '\'') && v.back() == v[0];
-    if (padded || quoted)
-        return '"' + v + '"';
-    return v;
+    std::string v;
+    AppendValue(value, v);
+    return QByteArray(v.data(), qsizetype(v.size()));
 }
 
-QString TProfileIni::ReadString(const QString& section, const QString& key,
+QString TProfileIni::ReadString(QAnyStringView section, QAnyStringView key,
                                 const QString& def) const {
-    const QByteArray* line = Stored(section, key);
-    if (!line)
+    QByteArrayView stored;
+    if (!Stored(section, key, stored))
         return def;
-    return DecodeValue(line->mid(line->indexOf('=') + 1));
+    const std::string_view v = Unquoted({stored.data(), size_t(stored.size())});
+    return Win1251::Decode(v.data(), qsizetype(v.size()));
 }
-
 bool TProfileIni::ParseInteger(const QByteArray& text, int32_t& value) {
     qsizetype i = 0;
     const qsizetype n = text.size();
@@ -235,79 +339,105 @@ bool TProfileIni::ParseInteger(const QByteArray& text, int32_t& value) {
     return true;
 }
 
-int32_t TProfileIni::ReadInteger(const QString& section, const QString& key, int32_t def) const {
-    const QByteArray* line = Stored(section, key);
-    if (!line)
+int32_t TProfileIni::ReadInteger(QAnyStringView section, QAnyStringView key, int32_t def) const {
+    QByteArrayView stored;
+    if (!Stored(section, key, stored))
         return def;
+    // The code page keeps every byte through decoding and encoding, so the
+    // stored bytes are the text's.
+    const std::string_view v = Unquoted({stored.data(), size_t(stored.size())});
     int32_t value = 0;
-    if (!ParseInteger(Win1251::Encode(DecodeValue(line->mid(line->indexOf('=') + 1))), value))
+    if (!ParseInteger(QByteArray::fromRawData(v.data(), qsizetype(v.size())), value))
         return def;
     return value;
 }
 
-bool TProfileIni::ReadBool(const QString& section, const QString& key, bool def) const {
+bool TProfileIni::ReadBool(QAnyStringView section, QAnyStringView key, bool def) const {
     return ReadInteger(section, key, def ? 1 : 0) != 0;
 }
 
-int32_t TProfileIni::HighestIndex(const QString& section, const QStringList& prefixes) const {
+int32_t TProfileIni::HighestIndex(QAnyStringView section, const QStringList& prefixes) const {
     const TSection* s = Find(section);
     if (!s)
         return -1;
-    std::vector<QByteArray> upper;
-    for (const QString& p : prefixes)
-        upper.push_back(NameKey(p));
+    std::vector<std::string> upper(size_t(prefixes.size()));
+    for (qsizetype i = 0; i < prefixes.size(); ++i)
+        NameKey(prefixes[i], upper[size_t(i)]);
     int32_t highest = -1;
-    for (auto it = s->Keys.constBegin(); it != s->Keys.constEnd(); ++it) {
-        const QByteArray& name = it.key();
-        for (const QByteArray& p : upper) {
-            if (!name.startsWith(p) || name.size() == p.size() || name.size() - p.size() > 10)
+    for (const auto& item : s->Keys.Items()) {
+        const std::string_view name = item.first;
+        for (const std::string& p : upper) {
+            if (name.size() <= p.size() || name.size() - p.size() > 10 ||
+                name.compare(0, p.size(), p) != 0)
                 continue;
-            const QByteArray digits = name.mid(p.size());
+            const std::string_view digits = name.substr(p.size());
             if (digits.size() > 1 && digits[0] == '0')
                 continue;
-            bool ok = false;
-            const qlonglong n = digits.toLongLong(&ok);
+            int64_t n = 0;
             bool allDigits = true;
-            for (char c : digits)
-                allDigits = allDigits && c >= '0' && c <= '9';
-            if (ok && allDigits && n <= INT32_MAX)
+            for (char c : digits) {
+                allDigits = c >= '0' && c <= '9';
+                if (!allDigits)
+                    break;
+                n = n * 10 + (c - '0');
+            }
+            if (allDigits && n <= INT32_MAX)
                 highest = std::max(highest, int32_t(n));
         }
     }
     return highest;
 }
 
-int32_t TProfileIni::KeyCount(const QString& section) const {
+int32_t TProfileIni::KeyCount(QAnyStringView section) const {
     const TSection* s = Find(section);
-    return s ? int32_t(s->Keys.size()) : 0;
+    return s ? int32_t(s->Keys.Size()) : 0;
 }
 
-void TProfileIni::WriteString(const QString& section, const QString& key, const QString& value) {
+void TProfileIni::WriteString(QAnyStringView section, QAnyStringView key, const QString& value) {
+    m_value.clear();
+    AppendValue(value, m_value);
+    Put(section, key);
+}
+
+void TProfileIni::WriteInteger(QAnyStringView section, QAnyStringView key, int32_t value) {
+    // Digits and a sign: stored as they are, never quoted.
+    m_value = std::to_string(value);
+    Put(section, key);
+}
+
+void TProfileIni::WriteBool(QAnyStringView section, QAnyStringView key, bool value) {
+    m_value.assign(1, value ? '1' : '0');
+    Put(section, key);
+}
+
+void TProfileIni::Put(QAnyStringView section, QAnyStringView key) {
     TSection& s = Ensure(section);
-    const QByteArray name = NameKey(key);
-    const QByteArray encoded = EncodeValue(value);
-    const auto it = s.Keys.constFind(name);
-    if (it != s.Keys.constEnd()) {
-        s.Lines[size_t(*it)] = s.Names.value(name) + '=' + encoded;
+    std::string name;
+    std::string spelt;
+    NameKey(key, name, &spelt);
+    if (TKeyAt* at = s.Keys.Find(name)) {
+        // Rewritten in its line under the name as the file spells it; a line
+        // that stays as it was is left alone.
+        QByteArray& line = s.Lines[size_t(at->Line)];
+        m_line.assign(line.constData() + at->NameBegin, size_t(at->NameSize));
+        m_line += '=';
+        m_line += m_value;
+        if (View(line) != m_line) {
+            line = QByteArray(m_line.data(), qsizetype(m_line.size()));
+            at->NameBegin = 0;
+        }
         return;
     }
     // After the last key, so comments and blank lines that close the
     // section stay behind it. Keys stand at or before LastKey, so no stored
     // line number moves.
     const int at = s.LastKey + 1;
-    const QByteArray spelt = TrimBlanks(Win1251::Encode(key));
-    s.Lines.insert(s.Lines.begin() + at, spelt + '=' + encoded);
-    s.Keys.insert(name, at);
-    s.Names.insert(name, spelt);
+    m_line = spelt;
+    m_line += '=';
+    m_line += m_value;
+    s.Lines.insert(s.Lines.begin() + at, QByteArray(m_line.data(), qsizetype(m_line.size())));
+    s.Keys.Insert(name, {at, 0, int(spelt.size())});
     s.LastKey = at;
-}
-
-void TProfileIni::WriteInteger(const QString& section, const QString& key, int32_t value) {
-    WriteString(section, key, QString::number(value));
-}
-
-void TProfileIni::WriteBool(const QString& section, const QString& key, bool value) {
-    WriteString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
 QByteArray TProfileIni::Bytes() const {

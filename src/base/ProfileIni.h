@@ -9,15 +9,42 @@
 // interest (comments, blank lines, later duplicates, text) keeps its bytes.
 #include "base/Errors.h"
 
+#include <QAnyStringView>
 #include <QByteArray>
-#include <QHash>
+#include <QByteArrayView>
 #include <QString>
 #include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 // A file that cannot be an INI file (NUL bytes, or too large to be one).
 class ENotIniFile : public Exception {
     using Exception::Exception;
+};
+
+// Upper-cased names to what is stored for them, the first of each name kept,
+// in the order they were added. Open addressing over the names: a file of
+// tens of thousands of keys is looked up without one allocation per name.
+template <class T> class TNameTable {
+public:
+    // What the name holds, null when it holds nothing.
+    const T* Find(std::string_view name) const;
+    T* Find(std::string_view name) { return const_cast<T*>(std::as_const(*this).Find(name)); }
+    // Stores Value unless the name holds something already; false then.
+    bool Insert(std::string_view name, const T& value);
+    qsizetype Size() const { return qsizetype(m_items.size()); }
+    void Clear() {
+        m_items.clear();
+        m_slots.clear();
+    }
+    const std::vector<std::pair<std::string, T>>& Items() const { return m_items; }
+
+private:
+    void Grow();
+    std::vector<std::pair<std::string, T>> m_items;
+    std::vector<int32_t> m_slots; // item numbers, -1 for a free slot
 };
 
 class TProfileIni {
@@ -34,30 +61,30 @@ public:
 
     const QString& FileName() const { return m_fileName; }
 
-    bool SectionExists(const QString& section) const;
-    bool ValueExists(const QString& section, const QString& key) const;
+    bool SectionExists(QAnyStringView section) const;
+    bool ValueExists(QAnyStringView section, QAnyStringView key) const;
 
     // Reads: Default when the section or key is missing or the text does
     // not convert.
-    QString ReadString(const QString& section, const QString& key, const QString& def) const;
+    QString ReadString(QAnyStringView section, QAnyStringView key, const QString& def) const;
     // Decimal within 32 bits with an optional sign, or "$"/"0x" with 1..8
     // hexadecimal digits taken as the 32-bit pattern.
-    int32_t ReadInteger(const QString& section, const QString& key, int32_t def) const;
+    int32_t ReadInteger(QAnyStringView section, QAnyStringView key, int32_t def) const;
     // True for any integer but 0.
-    bool ReadBool(const QString& section, const QString& key, bool def) const;
+    bool ReadBool(QAnyStringView section, QAnyStringView key, bool def) const;
 
     // The highest N for which the section holds a key Prefix + N (N in
     // canonical decimal), over all the prefixes; -1 when none.
-    int32_t HighestIndex(const QString& section, const QStringList& prefixes) const;
+    int32_t HighestIndex(QAnyStringView section, const QStringList& prefixes) const;
     // The number of keys the section holds, 0 without it: no list stored in
     // it has more items, whatever count the file states.
-    int32_t KeyCount(const QString& section) const;
+    int32_t KeyCount(QAnyStringView section) const;
 
     // Writes: an existing key is rewritten in its line, a new one goes after
     // the last key of its section, a new section at the end of the file.
-    void WriteString(const QString& section, const QString& key, const QString& value);
-    void WriteInteger(const QString& section, const QString& key, int32_t value);
-    void WriteBool(const QString& section, const QString& key, bool value);
+    void WriteString(QAnyStringView section, QAnyStringView key, const QString& value);
+    void WriteInteger(QAnyStringView section, QAnyStringView key, int32_t value);
+    void WriteBool(QAnyStringView section, QAnyStringView key, bool value);
 
     // The file as it would be written.
     QByteArray Bytes() const;
@@ -77,20 +104,31 @@ private:
     TProfileIni() = default;
     void Parse(const QByteArray& bytes);
 
+    // Where a key stands: its line and its name as spelt there.
+    struct TKeyAt {
+        int Line = 0;
+        int NameBegin = 0;
+        int NameSize = 0;
+    };
     struct TSection {
-        QByteArray Header;                   // the "[...]" line, empty for the lines before any
-        std::vector<QByteArray> Lines;       // the lines after the header
-        QHash<QByteArray, int> Keys;         // upper-cased name -> line of its first key
-        QHash<QByteArray, QByteArray> Names; // upper-cased name -> name as spelt
-        int LastKey = -1;                    // line of the last key line, -1 none
+        QByteArray Header;             // the "[...]" line, empty for the lines before any
+        std::vector<QByteArray> Lines; // the lines after the header
+        TNameTable<TKeyAt> Keys;       // upper-cased name -> its first key line
+        int LastKey = -1;              // line of the last key line, -1 none
     };
     // The section a name reads from, null when there is none.
-    const TSection* Find(const QString& section) const;
-    TSection& Ensure(const QString& section);
-    // The stored value text of a key; null when there is none.
-    const QByteArray* Stored(const QString& section, const QString& key) const;
+    const TSection* Find(QAnyStringView section) const;
+    TSection& Ensure(QAnyStringView section);
+    // The stored value text of a key (after its "="); false when there is none.
+    bool Stored(QAnyStringView section, QAnyStringView key, QByteArrayView& value) const;
+    // Writes m_value, a value as it is stored, as the key's.
+    void Put(QAnyStringView section, QAnyStringView key);
 
     QString m_fileName;
+    // The bytes read: lines that were not rewritten point into them.
+    QByteArray m_read;
     std::vector<TSection> m_sections; // m_sections[0] holds the lines before any header
-    QHash<QByteArray, int> m_index;   // upper-cased section name -> first section
+    TNameTable<int> m_index;          // upper-cased section name -> first section
+    std::string m_value;              // a written value as it is stored
+    std::string m_line;               // a written line as it is built
 };

@@ -156,9 +156,14 @@ unsigned char UpCaseByte(unsigned char b) {
 
 QByteArray UpCase(const QByteArray& bytes) {
     QByteArray out = bytes;
-    for (auto& c : out)
-        c = static_cast<char>(UpCaseByte(static_cast<unsigned char>(c)));
+    UpCaseInPlace(out.data(), out.size());
     return out;
+}
+
+void UpCaseInPlace(char* bytes, qsizetype size) {
+    const auto& table = UpTable();
+    for (qsizetype i = 0; i < size; ++i)
+        bytes[i] = static_cast<char>(table[static_cast<unsigned char>(bytes[i])]);
 }
 
 QString UpCase(const QString& text) {

@@ -28,6 +28,7 @@ bool CanEncode(const QString& text);
 // holds (а-я, ё, ђ ѓ љ њ ќ ћ џ ў ј ґ є ѕ і ї) to its capital, nothing else.
 unsigned char UpCaseByte(unsigned char byte);
 QByteArray UpCase(const QByteArray& bytes);
+void UpCaseInPlace(char* bytes, qsizetype size);
 QString UpCase(const QString& text);
 // Comparison without regard to case under the same table.
 bool SameText(const QString& a, const QString& b);
