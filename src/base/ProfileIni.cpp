@@ -53,9 +53,14 @@ void UpCase(std::string& text) {
 // given, gets the name as a new line spells it.
 void NameKey(QAnyStringView name, std::string& key, std::string* spelt = nullptr) {
     EncodeName(name, key);
-    const std::string_view trimmed = TrimBlanks(key);
-    key.erase(size_t(trimmed.data() + trimmed.size() - key.data()));
-    key.erase(0, size_t(trimmed.data() - key.data()));
+    size_t begin = 0;
+    size_t end = key.size();
+    while (begin < end && IsBlank(key[begin]))
+        ++begin;
+    while (end > begin && IsBlank(key[end - 1]))
+        --end;
+    if (begin > 0 || end < key.size())
+        key = key.substr(begin, end - begin);
     if (spelt)
         *spelt = key;
     UpCase(key);
@@ -128,37 +133,55 @@ QString NotIniText(const QString& fileName) {
 
 } // namespace
 
+namespace {
+
+size_t HashName(std::string_view name) {
+    // FNV-1a; the table takes the low bits, so the high ones are folded in.
+    uint64_t h = 14695981039346656037ull;
+    for (char c : name)
+        h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    return size_t(h ^ (h >> 29));
+}
+
+} // namespace
+
 template <class T> const T* TNameTable<T>::Find(std::string_view name) const {
     if (m_slots.empty())
         return nullptr;
+    const size_t hash = HashName(name);
     const size_t mask = m_slots.size() - 1;
-    for (size_t i = std::hash<std::string_view>{}(name)&mask;; i = (i + 1) & mask) {
+    for (size_t i = hash & mask;; i = (i + 1) & mask) {
         const int32_t item = m_slots[i];
         if (item < 0)
             return nullptr;
-        if (m_items[size_t(item)].first == name)
-            return &m_items[size_t(item)].second;
+        const TItem& it = m_items[size_t(item)];
+        if (it.Hash == hash && it.Name == name)
+            return &it.Value;
     }
 }
 
 template <class T> bool TNameTable<T>::Insert(std::string_view name, const T& value) {
     if ((m_items.size() + 1) * 2 > m_slots.size())
         Grow();
+    const size_t hash = HashName(name);
     const size_t mask = m_slots.size() - 1;
-    size_t i = std::hash<std::string_view>{}(name)&mask;
-    for (; m_slots[i] >= 0; i = (i + 1) & mask)
-        if (m_items[size_t(m_slots[i])].first == name)
+    size_t i = hash & mask;
+    for (; m_slots[i] >= 0; i = (i + 1) & mask) {
+        const TItem& it = m_items[size_t(m_slots[i])];
+        if (it.Hash == hash && it.Name == name)
             return false;
+    }
     m_slots[i] = int32_t(m_items.size());
-    m_items.emplace_back(std::string(name), value);
+    m_items.push_back({std::string(name), hash, value});
     return true;
 }
 
 template <class T> void TNameTable<T>::Grow() {
     m_slots.assign(std::max<size_t>(16, m_slots.size() * 2), -1);
+    m_items.reserve(m_slots.size() / 2);
     const size_t mask = m_slots.size() - 1;
     for (size_t item = 0; item < m_items.size(); ++item) {
-        size_t i = std::hash<std::string_view>{}(m_items[item].first) & mask;
+        size_t i = m_items[item].Hash & mask;
         while (m_slots[i] >= 0)
             i = (i + 1) & mask;
         m_slots[i] = int32_t(item);
@@ -195,6 +218,7 @@ void TProfileIni::Parse(const QByteArray& bytes) {
         m_read.detach();
     m_sections.clear();
     m_index.Clear();
+    m_lastSection = -1;
     m_sections.emplace_back();
     const char* const data = m_read.constData();
     const qsizetype size = m_read.size();
@@ -233,19 +257,31 @@ void TProfileIni::Parse(const QByteArray& bytes) {
     }
 }
 
-const TProfileIni::TSection* TProfileIni::Find(QAnyStringView section) const {
+int TProfileIni::SectionIndex(QAnyStringView section) const {
+    if (m_lastSection >= 0 && QAnyStringView::equal(section, m_lastName))
+        return m_lastSection;
     std::string key;
     NameKey(section, key);
     const int* at = m_index.Find(key);
-    return at ? &m_sections[size_t(*at)] : nullptr;
+    if (!at)
+        return -1;
+    m_lastName = section.toString();
+    m_lastSection = *at;
+    return *at;
+}
+
+const TProfileIni::TSection* TProfileIni::Find(QAnyStringView section) const {
+    const int at = SectionIndex(section);
+    return at < 0 ? nullptr : &m_sections[size_t(at)];
 }
 
 TProfileIni::TSection& TProfileIni::Ensure(QAnyStringView section) {
+    const int at = SectionIndex(section);
+    if (at >= 0)
+        return m_sections[size_t(at)];
     std::string key;
     std::string spelt;
     NameKey(section, key, &spelt);
-    if (const int* at = m_index.Find(key))
-        return m_sections[size_t(*at)];
     TSection fresh;
     fresh.Header = '[' + QByteArray(spelt.data(), qsizetype(spelt.size())) + ']';
     m_index.Insert(key, int(m_sections.size()));
@@ -365,7 +401,7 @@ int32_t TProfileIni::HighestIndex(QAnyStringView section, const QStringList& pre
         NameKey(prefixes[i], upper[size_t(i)]);
     int32_t highest = -1;
     for (const auto& item : s->Keys.Items()) {
-        const std::string_view name = item.first;
+        const std::string_view name = item.Name;
         for (const std::string& p : upper) {
             if (name.size() <= p.size() || name.size() - p.size() > 10 ||
                 name.compare(0, p.size(), p) != 0)
@@ -448,13 +484,19 @@ QByteArray TProfileIni::Bytes() const {
         for (const QByteArray& line : s.Lines)
             size += line.size() + 2;
     }
-    QByteArray bytes;
-    bytes.reserve(size);
+    QByteArray bytes(size, Qt::Uninitialized);
+    char* out = bytes.data();
+    const auto put = [&out](const QByteArray& line) {
+        std::memcpy(out, line.constData(), size_t(line.size()));
+        out += line.size();
+        *out++ = '\r';
+        *out++ = '\n';
+    };
     for (const TSection& s : m_sections) {
         if (&s != &m_sections.front())
-            bytes.append(s.Header).append("\r\n");
+            put(s.Header);
         for (const QByteArray& line : s.Lines)
-            bytes.append(line).append("\r\n");
+            put(line);
     }
     return bytes;
 }

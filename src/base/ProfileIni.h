@@ -29,6 +29,11 @@ class ENotIniFile : public Exception {
 // tens of thousands of keys is looked up without one allocation per name.
 template <class T> class TNameTable {
 public:
+    struct TItem {
+        std::string Name;
+        size_t Hash = 0;
+        T Value{};
+    };
     // What the name holds, null when it holds nothing.
     const T* Find(std::string_view name) const;
     T* Find(std::string_view name) { return const_cast<T*>(std::as_const(*this).Find(name)); }
@@ -39,11 +44,11 @@ public:
         m_items.clear();
         m_slots.clear();
     }
-    const std::vector<std::pair<std::string, T>>& Items() const { return m_items; }
+    const std::vector<TItem>& Items() const { return m_items; }
 
 private:
     void Grow();
-    std::vector<std::pair<std::string, T>> m_items;
+    std::vector<TItem> m_items;
     std::vector<int32_t> m_slots; // item numbers, -1 for a free slot
 };
 
@@ -116,7 +121,8 @@ private:
         TNameTable<TKeyAt> Keys;       // upper-cased name -> its first key line
         int LastKey = -1;              // line of the last key line, -1 none
     };
-    // The section a name reads from, null when there is none.
+    // The section a name reads from, -1 / null when there is none.
+    int SectionIndex(QAnyStringView section) const;
     const TSection* Find(QAnyStringView section) const;
     TSection& Ensure(QAnyStringView section);
     // The stored value text of a key (after its "="); false when there is none.
@@ -129,6 +135,10 @@ private:
     QByteArray m_read;
     std::vector<TSection> m_sections; // m_sections[0] holds the lines before any header
     TNameTable<int> m_index;          // upper-cased section name -> first section
-    std::string m_value;              // a written value as it is stored
-    std::string m_line;               // a written line as it is built
+    // The section last looked up: a caller works through one section at a
+    // time, and its name need not be upper-cased and hashed per key.
+    mutable QString m_lastName;
+    mutable int m_lastSection = -1;
+    std::string m_value; // a written value as it is stored
+    std::string m_line;  // a written line as it is built
 };

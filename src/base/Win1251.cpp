@@ -112,6 +112,10 @@ void EncodeTo(const QChar* text, qsizetype size, char* out) {
             out[i] = static_cast<char>(c);
             continue;
         }
+        if (c >= 0x0410 && c <= 0x044F) {
+            out[i] = static_cast<char>(0xC0 + (c - 0x0410));
+            continue;
+        }
         unsigned char b;
         out[i] = ToByte(c, b) ? static_cast<char>(b) : '?';
     }
