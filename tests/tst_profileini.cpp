@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <memory>
+#include <string>
 
 namespace {
 
@@ -148,6 +150,81 @@ private slots:
         QCOMPARE(ini.Bytes(), QByteArray(bytes).replace("  count = 1", "count=2"));
     }
 
+    // A key written again is rewritten in its line under the name as the
+    // file spells it, trimmed; writing the line the file already holds
+    // changes nothing, and the last of several writes holds.
+    void rewrite_data() {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<QStringList>("values");
+        QTest::addColumn<QByteArray>("written");
+        QTest::newRow("same value")
+            << QByteArray("Key=v") << QStringList{"v"} << QByteArray("Key=v");
+        QTest::newRow("same value, padded name")
+            << QByteArray("  Key = v") << QStringList{"v"} << QByteArray("Key=v");
+        QTest::newRow("same value, blank after")
+            << QByteArray("Key=v ") << QStringList{"v"} << QByteArray("Key=v");
+        QTest::newRow("new value")
+            << QByteArray("\tkEy=v") << QStringList{"w"} << QByteArray("kEy=w");
+        QTest::newRow("twice") << QByteArray(" Key=v") << QStringList{"w", "x"}
+                               << QByteArray("Key=x");
+        QTest::newRow("back to the first")
+            << QByteArray("Key=v") << QStringList{"w", "v"} << QByteArray("Key=v");
+        QTest::newRow("quoted value")
+            << QByteArray("Key=\" v\"") << QStringList{" v"} << QByteArray("Key=\" v\"");
+        QTest::newRow("quotes dropped")
+            << QByteArray("Key='v'") << QStringList{"v"} << QByteArray("Key=v");
+        QTest::newRow("cyrillic") << ("Key=" + Cp("ёж")) << QStringList{"ёж", "Ёж"}
+                                  << ("Key=" + Cp("Ёж"));
+    }
+    void rewrite() {
+        QFETCH(QByteArray, line);
+        QFETCH(QStringList, values);
+        QFETCH(QByteArray, written);
+        const QString name = Path("rewrite.ini");
+        WriteFile(name, "[S]\r\n" + line + "\r\nnext=1\r\n");
+        TProfileIni ini(name);
+        for (const QString& v : values)
+            ini.WriteString("s", "KEY", v);
+        QCOMPARE(ini.Bytes(), "[S]\r\n" + written + "\r\nnext=1\r\n");
+        QCOMPARE(ini.ReadString("S", "key", "x"), values.last());
+    }
+
+    // Names given as UTF-16, Latin-1 or UTF-8 text find the same section
+    // and key, whichever was looked up last.
+    void nameForms() {
+        TProfileIni ini = TProfileIni::FromBytes("[" + Cp("Жанры") + "]\r\n" + Cp("Ёлка") +
+                                                 "=1\r\n[Box]\r\nCount=2\r\n");
+        for (int round = 0; round < 2; ++round) {
+            QCOMPARE(ini.ReadInteger(QStringLiteral("жанры"), QStringLiteral("ёлка"), 0), 1);
+            QCOMPARE(ini.ReadInteger("ЖАНРЫ", " ЁЛКА ", 0), 1);
+            QCOMPARE(ini.ReadInteger(QLatin1StringView("box"), QLatin1StringView("COUNT"), 0), 2);
+            QCOMPARE(ini.ReadInteger(QLatin1StringView("box"), QStringLiteral("ёлка"), 0), 0);
+            QCOMPARE(ini.ReadInteger(QStringLiteral("Box"), "count", 0), 2);
+        }
+        ini.WriteInteger(QLatin1StringView(" box "), "Size", 3);
+        ini.WriteInteger(QStringLiteral("New"), QStringLiteral("Ёж"), 4);
+        QCOMPARE(ini.Bytes(), "[" + Cp("Жанры") + "]\r\n" + Cp("Ёлка") +
+                                  "=1\r\n[Box]\r\nCount=2\r\nSize=3\r\n[New]\r\n" + Cp("Ёж") +
+                                  "=4\r\n");
+    }
+
+    // The lines read stay readable in a copy after the bytes they were read
+    // from, and the object read first, are gone.
+    void linesOutliveTheirSource() {
+        auto copy = std::make_unique<TProfileIni>(TProfileIni::FromBytes({}));
+        {
+            std::string text = "[S]\r\nA=first\r\nB=second\r\n";
+            TProfileIni ini = TProfileIni::FromBytes(
+                QByteArray::fromRawData(text.data(), qsizetype(text.size())));
+            text.assign(text.size(), 'x');
+            *copy = ini;
+            ini.WriteString("S", "A", "changed");
+        }
+        QCOMPARE(copy->ReadString("S", "A", ""), QStringLiteral("first"));
+        copy->WriteString("S", "C", "third");
+        QCOMPARE(copy->Bytes(), QByteArray("[S]\r\nA=first\r\nB=second\r\nC=third\r\n"));
+    }
+
     // Comments, blank lines and text lines stay; an existing key changes in
     // its line; a new key follows the last key of its section; a new section
     // goes to the end.
@@ -240,6 +317,14 @@ private slots:
         QCOMPARE(ini.KeyCount("S"), 5);
         QCOMPARE(ini.KeyCount("T"), 0);
         QCOMPARE(ini.KeyCount("U"), 0);
+
+        // Only canonical decimal within 32 bits counts.
+        TProfileIni edges = TProfileIni::FromBytes("[S]\r\nBox2147483648=a\r\nBox+5=b\r\n"
+                                                   "Box-9=c\r\nBox12345678901=d\r\nBox 8=e\r\n"
+                                                   "Box00=f\r\nBox0=g\r\n");
+        QCOMPARE(edges.HighestIndex("S", {"Box"}), 0);
+        QCOMPARE(TProfileIni::FromBytes("[S]\r\nBox2147483647=a\r\n").HighestIndex("S", {"box"}),
+                 2147483647);
     }
 
     // A file that is missing reads empty; one with NUL bytes or over 16 MB is
