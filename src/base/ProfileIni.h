@@ -136,7 +136,8 @@ private:
     std::vector<TSection> m_sections; // m_sections[0] holds the lines before any header
     TNameTable<int> m_index;          // upper-cased section name -> first section
     // The section last looked up: a caller works through one section at a
-    // time, and its name need not be upper-cased and hashed per key.
+    // time, and its name need not be upper-cased and hashed per key. So even
+    // the reads of one object belong to one thread at a time.
     mutable QString m_lastName;
     mutable int m_lastSection = -1;
     std::string m_value; // a written value as it is stored
