@@ -4,6 +4,7 @@
 // of the base built for it and freed afterwards.
 #include "ext/kinolent_plugin.h"
 
+#include <QByteArray>
 #include <QString>
 #include <cstddef>
 #include <map>
@@ -33,15 +34,40 @@ public:
     void Track(std::map<const char*, size_t>* blocks) { m_track = blocks; }
 
 private:
-    std::vector<std::unique_ptr<char[]>> m_chunks;
+    // Zero-filled memory, freed with the chunk. Small ones come from calloc;
+    // large ones are mapped straight from the system (zero already) in huge
+    // pages where it offers them: a view of a large base is hundreds of
+    // megabytes, and faulting them in page by page costs more than filling
+    // them.
+    class TChunk {
+    public:
+        explicit TChunk(size_t size);
+        TChunk(TChunk&& other) noexcept;
+        TChunk& operator=(TChunk&&) = delete;
+        ~TChunk();
+        char* Data() const { return m_data; }
+        size_t Size() const { return m_size; }
+
+    private:
+        char* m_data = nullptr;
+        size_t m_size = 0;
+        bool m_mapped = false;
+    };
+    void NewChunk(size_t size);
+
+    std::vector<TChunk> m_chunks;
     char* m_next = nullptr;
     size_t m_left = 0;
+    size_t m_nextChunkSize = 0;   // chunks grow as an arena does
     bool m_firstIsShared = false; // the first chunk is a shared one, kept by Clear
     std::map<const char*, size_t>* m_track = nullptr;
 };
 
-// The C form of a film, every part of it in Arena.
-kv_film* FilmToC(const TFilmType& film, TPluginArena& arena);
+// The C form of a film, every part of it in Arena. With Shared given, the
+// description block is not copied: the record points at the film's own
+// bytes, and Shared keeps a reference to them for as long as it lives.
+kv_film* FilmToC(const TFilmType& film, TPluginArena& arena,
+                 std::vector<QByteArray>* shared = nullptr);
 
 // A base as an export plug-in sees it: every film in file order (recycled
 // and superseded versions too) and the disk-number index, one kv_film per
@@ -56,6 +82,7 @@ public:
 
 private:
     TPluginArena m_arena;
+    std::vector<QByteArray> m_descriptions; // the blocks the records point at
     kv_list* m_films = nullptr;
     kv_list* m_diskIndex = nullptr;
     std::unordered_map<const TFilmType*, kv_film*> m_byRecord;
