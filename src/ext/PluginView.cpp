@@ -25,6 +25,39 @@ constexpr size_t Alignment = 16;
 
 } // namespace
 
+void TBlockTable::Add(const char* start, size_t size) {
+    if (!m_blocks.empty() && start < m_blocks.back().Start)
+        m_sorted = false;
+    m_blocks.push_back({start, size});
+    m_bytes += size;
+}
+
+void TBlockTable::Clear() {
+    m_blocks.clear();
+    m_sorted = true;
+    m_bytes = 0;
+}
+
+void TBlockTable::Sort() const {
+    if (m_sorted)
+        return;
+    std::sort(m_blocks.begin(), m_blocks.end(),
+              [](const TBlock& a, const TBlock& b) { return a.Start < b.Start; });
+    m_sorted = true;
+}
+
+const TBlockTable::TBlock* TBlockTable::AtOrBefore(const char* p) const {
+    Sort();
+    const auto it = std::upper_bound(m_blocks.begin(), m_blocks.end(), p,
+                                     [](const char* at, const TBlock& b) { return at < b.Start; });
+    return it == m_blocks.begin() ? nullptr : &*(it - 1);
+}
+
+const TBlockTable::TBlock* TBlockTable::StartingAt(const char* p) const {
+    const TBlock* block = AtOrBefore(p);
+    return block && block->Start == p ? block : nullptr;
+}
+
 TPluginArena::TChunk::TChunk(size_t size) {
 #ifdef __linux__
     if (size >= HugePage) {
@@ -98,7 +131,7 @@ void* TPluginArena::Alloc(size_t size) {
         m_left -= size;
     }
     if (m_track)
-        m_track->emplace(block, asked);
+        m_track->Add(block, asked);
     return block;
 }
 
@@ -141,7 +174,7 @@ void TPluginArena::Clear() {
         m_chunks.push_back(std::move(*first));
     }
     if (m_track)
-        m_track->clear();
+        m_track->Clear();
 }
 
 namespace {

@@ -7,13 +7,39 @@
 #include <QByteArray>
 #include <QString>
 #include <cstddef>
-#include <map>
 #include <memory>
 #include <unordered_map>
 #include <vector>
 
 class TFilmClass;
 struct TFilmType;
+
+// The blocks an arena handed out, found by address. Blocks mostly come in
+// rising order: the table is kept as a list and sorted only when a block
+// came below the one before it.
+class TBlockTable {
+public:
+    struct TBlock {
+        const char* Start;
+        size_t Size;
+    };
+    void Add(const char* start, size_t size);
+    void Clear();
+    // The block starting at P, or the last one starting before it; null
+    // when there is none.
+    const TBlock* AtOrBefore(const char* p) const;
+    // The block starting at P; null when none does.
+    const TBlock* StartingAt(const char* p) const;
+    // The bytes of all blocks.
+    size_t Bytes() const { return m_bytes; }
+
+private:
+    void Sort() const;
+
+    mutable std::vector<TBlock> m_blocks;
+    mutable bool m_sorted = true;
+    size_t m_bytes = 0;
+};
 
 // Zero-filled blocks handed out from large chunks and freed all at once.
 class TPluginArena {
@@ -30,8 +56,8 @@ public:
     // A list with room for Count items, Count of them in use.
     kv_list* List(int count);
     void Clear();
-    // Every block handed out from now on is entered here (start, size).
-    void Track(std::map<const char*, size_t>* blocks) { m_track = blocks; }
+    // Every block handed out from now on is entered here.
+    void Track(TBlockTable* blocks) { m_track = blocks; }
 
 private:
     // Zero-filled memory, freed with the chunk. Small ones come from calloc;
@@ -60,7 +86,7 @@ private:
     size_t m_left = 0;
     size_t m_nextChunkSize = 0;   // chunks grow as an arena does
     bool m_firstIsShared = false; // the first chunk is a shared one, kept by Clear
-    std::map<const char*, size_t>* m_track = nullptr;
+    TBlockTable* m_track = nullptr;
 };
 
 // The C form of a film, every part of it in Arena. With Shared given, the
