@@ -130,9 +130,19 @@ void ImportSetStrLength(char** s, int32_t len) {
 
 namespace {
 
+// Lists a check fills, kept from one film to the next: checking a film
+// then allocates nothing.
+struct TCheckScratch {
+    std::vector<const void*> Few;
+    std::vector<QByteArrayView> Lines;
+};
+
 class TChecker {
 public:
-    explicit TChecker(const TImportArena& arena) : m_arena(arena) {}
+    TChecker(const TImportArena& arena, TCheckScratch& scratch)
+        : m_arena(arena), m_few(scratch.Few), m_lines(scratch.Lines) {
+        m_few.clear();
+    }
 
     // A record must lie inside a block and where its type may lie: the
     // blocks are aligned for any record, and reading one from an odd place
@@ -224,8 +234,8 @@ public:
 private:
     const TImportArena& m_arena;
     const size_t m_bytes = m_arena.Bytes();
-    mutable std::vector<const void*> m_few;
-    mutable std::vector<QByteArrayView> m_lines;
+    std::vector<const void*>& m_few;
+    std::vector<QByteArrayView>& m_lines;
     mutable std::unordered_set<const void*> m_many;
     mutable size_t m_textRoom = m_bytes;
 };
@@ -288,7 +298,8 @@ bool CopyDisk(const TChecker& check, const kv_disk* cdisk, TDiskInfo& disk) {
 } // namespace
 
 bool CopyImportedFilm(const kv_film* film, const TImportArena& arena, TFilmType& out) {
-    TChecker check(arena);
+    thread_local TCheckScratch scratch;
+    TChecker check(arena, scratch);
     if (!check.Record<kv_film>(film))
         return false;
     const int32_t lastDisk = ReadFixedPart(reinterpret_cast<const char*>(film), out);

@@ -270,12 +270,18 @@ kv_film* FilmToC(const TFilmType& film, TPluginArena& arena, std::vector<QByteAr
 
 TPluginBaseView::TPluginBaseView(const TFilmClass& base) {
     m_films = m_arena.List(int(base.Films.size()));
-    m_byRecord.reserve(base.Films.size());
+    size_t tableSize = 16;
+    while (tableSize < 2 * base.Films.size())
+        tableSize *= 2;
+    m_byRecord = static_cast<TSlot*>(m_arena.Alloc(tableSize * sizeof(TSlot)));
+    m_slotMask = tableSize - 1;
     m_descriptions.reserve(base.Films.size());
     for (size_t i = 0; i < base.Films.size(); ++i) {
         kv_film* film = FilmToC(*base.Films[i], m_arena, &m_descriptions);
         m_films->items[i] = film;
-        m_byRecord.emplace(base.Films[i].get(), film);
+        TSlot& slot = m_byRecord[SlotOf(base.Films[i].get())];
+        if (!slot.Record)
+            slot = {base.Films[i].get(), film};
     }
     m_diskIndex = m_arena.List(int(base.DiskIndex.size()));
     for (size_t i = 0; i < base.DiskIndex.size(); ++i) {
@@ -289,7 +295,20 @@ TPluginBaseView::TPluginBaseView(const TFilmClass& base) {
     }
 }
 
+// The slot holding Record, or the empty slot where it would go.
+size_t TPluginBaseView::SlotOf(const TFilmType* record) const {
+    const size_t mask = m_slotMask;
+    size_t slot =
+        size_t((uint64_t(reinterpret_cast<uintptr_t>(record)) * 0x9E3779B97F4A7C15ull) >> 32) &
+        mask;
+    while (m_byRecord[slot].Record && m_byRecord[slot].Record != record)
+        slot = (slot + 1) & mask;
+    return slot;
+}
+
 const kv_film* TPluginBaseView::Film(const TFilmType* film) const {
-    const auto it = m_byRecord.find(film);
-    return it == m_byRecord.end() ? nullptr : it->second;
+    if (!film)
+        return nullptr;
+    const TSlot& slot = m_byRecord[SlotOf(film)];
+    return slot.Record ? slot.Film : nullptr;
 }

@@ -8,7 +8,6 @@
 #include <QString>
 #include <cstddef>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 class TFilmClass;
@@ -111,5 +110,14 @@ private:
     std::vector<QByteArray> m_descriptions; // the blocks the records point at
     kv_list* m_films = nullptr;
     kv_list* m_diskIndex = nullptr;
-    std::unordered_map<const TFilmType*, kv_film*> m_byRecord;
+    // The C record of each film record: an open-addressed table (a power of
+    // two in size, at most half full), looked up once per film sent. It
+    // lies in the arena, zeroed and in large pages as the records are.
+    struct TSlot {
+        const TFilmType* Record = nullptr;
+        kv_film* Film = nullptr;
+    };
+    size_t SlotOf(const TFilmType* record) const;
+    TSlot* m_byRecord = nullptr;
+    size_t m_slotMask = 0;
 };
