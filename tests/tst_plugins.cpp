@@ -1,5 +1,6 @@
 // Plug-ins without windows: loading info plug-ins, the C records, the export
 // run and the import run through the sample plug-ins of tests/plugins.
+#include "base/DateTime.h"
 #include "base/Description.h"
 #include "base/DiskIndex.h"
 #include "base/FilmClass.h"
@@ -104,6 +105,34 @@ private slots:
         QVERIFY(!cfile->FirstAudio->Next);
         QCOMPARE(c->DescriptionSize, 3);
         QCOMPARE(QByteArray(static_cast<const char*>(c->Description), 3), film->Description);
+
+        // A base's view points at the film's own description bytes and keeps
+        // them alive; the rest of the record is the same.
+        std::vector<QByteArray> shared;
+        const kv_film* s = FilmToC(*film, arena, &shared);
+        film->Description = QByteArray("\x04", 1); // the film lets go of the old bytes
+        QCOMPARE(QByteArray(reinterpret_cast<const char*>(s), FilmFixedPartSize),
+                 QByteArray(reinterpret_cast<const char*>(c), FilmFixedPartSize));
+        QCOMPARE(s->DescriptionSize, 3);
+        QCOMPARE(QByteArray(static_cast<const char*>(s->Description), 3),
+                 QByteArray("\x01\x02\x03", 3));
+        QCOMPARE(s->FilmId, 42);
+    }
+
+    void baseViewFindsEveryFilm() {
+        TFilmClass base(QString(), false, QStringLiteral("x"));
+        for (int i = 0; i < 300; ++i)
+            AddFilm(base, QString::number(i), 1900 + i % 100);
+        const TPluginBaseView view(base);
+        QCOMPARE(view.Films()->count, 300);
+        for (size_t i = 0; i < base.Films.size(); ++i) {
+            const auto* c = static_cast<const kv_film*>(view.Films()->items[i]);
+            QCOMPARE(view.Film(base.Films[i].get()), c);
+            QCOMPARE(c->FilmId, base.Films[i]->FilmId);
+        }
+        const auto other = NewFilm();
+        QVERIFY(!view.Film(other.get()));
+        QVERIFY(!view.Film(nullptr));
     }
 
     void infoPlugin_data() {
@@ -527,6 +556,36 @@ private slots:
         // The second "Два" meets the first; the first met no other.
         QCOMPARE(base.Tree->NodeCount(), 1);
         QCOMPARE(base.Tree->FilmAt(0), base.Films[2].get());
+    }
+
+    // Each film starts from a new record made when it is read, dated then.
+    void importedFilmsDatedWhenRead() {
+        TPluginFolder folder;
+        const QString library =
+            folder.Install(QStringLiteral("sample_import"), QStringLiteral("plugins/import"));
+        const QString source = folder.Path(QStringLiteral("films.txt"));
+        {
+            QFile file(source);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("FILM 1979|A||||\nFILM 1980|B||||\nFILM 1981|C||||\n");
+        }
+        TFilmClass base(QString(), false, QStringLiteral("x"));
+        const QDateTime start(QDate(2024, 5, 1), QTime(10, 0));
+        const TImportOutcome outcome = RunImport(
+            base, library, source, [&](int i, int) { Clock::SetFixedNow(start.addSecs(60 * i)); });
+        Clock::SetFixedNow(std::nullopt);
+        QCOMPARE(outcome.Added, 3);
+        for (int i = 1; i <= 3; ++i) {
+            const TFilmType& film = *base.Films[size_t(i - 1)];
+            const TDateTime when = QDateTimeToDateTime(start.addSecs(60 * i));
+            QCOMPARE(film.Created, when);
+            QCOMPARE(film.Modified, when);
+            QCOMPARE(film.LentDate, when);
+            QCOMPARE(film.RequestDate, when);
+            QCOMPARE(film.RecordDate, when);
+            QCOMPARE(film.IsNew, uint8_t(255));
+            QCOMPARE(film.MediaType, -1);
+        }
     }
 
     void importCountZero() {

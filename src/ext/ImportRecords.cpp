@@ -1,25 +1,22 @@
 #include "ext/ImportRecords.h"
 
+#include "base/DateTime.h"
 #include "base/FilmTypes.h"
 #include "base/Win1251.h"
 #include "ext/PluginView.h"
 
 #include <algorithm>
 #include <cstring>
-#include <map>
 #include <unordered_set>
 
 // ---- The blocks of one film
 
 struct TImportArena::TImpl {
     TPluginArena Memory;
-    std::map<const char*, size_t> Blocks;
-    size_t Bytes() const {
-        size_t total = 0;
-        for (const auto& [start, size] : Blocks)
-            total += size;
-        return total;
-    }
+    TBlockTable Blocks;
+    // A new film as NewFilm makes it, made once: only its dates change from
+    // one film to the next.
+    std::unique_ptr<TFilmType> Blank;
 };
 
 TImportArena::TImportArena() : m_impl(std::make_unique<TImpl>()) {
@@ -36,23 +33,22 @@ size_t TImportArena::Room(const void* p, size_t size) const {
     if (!p)
         return 0;
     const char* at = static_cast<const char*>(p);
-    auto it = m_impl->Blocks.upper_bound(at);
-    if (it == m_impl->Blocks.begin())
+    const TBlockTable::TBlock* block = m_impl->Blocks.AtOrBefore(at);
+    if (!block)
         return 0;
-    --it;
-    const size_t offset = size_t(at - it->first);
-    if (offset > it->second || it->second - offset < size)
+    const size_t offset = size_t(at - block->Start);
+    if (offset > block->Size || block->Size - offset < size)
         return 0;
-    return it->second - offset;
+    return block->Size - offset;
 }
 
 bool TImportArena::IsBlock(const void* p, size_t size) const {
-    const auto it = m_impl->Blocks.find(static_cast<const char*>(p));
-    return it != m_impl->Blocks.end() && it->second >= size;
+    const TBlockTable::TBlock* block = m_impl->Blocks.StartingAt(static_cast<const char*>(p));
+    return block && block->Size >= size;
 }
 
 size_t TImportArena::Bytes() const {
-    return m_impl->Bytes();
+    return m_impl->Blocks.Bytes();
 }
 
 void TImportArena::Clear() {
@@ -61,7 +57,17 @@ void TImportArena::Clear() {
 }
 
 kv_film* TImportArena::NewFilm() {
-    const std::unique_ptr<TFilmType> blank = ::NewFilm();
+    std::unique_ptr<TFilmType>& blank = m_impl->Blank;
+    if (!blank) {
+        blank = ::NewFilm();
+    } else {
+        const TDateTime now = Now();
+        blank->Modified = now;
+        blank->Created = now;
+        blank->LentDate = now;
+        blank->RequestDate = now;
+        blank->RecordDate = now;
+    }
     return NewFilm(*blank);
 }
 
@@ -124,9 +130,19 @@ void ImportSetStrLength(char** s, int32_t len) {
 
 namespace {
 
+// Lists a check fills, kept from one film to the next: checking a film
+// then allocates nothing.
+struct TCheckScratch {
+    std::vector<const void*> Few;
+    std::vector<QByteArrayView> Lines;
+};
+
 class TChecker {
 public:
-    explicit TChecker(const TImportArena& arena) : m_arena(arena) {}
+    TChecker(const TImportArena& arena, TCheckScratch& scratch)
+        : m_arena(arena), m_few(scratch.Few), m_lines(scratch.Lines) {
+        m_few.clear();
+    }
 
     // A record must lie inside a block and where its type may lie: the
     // blocks are aligned for any record, and reading one from an odd place
@@ -196,8 +212,9 @@ public:
         int count;
         if (!Items(list, items, count))
             return false;
-        out.Clear();
-        out.SetCount(count);
+        // The lines go into the list in one step: put one by one, the list
+        // would be rebuilt for each.
+        m_lines.assign(size_t(count), QByteArrayView());
         for (int i = 0; i < count; ++i) {
             const auto* block = static_cast<const kv_text_block*>(items[i]);
             if (!block)
@@ -205,8 +222,9 @@ public:
             if (!Record<int32_t>(block) || !Once(block) || block->length < 0 ||
                 !m_arena.Room(block, sizeof(int32_t) + size_t(block->length)))
                 return false;
-            out.PutBytes(i, QByteArray(block->bytes, block->length));
+            m_lines[size_t(i)] = QByteArrayView(block->bytes, block->length);
         }
+        out.SetItems(m_lines.data(), count);
         return true;
     }
     // More links than the film's blocks could hold side by side mean a
@@ -216,7 +234,8 @@ public:
 private:
     const TImportArena& m_arena;
     const size_t m_bytes = m_arena.Bytes();
-    mutable std::vector<const void*> m_few;
+    std::vector<const void*>& m_few;
+    std::vector<QByteArrayView>& m_lines;
     mutable std::unordered_set<const void*> m_many;
     mutable size_t m_textRoom = m_bytes;
 };
@@ -279,7 +298,8 @@ bool CopyDisk(const TChecker& check, const kv_disk* cdisk, TDiskInfo& disk) {
 } // namespace
 
 bool CopyImportedFilm(const kv_film* film, const TImportArena& arena, TFilmType& out) {
-    TChecker check(arena);
+    thread_local TCheckScratch scratch;
+    TChecker check(arena, scratch);
     if (!check.Record<kv_film>(film))
         return false;
     const int32_t lastDisk = ReadFixedPart(reinterpret_cast<const char*>(film), out);

@@ -4,14 +4,109 @@
 #include "base/FilmTypes.h"
 #include "base/Win1251.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <new>
+#include <optional>
+#include <utility>
+
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
 
 namespace {
 
-constexpr size_t ChunkSize = 256 * 1024;
+constexpr size_t ChunkSize = 256 * 1024;  // the first chunk, kept by Clear
+constexpr size_t MaxChunkSize = 64 << 20; // chunks double up to this size
+constexpr size_t HugePage = 2 << 20;
 constexpr size_t Alignment = 16;
 
 } // namespace
+
+void TBlockTable::Add(const char* start, size_t size) {
+    if (!m_blocks.empty() && start < m_blocks.back().Start)
+        m_sorted = false;
+    m_blocks.push_back({start, size});
+    m_bytes += size;
+}
+
+void TBlockTable::Clear() {
+    m_blocks.clear();
+    m_sorted = true;
+    m_bytes = 0;
+}
+
+void TBlockTable::Sort() const {
+    if (m_sorted)
+        return;
+    std::sort(m_blocks.begin(), m_blocks.end(),
+              [](const TBlock& a, const TBlock& b) { return a.Start < b.Start; });
+    m_sorted = true;
+}
+
+const TBlockTable::TBlock* TBlockTable::AtOrBefore(const char* p) const {
+    Sort();
+    const auto it = std::upper_bound(m_blocks.begin(), m_blocks.end(), p,
+                                     [](const char* at, const TBlock& b) { return at < b.Start; });
+    return it == m_blocks.begin() ? nullptr : &*(it - 1);
+}
+
+const TBlockTable::TBlock* TBlockTable::StartingAt(const char* p) const {
+    const TBlock* block = AtOrBefore(p);
+    return block && block->Start == p ? block : nullptr;
+}
+
+TPluginArena::TChunk::TChunk(size_t size) {
+#ifdef __linux__
+    if (size >= HugePage) {
+        // Mapped with a huge page's room to spare, so that the chunk can
+        // start on a huge-page boundary; the spare ends are given back.
+        const size_t rounded = (size + HugePage - 1) & ~(HugePage - 1);
+        void* mapped = mmap(nullptr, rounded + HugePage, PROT_READ | PROT_WRITE,
+                            MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (mapped == MAP_FAILED)
+            throw std::bad_alloc();
+        char* raw = static_cast<char*>(mapped);
+        char* start = reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(raw) + HugePage - 1) &
+                                              ~uintptr_t(HugePage - 1));
+        if (start > raw)
+            munmap(raw, size_t(start - raw));
+        if (const size_t tail = size_t(raw + rounded + HugePage - (start + rounded)))
+            munmap(start + rounded, tail);
+        madvise(start, rounded, MADV_HUGEPAGE); // a hint: without it, plain pages
+        m_data = start;
+        m_size = rounded;
+        m_mapped = true;
+        return;
+    }
+#endif
+    m_data = static_cast<char*>(std::calloc(1, size));
+    if (!m_data)
+        throw std::bad_alloc();
+    m_size = size;
+}
+
+TPluginArena::TChunk::TChunk(TChunk&& other) noexcept
+    : m_data(std::exchange(other.m_data, nullptr)), m_size(std::exchange(other.m_size, 0)),
+      m_mapped(other.m_mapped) {}
+
+TPluginArena::TChunk::~TChunk() {
+    if (!m_data)
+        return;
+#ifdef __linux__
+    if (m_mapped) {
+        munmap(m_data, m_size);
+        return;
+    }
+#endif
+    std::free(m_data);
+}
+
+void TPluginArena::NewChunk(size_t size) {
+    m_chunks.emplace_back(size);
+}
 
 void* TPluginArena::Alloc(size_t size) {
     const size_t asked = size;
@@ -19,22 +114,24 @@ void* TPluginArena::Alloc(size_t size) {
     char* block = nullptr;
     if (size > ChunkSize / 4) {
         // Large blocks get a chunk of their own; the current chunk goes on.
-        m_chunks.push_back(std::make_unique<char[]>(size)); // zero-filled
-        block = m_chunks.back().get();
+        NewChunk(size);
+        block = m_chunks.back().Data();
     } else {
         if (size > m_left) {
-            m_chunks.push_back(std::make_unique<char[]>(ChunkSize));
+            const size_t chunkSize = std::max(m_nextChunkSize, ChunkSize);
+            NewChunk(chunkSize);
             if (m_chunks.size() == 1)
                 m_firstIsShared = true;
-            m_next = m_chunks.back().get();
-            m_left = ChunkSize;
+            m_next = m_chunks.back().Data();
+            m_left = m_chunks.back().Size();
+            m_nextChunkSize = std::min(chunkSize * 2, MaxChunkSize);
         }
         block = m_next;
         m_next += size;
         m_left -= size;
     }
     if (m_track)
-        m_track->emplace(block, asked);
+        m_track->Add(block, asked);
     return block;
 }
 
@@ -58,24 +155,26 @@ kv_list* TPluginArena::List(int count) {
 void TPluginArena::Clear() {
     // The first chunk is kept, zeroed again, so that an arena cleared for
     // every film of an import does not allocate anew each time.
-    std::unique_ptr<char[]> first;
+    std::optional<TChunk> first;
     if (m_firstIsShared && !m_chunks.empty()) {
-        first = std::move(m_chunks.front());
+        first.emplace(std::move(m_chunks.front()));
         const bool onlyChunk = m_chunks.size() == 1;
-        std::memset(first.get(), 0, onlyChunk ? ChunkSize - m_left : ChunkSize);
+        std::memset(first->Data(), 0, onlyChunk ? first->Size() - m_left : first->Size());
     }
     m_chunks.clear();
     m_next = nullptr;
     m_left = 0;
+    m_nextChunkSize = 0;
     m_firstIsShared = false;
     if (first) {
-        m_next = first.get();
-        m_left = ChunkSize;
+        m_next = first->Data();
+        m_left = first->Size();
+        m_nextChunkSize = 2 * ChunkSize;
         m_firstIsShared = true;
-        m_chunks.push_back(std::move(first));
+        m_chunks.push_back(std::move(*first));
     }
     if (m_track)
-        m_track->clear();
+        m_track->Clear();
 }
 
 namespace {
@@ -83,7 +182,7 @@ namespace {
 kv_list* TextListToC(const TStrList& lines, TPluginArena& arena) {
     kv_list* list = arena.List(lines.Count());
     for (int i = 0; i < lines.Count(); ++i) {
-        const QByteArray bytes = lines.GetBytes(i);
+        const QByteArrayView bytes = lines.View(i);
         if (bytes.isEmpty())
             continue;
         // A terminating zero after the bytes costs nothing and spares a
@@ -99,7 +198,7 @@ kv_list* TextListToC(const TStrList& lines, TPluginArena& arena) {
 
 } // namespace
 
-kv_film* FilmToC(const TFilmType& film, TPluginArena& arena) {
+kv_film* FilmToC(const TFilmType& film, TPluginArena& arena, std::vector<QByteArray>* shared) {
     auto* out = arena.New<kv_film>();
     WriteFixedPart(film, reinterpret_cast<char*>(out));
     out->Disks = arena.List(int(film.Disks.size()));
@@ -148,9 +247,16 @@ kv_film* FilmToC(const TFilmType& film, TPluginArena& arena) {
     out->TranslatedTitles = TextListToC(film.TranslatedTitles, arena);
     out->Details = TextListToC(film.Details, arena);
     if (!film.Description.isEmpty()) {
-        void* block = arena.Alloc(size_t(film.Description.size()));
-        std::memcpy(block, film.Description.constData(), size_t(film.Description.size()));
-        out->Description = block;
+        // The interface hands the block out read-only; a reference to the
+        // film's bytes spares a copy of every description of the base.
+        if (shared) {
+            shared->push_back(film.Description);
+            out->Description = const_cast<char*>(shared->back().constData());
+        } else {
+            void* block = arena.Alloc(size_t(film.Description.size()));
+            std::memcpy(block, film.Description.constData(), size_t(film.Description.size()));
+            out->Description = block;
+        }
         out->DescriptionSize = int32_t(film.Description.size());
     }
     out->DescriptionOffset = film.DescriptionOffset;
@@ -164,11 +270,18 @@ kv_film* FilmToC(const TFilmType& film, TPluginArena& arena) {
 
 TPluginBaseView::TPluginBaseView(const TFilmClass& base) {
     m_films = m_arena.List(int(base.Films.size()));
-    m_byRecord.reserve(base.Films.size());
+    size_t tableSize = 16;
+    while (tableSize < 2 * base.Films.size())
+        tableSize *= 2;
+    m_byRecord = static_cast<TSlot*>(m_arena.Alloc(tableSize * sizeof(TSlot)));
+    m_slotMask = tableSize - 1;
+    m_descriptions.reserve(base.Films.size());
     for (size_t i = 0; i < base.Films.size(); ++i) {
-        kv_film* film = FilmToC(*base.Films[i], m_arena);
+        kv_film* film = FilmToC(*base.Films[i], m_arena, &m_descriptions);
         m_films->items[i] = film;
-        m_byRecord.emplace(base.Films[i].get(), film);
+        TSlot& slot = m_byRecord[SlotOf(base.Films[i].get())];
+        if (!slot.Record)
+            slot = {base.Films[i].get(), film};
     }
     m_diskIndex = m_arena.List(int(base.DiskIndex.size()));
     for (size_t i = 0; i < base.DiskIndex.size(); ++i) {
@@ -182,7 +295,20 @@ TPluginBaseView::TPluginBaseView(const TFilmClass& base) {
     }
 }
 
+// The slot holding Record, or the empty slot where it would go.
+size_t TPluginBaseView::SlotOf(const TFilmType* record) const {
+    const size_t mask = m_slotMask;
+    size_t slot =
+        size_t((uint64_t(reinterpret_cast<uintptr_t>(record)) * 0x9E3779B97F4A7C15ull) >> 32) &
+        mask;
+    while (m_byRecord[slot].Record && m_byRecord[slot].Record != record)
+        slot = (slot + 1) & mask;
+    return slot;
+}
+
 const kv_film* TPluginBaseView::Film(const TFilmType* film) const {
-    const auto it = m_byRecord.find(film);
-    return it == m_byRecord.end() ? nullptr : it->second;
+    if (!film)
+        return nullptr;
+    const TSlot& slot = m_byRecord[SlotOf(film)];
+    return slot.Record ? slot.Film : nullptr;
 }

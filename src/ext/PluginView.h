@@ -4,15 +4,41 @@
 // of the base built for it and freed afterwards.
 #include "ext/kinolent_plugin.h"
 
+#include <QByteArray>
 #include <QString>
 #include <cstddef>
-#include <map>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 class TFilmClass;
 struct TFilmType;
+
+// The blocks an arena handed out, found by address. Blocks mostly come in
+// rising order: the table is kept as a list and sorted only when a block
+// came below the one before it.
+class TBlockTable {
+public:
+    struct TBlock {
+        const char* Start;
+        size_t Size;
+    };
+    void Add(const char* start, size_t size);
+    void Clear();
+    // The block starting at P, or the last one starting before it; null
+    // when there is none.
+    const TBlock* AtOrBefore(const char* p) const;
+    // The block starting at P; null when none does.
+    const TBlock* StartingAt(const char* p) const;
+    // The bytes of all blocks.
+    size_t Bytes() const { return m_bytes; }
+
+private:
+    void Sort() const;
+
+    mutable std::vector<TBlock> m_blocks;
+    mutable bool m_sorted = true;
+    size_t m_bytes = 0;
+};
 
 // Zero-filled blocks handed out from large chunks and freed all at once.
 class TPluginArena {
@@ -29,19 +55,44 @@ public:
     // A list with room for Count items, Count of them in use.
     kv_list* List(int count);
     void Clear();
-    // Every block handed out from now on is entered here (start, size).
-    void Track(std::map<const char*, size_t>* blocks) { m_track = blocks; }
+    // Every block handed out from now on is entered here.
+    void Track(TBlockTable* blocks) { m_track = blocks; }
 
 private:
-    std::vector<std::unique_ptr<char[]>> m_chunks;
+    // Zero-filled memory, freed with the chunk. Small ones come from calloc;
+    // large ones are mapped straight from the system (zero already) in huge
+    // pages where it offers them: a view of a large base is hundreds of
+    // megabytes, and faulting them in page by page costs more than filling
+    // them.
+    class TChunk {
+    public:
+        explicit TChunk(size_t size);
+        TChunk(TChunk&& other) noexcept;
+        TChunk& operator=(TChunk&&) = delete;
+        ~TChunk();
+        char* Data() const { return m_data; }
+        size_t Size() const { return m_size; }
+
+    private:
+        char* m_data = nullptr;
+        size_t m_size = 0;
+        bool m_mapped = false;
+    };
+    void NewChunk(size_t size);
+
+    std::vector<TChunk> m_chunks;
     char* m_next = nullptr;
     size_t m_left = 0;
+    size_t m_nextChunkSize = 0;   // chunks grow as an arena does
     bool m_firstIsShared = false; // the first chunk is a shared one, kept by Clear
-    std::map<const char*, size_t>* m_track = nullptr;
+    TBlockTable* m_track = nullptr;
 };
 
-// The C form of a film, every part of it in Arena.
-kv_film* FilmToC(const TFilmType& film, TPluginArena& arena);
+// The C form of a film, every part of it in Arena. With Shared given, the
+// description block is not copied: the record points at the film's own
+// bytes, and Shared keeps a reference to them for as long as it lives.
+kv_film* FilmToC(const TFilmType& film, TPluginArena& arena,
+                 std::vector<QByteArray>* shared = nullptr);
 
 // A base as an export plug-in sees it: every film in file order (recycled
 // and superseded versions too) and the disk-number index, one kv_film per
@@ -56,7 +107,17 @@ public:
 
 private:
     TPluginArena m_arena;
+    std::vector<QByteArray> m_descriptions; // the blocks the records point at
     kv_list* m_films = nullptr;
     kv_list* m_diskIndex = nullptr;
-    std::unordered_map<const TFilmType*, kv_film*> m_byRecord;
+    // The C record of each film record: an open-addressed table (a power of
+    // two in size, at most half full), looked up once per film sent. It
+    // lies in the arena, zeroed and in large pages as the records are.
+    struct TSlot {
+        const TFilmType* Record = nullptr;
+        kv_film* Film = nullptr;
+    };
+    size_t SlotOf(const TFilmType* record) const;
+    TSlot* m_byRecord = nullptr;
+    size_t m_slotMask = 0;
 };
