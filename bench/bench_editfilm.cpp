@@ -10,6 +10,7 @@
 #include "common/Paired.h"
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -19,13 +20,14 @@ TFilmClass& Base() {
     static const std::unique_ptr<TFilmClass> base = [] {
         auto b = GeneratedBaseObject(FilmCount);
         // As read from a file: written records, every disk number indexed.
+        std::vector<TFilmType*> films;
         for (const auto& film : b->Films) {
             film->RecordOffset = 12;
             film->RecordEnd = 100;
             film->RecordDirty = 0;
-            AddFilmToDiskIndex(&b->DiskIndex, film.get(), false);
+            films.push_back(film.get());
         }
-        BuildDiskIndex(&b->DiskIndex);
+        AddFilmsToDiskIndex(&b->DiskIndex, films);
         b->ApplyFilter(QString());
         b->Tree->Model().SetSortColumn(ckTitle, Qt::AscendingOrder);
         return b;

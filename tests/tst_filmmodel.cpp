@@ -79,6 +79,7 @@ private slots:
     void textsAreCachedUntilFilmChanges();
     void removedFilmLeavesNoTrace();
     void rowOfFollowsEveryChange();
+    void rowOfFollowsManySingleEdits_data();
     void rowOfFollowsManySingleEdits();
     void scatteredRemovalKeepsSelectionOfTheRest();
     void toggleRepaintsEachRunOnce();
@@ -260,7 +261,22 @@ void TestFilmModel::rowOfFollowsEveryChange() {
 
 // Films added and removed one at a time, in and out of order: every row
 // asked between the edits is where its film is, however many edits pile up.
+// How often rows are asked for decides when the row index is made again:
+// often (every film every few edits), one film per edit, or so rarely that
+// more edits pile up than the index keeps track of.
+void TestFilmModel::rowOfFollowsManySingleEdits_data() {
+    QTest::addColumn<int>("steps");
+    QTest::addColumn<int>("askEvery");
+    QTest::addColumn<bool>("askAll");
+    QTest::newRow("all films, often") << 300 << 3 << true;
+    QTest::newRow("one film per edit") << 2000 << 1 << false;
+    QTest::newRow("rarely") << 2600 << 1300 << true;
+}
+
 void TestFilmModel::rowOfFollowsManySingleEdits() {
+    QFETCH(int, steps);
+    QFETCH(int, askEvery);
+    QFETCH(bool, askAll);
     Fixture f;
     for (int i = 0; i < 40; ++i)
         f.Add(Film(QStringLiteral("t%1").arg(i * 7 % 40, 3, 10, QLatin1Char('0'))));
@@ -275,7 +291,7 @@ void TestFilmModel::rowOfFollowsManySingleEdits() {
         seed = seed * 1103515245u + 12345u;
         return (seed >> 16) % n;
     };
-    for (int step = 0; step < 300; ++step) {
+    for (int step = 0; step < steps; ++step) {
         if (next(2) == 0 && shown.size() > 1) {
             const size_t i = next(uint32_t(shown.size()));
             model.RemoveFilm(shown[i]);
@@ -286,12 +302,15 @@ void TestFilmModel::rowOfFollowsManySingleEdits() {
             shown.push_back(f.films.back().get());
         }
         // Asked now and then, as the edit commands do.
-        if (step % 3 == 0)
-            for (TFilmType* film : shown) {
-                const int row = model.RowOf(film);
+        if (step % askEvery == 0) {
+            const size_t from = askAll ? 0 : next(uint32_t(shown.size()));
+            const size_t to = askAll ? shown.size() : from + 1;
+            for (size_t i = from; i < to; ++i) {
+                const int row = model.RowOf(shown[i]);
                 QVERIFY(row >= 0);
-                QCOMPARE(model.FilmAt(row), film);
+                QCOMPARE(model.FilmAt(row), shown[i]);
             }
+        }
     }
     QCOMPARE(model.NodeCount(), int(shown.size()));
     for (int row = 0; row < model.NodeCount(); ++row)

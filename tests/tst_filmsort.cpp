@@ -73,6 +73,8 @@ class TestFilmSort : public QObject {
 private slots:
     void sortAgainAfterChange_data();
     void sortAgainAfterChange();
+    void manyMergesKeepTheOrder_data();
+    void manyMergesKeepTheOrder();
 };
 
 void TestFilmSort::sortAgainAfterChange_data() {
@@ -139,6 +141,65 @@ void TestFilmSort::sortAgainAfterChange() {
     QCOMPARE(f.Titles(f.Rows()), f.Titles(expected));
     // Equal titles are told apart by the film, not only by the text.
     QVERIFY(f.Rows() == expected);
+}
+
+void TestFilmSort::manyMergesKeepTheOrder_data() {
+    QTest::addColumn<int>("order");
+    QTest::newRow("ascending") << int(Qt::AscendingOrder);
+    QTest::newRow("descending") << int(Qt::DescendingOrder);
+}
+
+// Films added to a sorted list and films retitled, round after round: each
+// time the new rows are placed among those ranked before. Titles share long
+// beginnings, so most comparisons go past the first bytes of the keys; the
+// order must stay that of a stable sort of the rows as they stood.
+void TestFilmSort::manyMergesKeepTheOrder() {
+    QFETCH(int, order);
+    const auto direction = Qt::SortOrder(order);
+    Fixture f;
+    uint32_t seed = 11;
+    auto next = [&seed](uint32_t n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % n;
+    };
+    const QStringList stems{"Приключения Шерлока Холмса", "приключения шерлока холмса",
+                            "Приключения", "Приключения Электроника", "Аватар"};
+    auto title = [&] {
+        return stems[int(next(uint32_t(stems.size())))] + QString::number(next(7));
+    };
+    for (int i = 0; i < 40; ++i)
+        f.Add(title(), i);
+    f.ShowAll();
+    f.model.SetSortColumn(ckTitle, direction);
+    auto expectedFrom = [&](std::vector<TFilmType*> rows) {
+        std::stable_sort(rows.begin(), rows.end(), [&](TFilmType* a, TFilmType* b) {
+            const QString& x = f.model.FilmText(a, ckTitle);
+            const QString& y = f.model.FilmText(b, ckTitle);
+            return direction == Qt::AscendingOrder ? DisplayCollator().compare(x, y) < 0
+                                                   : DisplayCollator().compare(y, x) < 0;
+        });
+        return rows;
+    };
+    for (int round = 0; round < 30; ++round) {
+        // Retitled films, then a sort by title again.
+        for (int k = 0; k < 3; ++k) {
+            TFilmType* film = f.model.FilmAt(int(next(uint32_t(f.model.NodeCount()))));
+            film->TranslatedTitles.Put(0, title());
+            f.model.FilmChanged(film);
+        }
+        std::vector<TFilmType*> expected = expectedFrom(f.Rows());
+        f.model.SetSortColumn(ckTitle, direction);
+        QVERIFY2(f.Rows() == expected, qPrintable(QStringLiteral("round %1, retitled").arg(round)));
+        // Films added at once go in with the list's own sort.
+        std::vector<TFilmType*> rows = f.Rows();
+        std::vector<TFilmType*> added;
+        for (int k = 0; k < 4; ++k)
+            added.push_back(f.Add(title(), 100 + round));
+        rows.insert(rows.end(), added.begin(), added.end());
+        expected = expectedFrom(rows);
+        f.model.AddFilms(added);
+        QVERIFY2(f.Rows() == expected, qPrintable(QStringLiteral("round %1, added").arg(round)));
+    }
 }
 
 QTEST_MAIN(TestFilmSort)

@@ -145,8 +145,21 @@ void AddFilmsToDiskIndex(TDiskIndex* index, const std::vector<TFilmType*>& films
 }
 
 void RemoveFilmFromDiskIndex(TDiskIndex* index, const TFilmType* film) {
-    if (index && film && Unlist(*index, film))
-        DropEmptyEntries(*index);
+    if (!index || !film)
+        return;
+    // An entry left empty is found again by its number: one film costs no
+    // look at every entry.
+    for (const auto& disk : film->Disks) {
+        const int32_t number = disk->Number;
+        if (number == -1)
+            continue;
+        auto it = LowerBound(*index, number);
+        if (it == index->end() || (*it)->Number != number)
+            continue;
+        std::erase((*it)->Films, film);
+        if ((*it)->Films.empty())
+            index->erase(it);
+    }
 }
 
 void BuildDiskIndex(TDiskIndex* index) {

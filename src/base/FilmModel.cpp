@@ -48,6 +48,8 @@ int CompareKeys(const QByteArray& a, const QByteArray& b) {
     return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 
+} // namespace
+
 // The bytes of the keys of one sort after their heads, each behind its
 // length, in large blocks (one allocation per many films, nothing moved
 // while they fill). A key is found by a 32-bit place: block and offset.
@@ -72,6 +74,7 @@ public:
         std::memcpy(at, prefix, prefixSize);
         if (tail > 0)
             std::memcpy(at + prefixSize, key + 8, tail);
+        ++m_count;
         const uint32_t place = uint32_t((m_blocks.size() - 1) << OffsetBits | m_used);
         m_used += prefixSize + tail;
         // A key longer than a block has one of its own: offsets stay short.
@@ -87,6 +90,17 @@ public:
         const int c = ta.compare(tb);
         return c != 0 ? (c < 0 ? -1 : 1) : Sign(aSize, bSize);
     }
+    // The same for the key at a place and a whole key with the same head.
+    int Compare(uint32_t a, const QByteArray& key) const {
+        size_t aSize = 0;
+        const std::string_view ta = Tail(a, aSize);
+        const std::string_view tb =
+            key.size() > 8 ? std::string_view(key.constData() + 8, size_t(key.size() - 8))
+                           : std::string_view();
+        const int c = ta.compare(tb);
+        return c != 0 ? (c < 0 ? -1 : 1) : Sign(aSize, size_t(key.size()));
+    }
+    size_t Count() const { return m_count; }
 
 private:
     static constexpr int OffsetBits = 20;
@@ -107,7 +121,10 @@ private:
     std::vector<std::unique_ptr<char[]>> m_blocks;
     size_t m_used = 0;
     size_t m_free = 0;
+    size_t m_count = 0;
 };
+
+namespace {
 
 // The order of the rows by Value (ties keep their order).
 template <class ValueOf>
@@ -164,13 +181,24 @@ TFilmType* TFilmTreeModel::FilmAt(int row) const {
 }
 
 void TFilmTreeModel::RefreshRowIndex() const {
+    // Replaying the shifts on lookups has cost as much as making the index
+    // again: make it, so neither edits nor lookups pay a pass over all rows
+    // each.
+    if (m_rowIndexValid && m_replayCost > m_rows.size())
+        m_rowIndexValid = false;
     if (m_rowIndexValid)
         return;
     for (size_t i = 0; i < m_rows.size(); ++i)
         m_index.SetRow(m_rows[i], uint32_t(i));
     m_shifts.clear();
     m_added.clear();
+    m_replayCost = 0;
     m_rowIndexValid = true;
+}
+
+void TFilmTreeModel::MakeRowIndex() const {
+    InvalidateRowIndex();
+    RefreshRowIndex();
 }
 
 void TFilmTreeModel::InvalidateRowIndex() const {
@@ -191,6 +219,7 @@ uint32_t TFilmTreeModel::IndexedRow(const TFilmType* film) const {
     } else {
         row = m_index.RowOf(film);
     }
+    m_replayCost += m_added.size() + (m_shifts.size() - from);
     if (row == TFilmRowIndex::NoRow)
         return row;
     for (size_t i = from; i < m_shifts.size(); ++i) {
@@ -221,6 +250,7 @@ void TFilmTreeModel::DropRanks() {
     m_rankKind = -1;
     m_ranks = {};
     m_heads = {};
+    m_tails.reset();
 }
 
 void TFilmTreeModel::UnrankRow(int row) {
@@ -232,11 +262,11 @@ void TFilmTreeModel::SetFilms(std::vector<TFilmType*> films) {
     beginResetModel();
     // Films shown before keep their ranks.
     std::vector<uint32_t> ranks;
-    std::vector<uint64_t> heads;
+    std::vector<TRowKey> heads;
     if (Ranked()) {
         RefreshRowIndex();
         ranks.assign(films.size(), Unranked);
-        heads.assign(films.size(), 0);
+        heads.assign(films.size(), TRowKey());
         for (size_t i = 0; i < films.size(); ++i) {
             const uint32_t old = IndexedRow(films[i]);
             if (old != TFilmRowIndex::NoRow) {
@@ -254,6 +284,7 @@ void TFilmTreeModel::SetFilms(std::vector<TFilmType*> films) {
         m_index.Insert(m_rows[i], uint32_t(i));
     m_shifts.clear();
     m_added.clear();
+    m_replayCost = 0;
     m_rowIndexValid = true;
     // Films no longer shown take their cached texts with them.
     std::erase_if(m_texts, [&](const auto& entry) { return !Contains(entry.first); });
@@ -286,7 +317,7 @@ int TFilmTreeModel::AddFilm(TFilmType* film) {
     m_rows.insert(pos, film);
     if (Ranked()) {
         m_ranks.insert(m_ranks.begin() + row, Unranked);
-        m_heads.insert(m_heads.begin() + row, 0);
+        m_heads.insert(m_heads.begin() + row, TRowKey());
     }
     m_index.Insert(film, uint32_t(row));
     // A film added at the end moves no other row; one added inside shifts
@@ -315,7 +346,7 @@ void TFilmTreeModel::AddFilms(const std::vector<TFilmType*>& films) {
     m_rows.insert(m_rows.end(), added.begin(), added.end());
     if (Ranked()) {
         m_ranks.resize(m_rows.size(), Unranked);
-        m_heads.resize(m_rows.size(), 0);
+        m_heads.resize(m_rows.size());
     }
     endInsertRows();
     // The rows shown before are ranked: only the new ones need keys.
@@ -324,7 +355,21 @@ void TFilmTreeModel::AddFilms(const std::vector<TFilmType*>& films) {
 }
 
 void TFilmTreeModel::RemoveFilm(const TFilmType* film) {
-    RemoveFilms({film});
+    // One film (an edit, a delete) costs no pass over all rows.
+    m_texts.erase(film);
+    const uint32_t found = IndexedRow(film);
+    if (found == TFilmRowIndex::NoRow || !m_index.Erase(film))
+        return;
+    std::erase_if(m_added, [film](const TAdded& a) { return a.Film == film; });
+    NoteShift(found, false); // or the index is made again on its next use
+    const int row = int(found);
+    beginRemoveRows({}, row, row);
+    m_rows.erase(m_rows.begin() + row);
+    if (Ranked()) {
+        m_ranks.erase(m_ranks.begin() + row);
+        m_heads.erase(m_heads.begin() + row);
+    }
+    endRemoveRows();
 }
 
 void TFilmTreeModel::RemoveFilms(const std::vector<const TFilmType*>& films) {
@@ -508,7 +553,7 @@ void TFilmTreeModel::ApplyOrder(const std::vector<uint32_t>& order) {
     m_rows = std::move(rows);
     if (Ranked()) {
         std::vector<uint32_t> ranks(order.size());
-        std::vector<uint64_t> heads(order.size());
+        std::vector<TRowKey> heads(order.size());
         for (size_t i = 0; i < order.size(); ++i) {
             ranks[i] = m_ranks[order[i]];
             heads[i] = m_heads[order[i]];
@@ -516,7 +561,7 @@ void TFilmTreeModel::ApplyOrder(const std::vector<uint32_t>& order) {
         m_ranks = std::move(ranks);
         m_heads = std::move(heads);
     }
-    InvalidateRowIndex();
+    MakeRowIndex();
 }
 
 void TFilmTreeModel::SortRows() {
@@ -569,8 +614,9 @@ void TFilmTreeModel::SortRowsByKey() {
         uint32_t Tail; // place in Tails
     };
     std::vector<TKeyed> keyed(count);
+    auto kept = std::make_unique<TKeyTails>();
     {
-        TKeyTails tails;
+        TKeyTails& tails = *kept;
         for (size_t i = 0; i < count; ++i) {
             const QByteArray key = SortKeyOf(m_rows[i], m_sortColumn);
             keyed[i] = {KeyHead(key.constData(), size_t(key.size())), uint32_t(i),
@@ -593,31 +639,40 @@ void TFilmTreeModel::SortRowsByKey() {
     m_heads.resize(count);
     for (size_t i = 0; i < count; ++i) {
         rows[i] = m_rows[keyed[i].Row];
-        m_heads[i] = keyed[i].Head;
+        m_heads[i] = {keyed[i].Head, keyed[i].Tail};
     }
     m_rows = std::move(rows);
+    m_tails = std::move(kept);
     m_rankKind = m_sortColumn;
-    InvalidateRowIndex();
+    MakeRowIndex();
 }
 
 void TFilmTreeModel::MergeUnranked() {
     const bool descending = m_sortOrder == Qt::DescendingOrder;
     const size_t count = m_rows.size();
-    // The keys of the unranked rows, and of ranked rows when a comparison
-    // cannot be decided by the heads.
-    std::unordered_map<uint32_t, QByteArray> keys;
     std::vector<uint64_t> ranked;
     std::vector<uint32_t> unranked;
     ranked.reserve(count);
     for (size_t i = 0; i < count; ++i) {
-        if (m_ranks[i] != Unranked) {
+        if (m_ranks[i] != Unranked)
             ranked.push_back(RankedRow(m_ranks[i], uint32_t(i), descending));
-            continue;
-        }
-        QByteArray key = SortKeyOf(m_rows[i], m_sortColumn);
-        m_heads[i] = KeyHead(key.constData(), size_t(key.size()));
-        keys.emplace(uint32_t(i), std::move(key));
-        unranked.push_back(uint32_t(i));
+        else
+            unranked.push_back(uint32_t(i));
+    }
+    // The kept keys of rows gone or changed add up: once they outnumber the
+    // rows, all are ranked afresh.
+    if (!m_tails || m_tails->Count() + unranked.size() > 2 * count + 1024) {
+        SortRowsByKey();
+        return;
+    }
+    // The keys of the unranked rows (and of a ranked row whose key was not
+    // kept, should one be asked for).
+    std::unordered_map<uint32_t, QByteArray> keys;
+    keys.reserve(unranked.size());
+    for (const uint32_t row : unranked) {
+        QByteArray key = SortKeyOf(m_rows[row], m_sortColumn);
+        m_heads[row] = {KeyHead(key.constData(), size_t(key.size())), UINT32_MAX};
+        keys.emplace(row, std::move(key));
     }
     const auto keyOf = [&](uint32_t row) -> const QByteArray& {
         auto it = keys.find(row);
@@ -625,9 +680,19 @@ void TFilmTreeModel::MergeUnranked() {
             it = keys.emplace(row, SortKeyOf(m_rows[row], m_sortColumn)).first;
         return it->second;
     };
+    const auto kept = [&](uint32_t row) {
+        return m_ranks[row] != Unranked && m_heads[row].Tail != UINT32_MAX;
+    };
     const auto compare = [&](uint32_t a, uint32_t b) {
-        if (m_heads[a] != m_heads[b])
-            return m_heads[a] < m_heads[b] ? -1 : 1;
+        if (m_heads[a].Head != m_heads[b].Head)
+            return m_heads[a].Head < m_heads[b].Head ? -1 : 1;
+        // Equal ranks are equal keys; a kept key is compared where it lies.
+        if (m_ranks[a] != Unranked && m_ranks[b] != Unranked)
+            return Sign(m_ranks[a], m_ranks[b]);
+        if (kept(a))
+            return m_tails->Compare(m_heads[a].Tail, keyOf(b));
+        if (kept(b))
+            return -m_tails->Compare(m_heads[b].Tail, keyOf(a));
         return CompareKeys(keyOf(a), keyOf(b));
     };
     // The order of the full sort: by key, equal keys by row.
@@ -635,8 +700,32 @@ void TFilmTreeModel::MergeUnranked() {
         const int c = descending ? compare(b, a) : compare(a, b);
         return c != 0 ? c < 0 : a < b;
     };
-    std::sort(ranked.begin(), ranked.end());
-    std::sort(unranked.begin(), unranked.end(), before);
+    // The ranked rows keep the order of the last sort, so they are mostly in
+    // order already.
+    if (!std::is_sorted(ranked.begin(), ranked.end()))
+        std::sort(ranked.begin(), ranked.end());
+    {
+        // The unranked rows with their heads and keys at hand, so their sort
+        // looks nothing up.
+        struct TUnranked {
+            uint64_t Head;
+            const QByteArray* Key; // in keys, whose nodes stay put
+            uint32_t Row;
+        };
+        std::vector<TUnranked> sorted;
+        sorted.reserve(unranked.size());
+        for (const uint32_t row : unranked)
+            sorted.push_back({m_heads[row].Head, &keys.at(row), row});
+        std::sort(
+            sorted.begin(), sorted.end(), [descending](const TUnranked& a, const TUnranked& b) {
+                int c = a.Head != b.Head ? (a.Head < b.Head ? -1 : 1) : CompareKeys(*a.Key, *b.Key);
+                if (descending)
+                    c = -c;
+                return c != 0 ? c < 0 : a.Row < b.Row;
+            });
+        for (size_t i = 0; i < sorted.size(); ++i)
+            unranked[i] = sorted[i].Row;
+    }
     std::vector<uint32_t> order;
     order.reserve(count);
     auto from = ranked.begin();
@@ -649,12 +738,13 @@ void TFilmTreeModel::MergeUnranked() {
     }
     for (; from != ranked.end(); ++from)
         order.push_back(uint32_t(*from));
-    std::vector<uint32_t> ranks = NumberKeys(count, descending, [&](size_t i, size_t j) {
-        const uint32_t a = order[i], b = order[j];
-        if (m_ranks[a] != Unranked && m_ranks[b] != Unranked)
-            return m_ranks[a] == m_ranks[b];
-        return compare(a, b) == 0;
-    });
+    std::vector<uint32_t> ranks = NumberKeys(
+        count, descending, [&](size_t i, size_t j) { return compare(order[i], order[j]) == 0; });
+    // The new rows' keys are kept for the next merge.
+    for (const uint32_t row : unranked) {
+        const QByteArray& key = keys.at(row);
+        m_heads[row].Tail = m_tails->Add(key.constData(), size_t(key.size()));
+    }
     ApplyOrder(order);
     m_ranks = std::move(ranks);
 }

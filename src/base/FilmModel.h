@@ -27,6 +27,8 @@
 // The collator of every text sorted for display: Russian, ignoring case.
 const QCollator& DisplayCollator();
 
+class TKeyTails;
+
 class TFilmTreeModel : public QAbstractItemModel {
     Q_OBJECT
 public:
@@ -121,6 +123,9 @@ private:
     void RefreshRowIndex() const;
     // The index must be made again from the rows.
     void InvalidateRowIndex() const;
+    // Makes it now: a sort moves every row, and pays for their index itself
+    // rather than leaving it to the next edit.
+    void MakeRowIndex() const;
     // The film's row from the index and the shifts since it was made;
     // NoRow when the film has none.
     uint32_t IndexedRow(const TFilmType* film) const;
@@ -146,16 +151,26 @@ private:
         uint32_t Row;
         size_t Shifts;
     };
-    static constexpr size_t MaxShifts = 32;
+    // The shifts are replayed on every lookup; the index is made again once
+    // the replays have cost about as much as that (m_replayCost steps).
+    static constexpr size_t MaxShifts = 1024;
     mutable std::vector<TShift> m_shifts;
     mutable std::vector<TAdded> m_added;
+    mutable size_t m_replayCost = 0;
     mutable std::unordered_map<const TFilmType*, TTexts> m_texts;
     // While m_rankKind >= 0, parallel to m_rows: the rank of each row's key in
     // column m_rankKind (Unranked for a row added or changed since) and the
     // key's first eight bytes.
     int m_rankKind = -1;
     std::vector<uint32_t> m_ranks;
-    std::vector<uint64_t> m_heads;
+    struct TRowKey {
+        uint64_t Head = 0;
+        uint32_t Tail = UINT32_MAX; // the rest of a ranked row's key, in m_tails
+    };
+    std::vector<TRowKey> m_heads;
+    // The keys' bytes after their heads: placing new rows among ranked ones
+    // then makes no key but theirs.
+    std::unique_ptr<TKeyTails> m_tails;
     int m_sortColumn = 0;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
     int m_headerSortColumn = -1;
