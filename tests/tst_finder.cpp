@@ -3,6 +3,9 @@
 #include "base/Finder.h"
 
 #include <QtTest>
+#include <cmath>
+#include <limits>
+#include <optional>
 
 namespace {
 
@@ -510,6 +513,137 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(
             EConvertError,
             handlers[fsCreationDate](QStringLiteral("="), QStringLiteral("x"), *fx.films[0]));
+    }
+
+    // A mask of one clause is answered without the calculator's pass: as the
+    // clause resolved afresh for every film, a conversion error included,
+    // and the calculator is left as a run of the mask leaves it.
+    void oneClauseMasks_data() {
+        QTest::addColumn<QString>("mask");
+        for (const char* mask : {"ОТМЕТКА=[отмечен]",
+                                 "ОТМЕТКА<>[отмечен]",
+                                 "ОТМЕТКА=[]",
+                                 "ОТМЕТКА>[]",
+                                 "НОВЫЙ=[новый]",
+                                 "ПРОСМОТРЕННЫЙ=>[просмотрен]",
+                                 "СУБТИТРЫ<[присутствуют]",
+                                 "УДАЛЕННЫЕ=[удален]",
+                                 "ДАТА_СОЗДАНИЯ>[01.01.2005]",
+                                 "ДАТА_СОЗДАНИЯ<[01.01.2005]",
+                                 "ДАТА_СОЗДАНИЯ<>[01.01.2005]",
+                                 "ДАТА_СОЗДАНИЯ=[31.12.9999]",
+                                 "ДАТА_СОЗДАНИЯ<=[01.01.0001]",
+                                 "ДАТА_СОЗДАНИЯ=>[15.03.2004]",
+                                 "ДАТА_СОЗДАНИЯ=[15.03.2004]",
+                                 "ДАТА_СОЗДАНИЯ=<[15.03.2004]",
+                                 "ДАТА_СОЗДАНИЯ=[32.01.2005]",
+                                 "НОМЕР_ДИСКА=[x]",
+                                 "ЖАНР=[драма]",
+                                 "НЕТ_ТАКОГО=[x]"})
+            QTest::newRow(mask) << QString::fromUtf8(mask);
+    }
+    void oneClauseMasks() {
+        QFETCH(QString, mask);
+        const double modified[] = {
+            At(2004, 3, 15) - 0.09 / 86400000.0, // shows 15.03.2004
+            At(2004, 3, 15) - 0.6 / 86400000.0,  // shows 14.03.2004
+            At(2005, 1, 1, 12),
+            At(2005, 1, 2),
+            std::nan(""),
+            std::numeric_limits<double>::infinity(),
+            -std::numeric_limits<double>::infinity(),
+            At(1, 1, 1),
+            At(1, 1, 1) - 1.5,
+            At(9999, 12, 31, 23.9),
+            At(9999, 12, 31) + 1 - 0.1 / 86400000.0, // rounds to the year 10000
+            -0.5,
+        };
+        TFilmList films;
+        for (size_t i = 0; i < std::size(modified); ++i) {
+            films.push_back(NewFilm());
+            TFilmType& f = *films.back();
+            f.Modified = modified[i];
+            f.Marked = (i & 1) ? 255 : 0;
+            f.IsNew = (i & 2) ? 1 : 0;
+            f.Viewed = (i & 4) ? 255 : 0;
+            f.Subtitles = (i % 3) ? 1 : 0;
+            f.Status = (i % 5) ? FilmStatusNormal : FilmStatusRecycled;
+            f.Details.Put(dlGenre, QString::fromUtf8(i % 2 ? "Драма" : "Боевик"));
+        }
+        auto base = std::make_shared<TFinderBase>();
+        base->Films = [&films] { return &films; };
+        TFinder finder(StandardFindHandlers(base));
+        TFinder reference(StandardFindHandlers(base));
+        for (int pass = 0; pass < 2; ++pass) {
+            std::optional<TFinderPass> guard;
+            if (pass == 1)
+                guard.emplace(finder);
+            QString quick, afresh;
+            for (const auto& film : films) {
+                // A calculation that failed halfway before each film.
+                finder.Calculator().Text = QStringLiteral("x and (");
+                QCOMPARE(finder.Calculator().Calculate(), 0);
+                QVERIFY(finder.Calculator().Stack().Count() > 0);
+                try {
+                    const bool hit = finder.Match(*film, mask);
+                    quick += hit ? QLatin1Char('1') : QLatin1Char('0');
+                    QCOMPARE(finder.Calculator().Value(), hit ? -1 : 0);
+                } catch (const EConvertError&) {
+                    quick += QLatin1Char('!');
+                }
+                QCOMPARE(int(finder.Calculator().ErrorCode()), 0);
+                QCOMPARE(finder.Calculator().ErrorPos(), 0);
+                QCOMPARE(finder.Calculator().Stack().Count(), 0);
+                QCOMPARE(finder.Film(), film.get());
+
+                reference.Match(*film, QStringLiteral("x")); // makes the film current
+                reference.Calculator().Text = mask;
+                try {
+                    afresh += reference.Calculator().Calculate() != 0 ? QLatin1Char('1')
+                                                                      : QLatin1Char('0');
+                } catch (const EConvertError&) {
+                    afresh += QLatin1Char('!');
+                }
+            }
+            QCOMPARE(quick, afresh);
+        }
+    }
+
+    // The day a film date shows, as its text reads.
+    void filmDays_data() {
+        QTest::addColumn<double>("value");
+        const double ms = 1 / 86400000.0;
+        const double values[] = {0,
+                                 -0.5,
+                                 -1 - 0.6 * ms,
+                                 -2 + 0.4 * ms,
+                                 -2 + 0.5 * ms,
+                                 1 - 0.5 * ms,
+                                 1 - 0.49 * ms,
+                                 At(2004, 3, 15) - 0.09 * ms,
+                                 At(1, 1, 1),
+                                 At(1, 1, 1) - 0.5,
+                                 At(1, 1, 1) - 1,
+                                 At(1, 1, 1) - 1 - ms,
+                                 At(1, 1, 1) - 2,
+                                 At(9999, 12, 31, 23.99),
+                                 At(9999, 12, 31) + 1 - 0.4 * ms,
+                                 At(9999, 12, 31) + 1,
+                                 At(9999, 12, 31) + 2};
+        for (double value : values)
+            QTest::newRow(qPrintable(QString::number(value, 'g', 17))) << value;
+    }
+    void filmDays() {
+        QFETCH(double, value);
+        const QDate shown = DateTimeToQDateTime(value).date();
+        const bool isDay = shown.year() >= 1 && shown.year() <= 9999;
+        double day = -1;
+        QCOMPARE(DayOf(value, day), isDay);
+        if (isDay)
+            QCOMPARE(day, double(QDate(1899, 12, 30).daysTo(shown)));
+        for (double none : {std::nan(""), std::numeric_limits<double>::infinity(),
+                            -std::numeric_limits<double>::infinity(), 1e300, -1e300})
+            QVERIFY(!DayOf(none, day));
     }
 
     void finderWithoutHandlers() {

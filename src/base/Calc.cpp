@@ -387,27 +387,6 @@ bool CompareCardinal(TCompareOp op, uint32_t A, uint32_t B) {
     return CompareResult(op, A < B ? -1 : (A > B ? 1 : 0));
 }
 
-bool CompareFloat(TCompareOp op, double A, double B) {
-    // Written out so that a NaN relates to nothing but "<>".
-    switch (op) {
-    case TCompareOp::Equal:
-        return A == B;
-    case TCompareOp::NotEqual:
-        return A != B;
-    case TCompareOp::Greater:
-        return A > B;
-    case TCompareOp::Less:
-        return A < B;
-    case TCompareOp::GreaterEqual:
-        return A >= B;
-    case TCompareOp::LessEqual:
-        return A <= B;
-    case TCompareOp::None:
-        break;
-    }
-    return false;
-}
-
 bool CompareStr(TCompareOp op, const char* a, qsizetype aSize, const char* b, qsizetype bSize) {
     return CompareResult(op, CompareBytes(a, aSize, b, bSize));
 }

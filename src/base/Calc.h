@@ -94,6 +94,19 @@ public:
     // and Value as Calculate does.
     template <class Resolve> int32_t Run(const TCalcProgram& program, Resolve&& resolve);
 
+    // For a caller that resolves a program of one operand itself: the state
+    // Run leaves before the operand resolves, and after it resolved to Value
+    // (returned).
+    void BeginOperand() {
+        m_stack.Clear();
+        m_errorCode = CalcErrNone;
+        m_errorPos = 0;
+    }
+    int32_t EndOperand(int32_t Value) {
+        m_value = Value;
+        return Value;
+    }
+
     // Resolves one operand. With OnGetValue set, asks it; otherwise reads the
     // name as a decimal or "$"-hexadecimal integer and keeps its low 32 bits.
     virtual bool GetValue(const QString& Name, int32_t& Value);
@@ -116,6 +129,13 @@ public:
     };
 
 private:
+    // Run beyond a program of one operand.
+    template <class Resolve>
+    [[gnu::noinline]] int32_t RunSteps(const TCalcProgram& program, Resolve& resolve);
+    template <class Resolve>
+    bool ResolveOperand(const TCalcProgram& program, int32_t operand, Resolve& resolve,
+                        int32_t& value);
+
     TCharSets m_sets;
     TStack<TOpNode> m_stack;
     uint8_t m_errorCode = CalcErrNone;
@@ -124,19 +144,38 @@ private:
     std::vector<int32_t> m_values; // operand values of Run, kept to save allocations
 };
 
+template <class Resolve>
+bool TCalculator::ResolveOperand(const TCalcProgram& program, int32_t operand, Resolve& resolve,
+                                 int32_t& value) {
+    if (resolve(operand, value))
+        return true;
+    m_errorCode = CalcErrOperand;
+    m_errorPos = program.OperandPositions[size_t(operand)];
+    return false;
+}
+
 template <class Resolve> int32_t TCalculator::Run(const TCalcProgram& program, Resolve&& resolve) {
-    m_stack.Clear();
-    m_errorCode = CalcErrNone;
-    m_errorPos = 0;
+    BeginOperand();
+    // One operand and nothing else, the commonest filter: its value is the
+    // result, without the value stack.
+    if (program.Steps.size() == 1 && program.Steps[0].IsOperand &&
+        program.ErrorCode == CalcErrNone) {
+        int32_t value = 0;
+        if (!ResolveOperand(program, program.Steps[0].Operand, resolve, value))
+            return 0;
+        return EndOperand(value);
+    }
+    return RunSteps(program, resolve);
+}
+
+template <class Resolve>
+int32_t TCalculator::RunSteps(const TCalcProgram& program, Resolve& resolve) {
     m_values.clear();
     for (const TCalcProgram::TStep& step : program.Steps) {
         if (step.IsOperand) {
             int32_t value = 0;
-            if (!resolve(step.Operand, value)) {
-                m_errorCode = CalcErrOperand;
-                m_errorPos = program.OperandPositions[size_t(step.Operand)];
+            if (!ResolveOperand(program, step.Operand, resolve, value))
                 return 0;
-            }
             m_values.push_back(value);
         } else {
             const int32_t right = m_values.back();
@@ -167,7 +206,27 @@ TCompareOp CompareOpFromText(const QString& opText);
 bool CompareResult(TCompareOp op, int order); // order: <0, 0 or >0 for A against B
 
 bool CompareCardinal(TCompareOp op, uint32_t A, uint32_t B);
-bool CompareFloat(TCompareOp op, double A, double B);
+// Written out so that a NaN relates to nothing but "<>"; inline, as the
+// filter compares a date or a number of every film with it.
+inline bool CompareFloat(TCompareOp op, double A, double B) {
+    switch (op) {
+    case TCompareOp::Equal:
+        return A == B;
+    case TCompareOp::NotEqual:
+        return A != B;
+    case TCompareOp::Greater:
+        return A > B;
+    case TCompareOp::Less:
+        return A < B;
+    case TCompareOp::GreaterEqual:
+        return A >= B;
+    case TCompareOp::LessEqual:
+        return A <= B;
+    case TCompareOp::None:
+        break;
+    }
+    return false;
+}
 bool CompareStr(TCompareOp op, const char* a, qsizetype aSize, const char* b, qsizetype bSize);
 
 bool CompareCardinal(const QString& OpText, uint32_t A, uint32_t B);

@@ -96,15 +96,3 @@ TDateTime StrToDate(const QString& text) {
         throw EConvertError(err);
     return double(kEpoch.daysTo(d));
 }
-
-bool DayOf(TDateTime value, double& day) {
-    // 1 January 1 and 31 December 9999.
-    static const double first = double(kEpoch.daysTo(QDate(1, 1, 1)));
-    static const double last = double(kEpoch.daysTo(QDate(9999, 12, 31)));
-    // Beyond the years 1 to 9999 by more than a day: no day, whatever rounds.
-    if (!std::isfinite(value) || value < first - 1 || value > last + 1)
-        return false;
-    // The day the date's text shows.
-    day = SplitDateTime(value).Day;
-    return day >= first && day <= last;
-}

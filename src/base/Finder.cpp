@@ -172,6 +172,9 @@ struct TFinder::TClause {
     bool IfClear = false; // and for a clear one
     bool FixedId = false; // ОТДАНО with "в коллекции"
     int Title = 0; // ДУБЛИРОВАНИЕ_НАЗВАНИЯ: 1 original, 2 translated, 0 none
+    // The clause on a film, called straight from the filter pass; null where
+    // it needs the finder (a handler of its own, the pass's title index).
+    bool (*Direct)(const TClause&, const TFilmType&) = nullptr;
 
     void RaiseConvertError() const {
         if (ConvertError)
@@ -504,6 +507,66 @@ bool Evaluate(const TFinder::TClause& c, const TFilmType& film, const TFindHandl
     return true;
 }
 
+bool HoldsAlways(const TFinder::TClause&, const TFilmType&) {
+    return true;
+}
+
+template <uint8_t TFilmType::*Flag> bool FlagSet(const TFinder::TClause& c, const TFilmType& f) {
+    return f.*Flag != 0 ? c.IfSet : c.IfClear;
+}
+
+// The flag a flag keyword reads, null for the other keywords.
+uint8_t TFilmType::*FlagOf(int slot) {
+    switch (slot) {
+    case fsNew:
+        return &TFilmType::IsNew;
+    case fsMarked:
+        return &TFilmType::Marked;
+    case fsViewed:
+        return &TFilmType::Viewed;
+    case fsSubtitles:
+        return &TFilmType::Subtitles;
+    default:
+        return nullptr;
+    }
+}
+
+bool CreationDate(const TFinder::TClause& c, const TFilmType& f) {
+    double day;
+    return DayOf(f.Modified, day) && CompareFloat(c.Op, day, c.Number);
+}
+
+// What a pass calls for a clause: the commonest keywords without the
+// dispatch of EvaluateStandard, each answering as it does.
+void ChooseDirect(TFinder::TClause& c) {
+    if (c.kind == TFinder::TClause::Holds) {
+        c.Direct = HoldsAlways;
+        return;
+    }
+    if (c.kind != TFinder::TClause::Standard || c.Slot == fsDuplicateTitle)
+        return;
+    switch (c.Slot) {
+    case fsCreationDate:
+        c.Direct = c.ConvertError ? EvaluateStandard : CreationDate;
+        return;
+    case fsNew:
+        c.Direct = FlagSet<&TFilmType::IsNew>;
+        return;
+    case fsMarked:
+        c.Direct = FlagSet<&TFilmType::Marked>;
+        return;
+    case fsViewed:
+        c.Direct = FlagSet<&TFilmType::Viewed>;
+        return;
+    case fsSubtitles:
+        c.Direct = FlagSet<&TFilmType::Subtitles>;
+        return;
+    default:
+        c.Direct = EvaluateStandard;
+        return;
+    }
+}
+
 } // namespace
 
 QString FinderKeyword(int slot) {
@@ -552,6 +615,7 @@ void TFinder::SetHandler(int Slot, TFindHandler Handler) {
         return;
     m_handlers[size_t(Slot)] = std::move(Handler);
     m_query.reset(); // parsed clauses refer to the handlers
+    m_quick = {};
 }
 
 TFinder::TClause TFinder::MakeClause(const QString& name) const {
@@ -591,7 +655,7 @@ TFinder::TClause TFinder::MakeClause(const QString& name) const {
     return clause;
 }
 
-const TFinder::TQuery& TFinder::QueryFor(const QString& text) {
+inline const TFinder::TQuery& TFinder::QueryFor(const QString& text) {
     // A filter pass hands the same text for every film: most calls are
     // answered by seeing that the text shares the parsed one's buffer.
     if (m_query) {
@@ -599,34 +663,57 @@ const TFinder::TQuery& TFinder::QueryFor(const QString& text) {
         const bool sameBuffer = parsed.data_ptr().isSharedWith(text.data_ptr()) &&
                                 parsed.constData() == text.constData() &&
                                 parsed.size() == text.size();
-        if (sameBuffer || parsed == text)
+        if (sameBuffer || parsed == text) [[likely]]
             return *m_query;
     }
+    return ParseQuery(text);
+}
+
+[[gnu::noinline]] const TFinder::TQuery& TFinder::ParseQuery(const QString& text) {
     auto query = std::make_unique<TQuery>();
     query->Text = text;
     m_calculator.Text = text;
     query->Program = m_calculator.Parse();
     query->Clauses.reserve(size_t(query->Program.Operands.size()));
-    for (const QString& operand : query->Program.Operands)
+    for (const QString& operand : query->Program.Operands) {
         query->Clauses.push_back(MakeClause(operand));
+        ChooseDirect(query->Clauses.back());
+    }
     m_query = std::move(query);
-    return *m_query;
+    m_quick = {};
+    const TQuery& parsed = *m_query;
+    if (parsed.Program.Steps.size() == 1 && parsed.Program.ErrorCode == CalcErrNone &&
+        parsed.Clauses[0].Direct) {
+        const TClause& clause = parsed.Clauses[0];
+        m_quick.Text = parsed.Text;
+        m_quick.Clause = &clause;
+        m_quick.Direct = clause.Direct;
+        if (clause.kind == TClause::Standard && FlagOf(clause.Slot)) {
+            m_quick.Flag = FlagOf(clause.Slot);
+            m_quick.IfFlag[0] = clause.IfClear;
+            m_quick.IfFlag[1] = clause.IfSet;
+        }
+    }
+    return parsed;
 }
 
-bool TFinder::Match(const TFilmType& Film, const QString& Text) {
+bool TFinder::MatchText(const TFilmType& Film, const QString& Text) {
     if (Text.isEmpty())
         return true;
     const TQuery& query = QueryFor(Text);
     m_film = &Film;
     return m_calculator.Run(query.Program, [&](int32_t index, int32_t& value) {
         const TClause& clause = query.Clauses[size_t(index)];
-        const bool indexed =
-            m_passDepth > 0 && clause.kind == TClause::Standard && clause.Slot == fsDuplicateTitle;
-        const bool hit =
-            indexed ? IsDuplicateInPass(clause, Film) : Evaluate(clause, Film, m_handlers);
+        const bool hit = clause.Direct ? clause.Direct(clause, Film) : EvaluateHere(clause, Film);
         value = hit ? -1 : 0;
         return true;
     }) != 0;
+}
+
+bool TFinder::EvaluateHere(const TClause& clause, const TFilmType& film) {
+    if (m_passDepth > 0 && clause.kind == TClause::Standard && clause.Slot == fsDuplicateTitle)
+        return IsDuplicateInPass(clause, film);
+    return Evaluate(clause, film, m_handlers);
 }
 
 void TFinder::EndPass() {

@@ -107,7 +107,23 @@ public:
     const TFindHandler& Handler(int Slot) const { return m_handlers[size_t(Slot)]; }
 
     // True when Film matches Text; an empty text matches every film.
-    bool Match(const TFilmType& Film, const QString& Text);
+    bool Match(const TFilmType& Film, const QString& Text) {
+        // A filter pass asks the mask parsed last for every film: a mask of
+        // one clause that needs nothing of the finder is answered here, a
+        // flag without a call.
+        if (m_quick.Direct && m_quick.Text.data_ptr().isSharedWith(Text.data_ptr()) &&
+            m_quick.Text.data_ptr().data() == Text.data_ptr().data() &&
+            m_quick.Text.size() == Text.size()) {
+            m_film = &Film;
+            m_calculator.BeginOperand();
+            // A table, not a branch: whether the flag is set is as good as random.
+            const bool hit = m_quick.Flag ? m_quick.IfFlag[Film.*m_quick.Flag != 0]
+                                          : m_quick.Direct(*m_quick.Clause, Film);
+            m_calculator.EndOperand(-int32_t(hit)); // a clause that holds is -1
+            return hit;
+        }
+        return MatchText(Film, Text);
+    }
 
     // The calculator's operand callback: resolves one clause for Film().
     // Ok stays true; an unknown keyword gives -1.
@@ -133,14 +149,29 @@ public:
     struct TTitleIndex;
 
 private:
+    bool MatchText(const TFilmType& Film, const QString& Text);
     TClause MakeClause(const QString& name) const;
     const TQuery& QueryFor(const QString& text);
+    const TQuery& ParseQuery(const QString& text);
+    // A clause that needs the finder: a handler of its own or the pass's
+    // title index.
+    bool EvaluateHere(const TClause& clause, const TFilmType& film);
     bool IsDuplicateInPass(const TClause& clause, const TFilmType& film);
 
     TFindHandlers m_handlers;
     TCalculator m_calculator;
     const TFilmType* m_film = nullptr;
     std::unique_ptr<TQuery> m_query; // the parsed form of the last mask
+    // That mask when it is one clause that needs nothing of the finder: the
+    // clause, how it evaluates, and for a flag keyword the flag and the
+    // clause's value for a clear and a set flag.
+    struct TQuick {
+        QString Text;
+        const TClause* Clause = nullptr;
+        bool (*Direct)(const TClause&, const TFilmType&) = nullptr;
+        uint8_t TFilmType::*Flag = nullptr;
+        bool IfFlag[2] = {false, false};
+    } m_quick;
     int m_passDepth = 0;
     std::vector<std::unique_ptr<TTitleIndex>> m_titleIndexes; // of the current pass
     std::vector<const TFilmType*> m_passAdded;                // AddToPass of the current pass

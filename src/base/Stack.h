@@ -15,10 +15,8 @@ public:
 
     // Frees every cell.
     void Clear() {
-        // One cell at a time: a deep stack must not recurse through the
-        // cells' destructors.
-        while (m_top)
-            m_top = std::move(m_top->Next);
+        if (m_top)
+            FreeCells();
         m_count = 0;
     }
 
@@ -53,6 +51,15 @@ public:
     T Top() const { return Peek(0); }
 
 private:
+    // Out of line: clearing an empty stack, as the evaluator does before each
+    // run, costs one test.
+    [[gnu::noinline]] void FreeCells() {
+        // One cell at a time: a deep stack must not recurse through the
+        // cells' destructors.
+        while (m_top)
+            m_top = std::move(m_top->Next);
+    }
+
     struct Cell {
         std::unique_ptr<Cell> Next; // towards the bottom
         T Value{};
