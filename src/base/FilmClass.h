@@ -178,7 +178,9 @@ public:
 private:
     bool OtherCopiesAllowSave(const QString& fileName);
     // Puts a stored film of normal status into the bin.
-    void RecycleStoredFilm(TFilmType* Film);
+    // Now: the moment of the command (one reading of the clock for all the
+    // films it deletes); none reads the clock.
+    void RecycleStoredFilm(TFilmType* Film, std::optional<TDateTime> Now = std::nullopt);
     // The size and header of the file as this base last read or wrote them.
     void RememberFileStamp();
     bool FileChangedElsewhere() const;

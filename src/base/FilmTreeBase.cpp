@@ -264,13 +264,13 @@ void TFilmClass::RecycleFilm(TFilmType* Film) {
     RecycleStoredFilm(Film);
 }
 
-void TFilmClass::RecycleStoredFilm(TFilmType* Film) {
+void TFilmClass::RecycleStoredFilm(TFilmType* Film, std::optional<TDateTime> Now) {
     // A film shown from the recycle bin is not put into it a second time:
     // every film whose status is not normal is in the bin already.
     if (Film->Status != FilmStatusNormal)
         return;
     Film->Status = FilmStatusRecycled;
-    Film->Modified = Clock::Now();
+    Film->Modified = Now ? *Now : Clock::Now();
     RecycleBin.push_back(Film);
     ++DeletedCount;
     if (!Film->RecordDirty)
@@ -322,6 +322,7 @@ void TFilmClass::DeleteSelected() {
     RemoveFilmsFromDiskIndex(&DiskIndex, films);
     std::vector<const TFilmType*> kept; // recycled records whose nodes go
     std::vector<TFilmType*> unsaved;    // never stored: freed, nodes and all
+    const TDateTime now = Clock::Now();
     for (TFilmType* film : films) {
         Tree->ShownCount -= 1;
         if (film->Marked)
@@ -331,7 +332,7 @@ void TFilmClass::DeleteSelected() {
             unsaved.push_back(film);
             continue;
         }
-        RecycleStoredFilm(film);
+        RecycleStoredFilm(film, now);
         kept.push_back(film);
     }
     Tree->Model().RemoveFilms(kept);

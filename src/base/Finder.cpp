@@ -702,6 +702,7 @@ bool TFinder::MatchText(const TFilmType& Film, const QString& Text) {
         return true;
     const TQuery& query = QueryFor(Text);
     m_film = &Film;
+    m_calculatorPending = false; // the run sets all of it
     return m_calculator.Run(query.Program, [&](int32_t index, int32_t& value) {
         const TClause& clause = query.Clauses[size_t(index)];
         const bool hit = clause.Direct ? clause.Direct(clause, Film) : EvaluateHere(clause, Film);

@@ -115,11 +115,22 @@ public:
             m_quick.Text.data_ptr().data() == Text.data_ptr().data() &&
             m_quick.Text.size() == Text.size()) {
             m_film = &Film;
-            m_calculator.BeginOperand();
-            // A table, not a branch: whether the flag is set is as good as random.
-            const bool hit = m_quick.Flag ? m_quick.IfFlag[Film.*m_quick.Flag != 0]
-                                          : m_quick.Direct(*m_quick.Clause, Film);
-            m_calculator.EndOperand(-int32_t(hit)); // a clause that holds is -1
+            // The calculator is left as a run leaves it when it is next
+            // looked at, not on every film.
+            bool hit;
+            if (m_quick.Flag) {
+                // A table, not a branch: whether the flag is set is as good as random.
+                hit = m_quick.IfFlag[Film.*m_quick.Flag != 0];
+            } else {
+                // A value that does not convert raises here; the run had
+                // begun, and kept its last value.
+                if (!m_calculatorPending)
+                    m_pendingValue = m_calculator.Value();
+                m_calculatorPending = true;
+                hit = m_quick.Direct(*m_quick.Clause, Film);
+            }
+            m_pendingValue = -int32_t(hit); // a clause that holds is -1
+            m_calculatorPending = true;
             return hit;
         }
         return MatchText(Film, Text);
@@ -141,7 +152,14 @@ public:
     // now on, as a new pass would. Outside a pass it does nothing.
     void AddToPass(const TFilmType& Film);
 
-    TCalculator& Calculator() { return m_calculator; }
+    TCalculator& Calculator() {
+        if (m_calculatorPending) {
+            m_calculatorPending = false;
+            m_calculator.BeginOperand();
+            m_calculator.EndOperand(m_pendingValue);
+        }
+        return m_calculator;
+    }
     const TFilmType* Film() const { return m_film; }
 
     struct TClause;
@@ -160,6 +178,9 @@ private:
 
     TFindHandlers m_handlers;
     TCalculator m_calculator;
+    // A one-clause answer not yet written into the calculator: its value.
+    bool m_calculatorPending = false;
+    int32_t m_pendingValue = 0;
     const TFilmType* m_film = nullptr;
     std::unique_ptr<TQuery> m_query; // the parsed form of the last mask
     // That mask when it is one clause that needs nothing of the finder: the
