@@ -9,7 +9,7 @@ PKGS=(
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev libgl-dev
   zlib1g-dev libicu-dev libavformat-dev libavcodec-dev libavutil-dev
   libqscintilla2-qt6-dev libbenchmark-dev
-  qt6-translations-l10n fonts-dejavu-core
+  qt6-translations-l10n fonts-dejavu-core ccache
 )
 missing=()
 for p in "${PKGS[@]}"; do

@@ -5,6 +5,7 @@ set -uo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup-deps.sh || exit 1
 source scripts/suite.sh
-run_suite build-asan -DKINO_SANITIZE=ON -DKINO_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
+source scripts/sanitize-tree.sh
+run_suite "$SANITIZE_TREE" "${SANITIZE_ARGS[@]}"
 print_summaries
 exit $status
