@@ -603,6 +603,8 @@ TFindHandlers StandardFindHandlers(std::shared_ptr<const TFinderBase> Base) {
     return handlers;
 }
 
+TFinder::TFinder() : TFinder(TFindHandlers{}) {}
+
 TFinder::TFinder(TFindHandlers Handlers) : m_handlers(std::move(Handlers)) {
     m_calculator.OnGetValue = [this](TCalculator& sender, const QString& name, bool& ok,
                                      int32_t& value) { ResolveTerm(sender, name, ok, value); };

@@ -98,7 +98,10 @@ TFindHandlers StandardFindHandlers(std::shared_ptr<const TFinderBase> Base);
 class TFinder {
 public:
     // An empty handler leaves its keyword unknown: its clauses hold.
-    explicit TFinder(TFindHandlers Handlers = {});
+    // (Two constructors, not a defaulted argument: clang leaves the handlers'
+    // constructor out of units that use such a default.)
+    TFinder();
+    explicit TFinder(TFindHandlers Handlers);
     ~TFinder();
     TFinder(const TFinder&) = delete;
     TFinder& operator=(const TFinder&) = delete;
