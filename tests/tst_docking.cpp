@@ -6,6 +6,7 @@
 #include "ui/controls/PageControlHost.h"
 
 #include <QLabel>
+#include <QScreen>
 #include <QSplitter>
 #include <QtTest>
 #include <memory>
@@ -468,6 +469,53 @@ private slots:
                  qPrintable(middle.name() + " on " + around.name()));
     }
 
+    // However far off the screen a window is floated, it floats wholly
+    // within the free area of the main window's screen; one larger than that
+    // area is made smaller. Points are screen parts: -1 is one screen
+    // before, 2 one screen past.
+    void floatingStaysOnTheScreen_data() {
+        QTest::addColumn<QPointF>("where");
+        QTest::addColumn<QSize>("grow"); // added to the screen's size; empty keeps the window's
+        QTest::newRow("inside stays") << QPointF(0.1, 0.1) << QSize();
+        QTest::newRow("past the right edge") << QPointF(0.95, 0.2) << QSize();
+        QTest::newRow("below the bottom") << QPointF(0.2, 0.98) << QSize();
+        QTest::newRow("before the top-left corner") << QPointF(-1, -1) << QSize();
+        QTest::newRow("on the next screen") << QPointF(2, 0.5) << QSize();
+        QTest::newRow("larger than the screen") << QPointF(0.5, 0.5) << QSize(300, 200);
+        QTest::newRow("as large as the screen") << QPointF(0.5, 0.5) << QSize(0, 0);
+    }
+    void floatingStaysOnTheScreen() {
+        QFETCH(QPointF, where);
+        QFETCH(QSize, grow);
+        Area area;
+        const QRect screen = area.main->screen()->availableGeometry();
+        QWidget* a = area.Window("A");
+        QWidget* b = area.Window("B");
+        area.panel->DockWindow(a);
+        area.panel->DockWindow(b, a, TDockZone::Right);
+        QSize size = area.handler->FrameOf(b)->size();
+        if (grow.isValid()) {
+            // A floating window the user made that large, floated again.
+            area.handler->FloatWindow(b, screen.topLeft());
+            TDockFrame* frame = area.handler->FrameOf(b);
+            const QSize decoration = frame->frameGeometry().size() - frame->size();
+            frame->resize(screen.size() + grow);
+            size = screen.size() - decoration;
+        }
+        const QPoint at(screen.x() + int(where.x() * screen.width()),
+                        screen.y() + int(where.y() * screen.height()));
+        area.handler->FloatWindow(b, at);
+        QVERIFY(area.handler->IsFloating(b));
+        TDockFrame* frame = area.handler->FrameOf(b);
+        QVERIFY(frame->isVisible());
+        // Within the screen: what of it lies on the screen is all of it.
+        const QRect placed = frame->frameGeometry();
+        QCOMPARE(screen.intersected(placed), placed);
+        QCOMPARE(frame->size(), size);
+        if (screen.contains(QRect(at, size)))
+            QCOMPARE(frame->pos(), at);
+    }
+
     // A window that asks for it floats as a plain window (a taskbar entry),
     // the others as tool windows.
     void appWindowsFloatAsWindows() {
@@ -553,6 +601,27 @@ private slots:
         QVERIFY(a->isVisible());
         delete a;
         QCOMPARE(area.Tree(), QString("-"));
+    }
+
+    // A page that goes leaves the page shown on show; ShowPage turns to a
+    // page by its window.
+    void pageShownStaysWhenAnotherGoes() {
+        Area area;
+        QList<QWidget*> pages;
+        for (const char* name : {"A", "B", "C", "D"})
+            pages << area.Window(name);
+        area.panel->DockWindow(pages[0]);
+        for (int i = 1; i < 4; ++i)
+            area.panel->DockWindow(pages[i], pages[i - 1], TDockZone::Tab);
+        area.handler->ShowPage(pages[2]);
+        TPageControlHost* host = area.panel->HostOf(pages[2]);
+        QCOMPARE(host->PageWindow(host->PageControl()->currentIndex()), pages[2]);
+        QCOMPARE(host->windowTitle(), QString("C"));
+        delete pages.takeFirst();
+        QCOMPARE(area.Tree(), QString("tabs(B,C,D)"));
+        host = area.panel->HostOf(pages[1]);
+        QCOMPARE(host->PageWindow(host->PageControl()->currentIndex()), pages[1]);
+        QCOMPARE(host->windowTitle(), QString("C"));
     }
 
     // ------------------------------------------------------ record

@@ -25,7 +25,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QSettings>
 #include <QStandardPaths>
@@ -170,11 +172,41 @@ private slots:
         QVERIFY(!Enabled("SaveBaseButton"));
         QCOMPARE(Form().BaseWindow(base)->windowTitle(), saved);
         QCOMPARE(LoadDialogDir(QString::fromLatin1(kvdMVKBases)), m_dir->path() + "/");
-        // The main caption shows the new name from the next activation.
-        QCOMPARE(Form().windowTitle(), QStringLiteral("Kinolent - Новая база"));
-        Form().ShowBase(base);
+        // The main caption shows the new name at once.
         QCOMPARE(Form().windowTitle(), QStringLiteral("Kinolent - ") + saved);
         QVERIFY(m_prompts.Texts.isEmpty());
+    }
+
+    // Every road that names a new base's file renames the main caption at
+    // once; another base's save leaves it to the active base.
+    void savingUnderANameRenamesTheCaption_data() {
+        QTest::addColumn<bool>("saveAs");
+        QTest::newRow("save as") << true;
+        QTest::newRow("save of an unnamed base") << false;
+    }
+    void savingUnderANameRenamesTheCaption() {
+        QFETCH(bool, saveAs);
+        MakeBaseFile(Path("other.mvk"));
+        TFilmClass* other = Form().OpenBase(Path("other.mvk"));
+        Form().CreateBaseMenuItemClick();
+        TFilmClass* fresh = ActiveBase;
+        QCOMPARE(Form().windowTitle(), QStringLiteral("Kinolent - Новая база"));
+        m_prompts.Files = {Path("named")};
+        if (saveAs)
+            Form().SaveAsBaseMenuItemClick();
+        else
+            Form().SpeedButton2Click();
+        const QString named = Path("named.mvk");
+        QCOMPARE(fresh->FileName, named);
+        QCOMPARE(Form().windowTitle(), QStringLiteral("Kinolent - ") + named);
+        QCOMPARE(Form().BaseWindow(fresh)->windowTitle(), named);
+        // The other base saved under a new name keeps the caption on the
+        // active one.
+        TFilmClass* active = ActiveBase;
+        QVERIFY(other->SaveBase(Path("moved.mvk")));
+        QCOMPARE(ActiveBase, active);
+        QCOMPARE(Form().windowTitle(), QStringLiteral("Kinolent - ") + named);
+        QCOMPARE(Form().BaseWindow(other)->windowTitle(), Path("moved.mvk"));
     }
 
     void saveAsWritesTheBaseUnderTheNewName() {
@@ -411,6 +443,51 @@ private slots:
                      (QList<QWidget*>{wb, Form().BaseWindow(c)}));
     }
 
+    // Whichever of three tabbed bases closes, and however, the tab shown, the
+    // tab area's caption, the main caption and the active base are one base.
+    void afterACloseTheTabShownIsTheActiveBase_data() {
+        QTest::addColumn<int>("active");
+        QTest::addColumn<int>("closed");
+        QTest::addColumn<bool>("byMenu");
+        for (int active = 0; active < 3; ++active)
+            for (int closed = 0; closed < 3; ++closed)
+                for (bool byMenu : {true, false}) {
+                    if (byMenu && closed != active)
+                        continue; // the menu closes the active base
+                    QTest::addRow("active %d, close %d%s", active, closed,
+                                  byMenu ? " by the menu" : " by its window")
+                        << active << closed << byMenu;
+                }
+    }
+    void afterACloseTheTabShownIsTheActiveBase() {
+        QFETCH(int, active);
+        QFETCH(int, closed);
+        QFETCH(bool, byMenu);
+        Form().show();
+        QVERIFY(QTest::qWaitForWindowActive(&Form()));
+        QList<TFilmClass*> bases;
+        int films = 0;
+        for (const char* name : {"a.mvk", "big1.mvk", "c.mvk"}) {
+            MakeBaseFile(Path(name), ++films);
+            bases << Form().OpenBase(Path(name));
+        }
+        Form().ShowBase(bases[active]);
+        if (byMenu)
+            Form().CloseBaseMenuClick();
+        else
+            QVERIFY(Form().BaseWindow(bases[closed])->close());
+        QTRY_COMPARE(DockedBaseWindows(*Form().DockArea()).size(), 2);
+        QVERIFY(ActiveBase && ActiveBase != bases[closed]);
+        TMyForm* shown = Form().BaseWindow(ActiveBase);
+        TPageControlHost* host = Form().DockArea()->HostOf(shown);
+        QVERIFY(host);
+        QCOMPARE(host->PageWindow(host->PageControl()->currentIndex()), shown);
+        QVERIFY(shown->isVisible());
+        QCOMPARE(host->windowTitle(), ActiveBase->Caption);
+        QCOMPARE(Form().windowTitle(), QStringLiteral("Kinolent - ") + ActiveBase->Caption);
+        Form().close();
+    }
+
     // The settings block in the file is the file's own until the base saves:
     // a base opened without its settings must not write its defaults over it.
     void openWithoutSettingsLeavesTheFileSettings_data() {
@@ -625,6 +702,68 @@ private slots:
         for (int i = 0; i < left.size(); ++i)
             QCOMPARE(AutoOpenValue(QStringLiteral("Base%1").arg(i)), file(left[i]));
         m_form.reset();
+    }
+
+    // A base named at every start that was also open at the last close
+    // opens once, however it is spelled; the close remembers it once, also
+    // when "Открыть" opened a second copy of it.
+    void startOpensEachFileOnce_data() {
+        QTest::addColumn<QString>("argument");
+        QTest::newRow("the same name") << "b3.mvk";
+        QTest::newRow("through its folder's parent") << "sub/../b3.mvk";
+        QTest::newRow("through a link") << "link.mvk";
+    }
+    void startOpensEachFileOnce() {
+        QFETCH(QString, argument);
+        const QString file = Path("b3.mvk");
+        const QString other = Path("other.mvk");
+        MakeBaseFile(file);
+        MakeBaseFile(other);
+        QVERIFY(QDir(m_dir->path()).mkdir("sub"));
+        QVERIFY(QFile::link(file, Path("link.mvk")));
+        // The files of the open bases, and those the close remembered.
+        auto openFiles = [this] {
+            QStringList files;
+            for (TFilmClass* base : Form().OpenBases())
+                files << QFileInfo(base->FileName).canonicalFilePath();
+            return files;
+        };
+        auto remembered = [] {
+            QStringList files;
+            for (const TReopenEntry& entry : ReadAutoOpenList(*OpenUserRegistry()))
+                files << QFileInfo(entry.FileName).canonicalFilePath();
+            return files;
+        };
+        auto start = [this](const QStringList& args) {
+            m_form.reset();
+            m_form = NewScriptedForm(m_prompts);
+            Form().SetStartFiles(args);
+            Form().FormActivate();
+            Form().OpenBasesTimerTimer();
+        };
+
+        start({Path(argument)});
+        QCOMPARE(openFiles(), QStringList{file});
+        QVERIFY(Form().close());
+        QCOMPARE(remembered(), QStringList{file});
+
+        // Named again, and remembered: activated, not opened again.
+        start({Path(argument), other});
+        QCOMPARE(openFiles(), (QStringList{file, other}));
+        QVERIFY(Form().close());
+        QCOMPARE(remembered(), (QStringList{file, other}));
+
+        start({Path(argument)});
+        QCOMPARE(openFiles(), (QStringList{file, other}));
+        QCOMPARE(ActiveBase, Form().OpenBases().back());
+        // "Открыть" of an open file still opens a second copy; the close
+        // remembers the file once.
+        m_prompts.Files = {file};
+        Form().OpenBaseMenuClick();
+        QCOMPARE(openFiles(), (QStringList{file, other, file}));
+        QVERIFY(Form().close());
+        QCOMPARE(remembered(), (QStringList{file, other}));
+        QCOMPARE(OpenUserRegistry()->value("Vasko/AutoOpen/Count").toInt(), 1);
     }
 
     void shutDownWritesTheReopenListAndClosesEveryBase() {

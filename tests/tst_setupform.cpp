@@ -415,6 +415,9 @@ private slots:
         QFETCH(int, page);
         QFETCH(QString, grid);
         QFETCH(int, column);
+        // Each editor is committed and closed once: Qt warns of a second
+        // commit or close of an editor the grid has already let go.
+        QTest::failOnWarning(QRegularExpression("does not belong to this view"));
         auto base = NewBase();
         TSetupForm form;
         Open(form, *base);
@@ -436,8 +439,10 @@ private slots:
         QTest::keyClicks(line, "42");
         QTest::keyClick(line, Qt::Key_Return);
         QVERIFY(form.isVisible());
-        QTRY_VERIFY(table->hasFocus());
         QCOMPARE(table->item(0, column)->text(), QStringLiteral("42"));
+        QTRY_VERIFY(table->hasFocus());
+        // The delegate's own answer to the Return comes from the event loop.
+        QTest::qWait(20);
         QTest::keyClick(table, Qt::Key_Enter, Qt::KeypadModifier);
         QVERIFY(form.isVisible());
         QVERIFY(QApplication::focusWidget() != table);

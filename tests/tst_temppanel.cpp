@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QTreeView>
 #include <QtTest>
 #include <deque>
@@ -376,6 +377,43 @@ private slots:
         commands->WEBNewsForm()->N1()->trigger();
         QVERIFY(!commands->WEBNewsForm()->isVisible());
         QVERIFY(!updates->isChecked() && !news->isChecked());
+    }
+
+    // The panel first floats beside the main window's right edge where the
+    // screen has room for it, else as near as the screen allows: always
+    // wholly on the screen.
+    void panelFloatsOnTheScreen_data() {
+        // Where the main window starts (pixels from the screen's left edge)
+        // and how wide it is (a part of the screen's width; 0 its narrowest).
+        QTest::addColumn<int>("mainLeft");
+        QTest::addColumn<double>("mainWidth");
+        QTest::addColumn<bool>("beside");
+        QTest::newRow("room beside") << -200 << 0.0 << true;
+        QTest::newRow("main window as wide as the screen") << 0 << 1.0 << false;
+        QTest::newRow("main window near the right edge") << 0 << 0.9 << false;
+    }
+    void panelFloatsOnTheScreen() {
+        QFETCH(int, mainLeft);
+        QFETCH(double, mainWidth);
+        QFETCH(bool, beside);
+        TNoPrompts prompts;
+        TForm1 main(&prompts);
+        const QRect screen = main.screen()->availableGeometry();
+        main.setGeometry(screen.x() + mainLeft, screen.y(), int(screen.width() * mainWidth),
+                         screen.height() / 2);
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        TTempPanelForm* panel = main.findChild<TExtWindowCommands*>()->TempPanelForm();
+        main.Command(QStringLiteral("mnuTempPanel"))->trigger();
+        QVERIFY(panel->isVisible());
+        QWidget* frame = panel->window();
+        QVERIFY(frame != &main);
+        QVERIFY(frame->isVisible());
+        const QRect placed = frame->frameGeometry();
+        QCOMPARE(screen.intersected(placed), placed);
+        if (beside)
+            QCOMPARE(frame->frameGeometry().left(), main.geometry().right() + 8);
+        main.Command(QStringLiteral("mnuTempPanel"))->trigger();
     }
 
     // The deferred-jobs window alone (its own picture).

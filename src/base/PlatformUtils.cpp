@@ -89,6 +89,14 @@ QString GetSpecialFolder(int id) {
     return path;
 }
 
+QString FileIdentity(const QString& fileName) {
+    if (fileName.isEmpty())
+        return {};
+    const QFileInfo info(fileName);
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
+}
+
 bool IsRemoteName(const QString& name) {
     if (QFileInfo(name).isFile())
         return false;

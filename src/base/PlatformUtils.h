@@ -61,6 +61,11 @@ enum : int {
 // for a number the desktop has no folder for.
 QString GetSpecialFolder(int id);
 
+// What names one file however it is spelled (a relative path, "..", a link):
+// the canonical path, or the absolute clean path of a file that is not there;
+// empty for an empty name.
+QString FileIdentity(const QString& fileName);
+
 // True when Name is not an existing file and the folder part of Name (up to
 // its last separator) is not an existing folder: such a name is a web address.
 bool IsRemoteName(const QString& name);

@@ -2,16 +2,37 @@
 
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <algorithm>
 
 void TEditGrid::CommitEdit() {
     if (state() != QAbstractItemView::EditingState)
         return;
+    m_closedHere.removeAll(nullptr);
     for (QWidget* editor : viewport()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
         if (editor->isHidden())
             continue;
-        commitData(editor);
-        closeEditor(editor, QAbstractItemDelegate::NoHint);
+        QTableWidget::commitData(editor);
+        QTableWidget::closeEditor(editor, QAbstractItemDelegate::NoHint);
+        m_closedHere.append(editor);
     }
+}
+
+bool TEditGrid::ClosedHere(QWidget* editor) const {
+    return std::any_of(m_closedHere.begin(), m_closedHere.end(),
+                       [editor](const QPointer<QWidget>& closed) { return closed == editor; });
+}
+
+void TEditGrid::commitData(QWidget* editor) {
+    if (!ClosedHere(editor))
+        QTableWidget::commitData(editor);
+}
+
+void TEditGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
+    if (ClosedHere(editor)) {
+        m_closedHere.removeAll(editor);
+        return;
+    }
+    QTableWidget::closeEditor(editor, hint);
 }
 
 void TEditGrid::keyPressEvent(QKeyEvent* event) {

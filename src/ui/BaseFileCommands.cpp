@@ -74,6 +74,9 @@ void TForm1::ShowBase(TFilmClass* base) {
         if (entry.Window && b != base)
             entry.Window->FormDeactivate();
     window->ShowBase();
+    // Among tabs its page is the one shown, so the tab area shows the base
+    // the title and the panes name.
+    DockHandler(this)->ShowPage(window);
     // The active base's tree has the focus, so the focus keeps it active.
     window->Tree()->setFocus();
 }
@@ -86,6 +89,16 @@ TFilmClass* TForm1::OpenBase(const QString& fileName) {
     TFilmClass* raw = AddBase(std::move(base));
     ShowBase(raw);
     return raw;
+}
+
+TFilmClass* TForm1::OpenBaseOnce(const QString& fileName) {
+    const QString identity = FileIdentity(fileName);
+    for (TFilmClass* base : m_openBases)
+        if (!base->FileName.isEmpty() && FileIdentity(base->FileName) == identity) {
+            ShowBase(base);
+            return base;
+        }
+    return OpenBase(fileName);
 }
 
 QString TForm1::ChooseBaseToOpen() {

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QMainWindow>
+#include <QSet>
 #include <QSettings>
 #include <QtEndian>
 #include <cstring>
@@ -58,13 +59,23 @@ std::vector<TReopenEntry> ReadAutoOpenList(QSettings& registry) {
 }
 
 void WriteAutoOpenList(QSettings& registry, const QStringList& fileNames) {
+    // Two copies of one file open at the close reopen it once.
+    QStringList list;
+    QSet<QString> seen;
+    for (const QString& fileName : fileNames) {
+        const QString identity = FileIdentity(fileName);
+        if (!identity.isEmpty() && seen.contains(identity))
+            continue;
+        seen.insert(identity);
+        list << fileName;
+    }
     TKeyScope key(registry, AutoOpenKey);
-    registry.setValue(QStringLiteral("Count"), int(fileNames.size()) - 1);
-    for (int i = 0; i < fileNames.size(); ++i) {
-        if (fileNames[i].isEmpty())
+    registry.setValue(QStringLiteral("Count"), int(list.size()) - 1);
+    for (int i = 0; i < list.size(); ++i) {
+        if (list[i].isEmpty())
             registry.remove(BasePrefix + QString::number(i));
         else
-            registry.setValue(BasePrefix + QString::number(i), fileNames[i]);
+            registry.setValue(BasePrefix + QString::number(i), list[i]);
     }
 }
 

@@ -26,7 +26,7 @@ std::vector<TReopenEntry> ReadAutoOpenList(QSettings& registry);
 // "Count" := the number of bases - 1; "Base" + i := the file name of base i.
 // A base without a file name takes its index but leaves no value: one left
 // there by an earlier close is removed, so a base closed long ago does not
-// come back.
+// come back. A file named twice (two copies of one base) is written once.
 void WriteAutoOpenList(QSettings& registry, const QStringList& fileNames);
 // Forgets the remembered base at Index (it failed to open).
 void DropAutoOpenEntry(QSettings& registry, int index);

@@ -541,6 +541,9 @@ void TForm1::FocusBase(TFilmClass* base) {
 void TForm1::BaseCaptionChanged(TFilmClass* base) {
     if (TMyForm* window = BaseWindow(base))
         window->setWindowTitle(base->Caption);
+    // A save under a new name renames the base the user is in at once.
+    if (base == ActiveBase)
+        setWindowTitle(QStringLiteral("Kinolent - ") + base->Caption);
 }
 
 TShowCnvForm* TForm1::ShowCnvForm() {
@@ -875,9 +878,10 @@ void TForm1::OpenBasesTimerTimer() {
     SetStatusPanel1(QString());
     if (CtrlHeld && CtrlHeld())
         return;
-    // A base that does not open is reported and the others still open.
+    // A base that does not open is reported and the others still open; a
+    // file named again (on the command line and in the list) opens once.
     for (const QString& fileName : m_startFiles)
-        OpenBase(fileName);
+        OpenBaseOnce(fileName);
     std::vector<TReopenEntry> remembered;
     {
         const auto registry = OpenUserRegistry();
@@ -885,7 +889,7 @@ void TForm1::OpenBasesTimerTimer() {
     }
     std::vector<int> failed;
     for (const TReopenEntry& entry : remembered)
-        if (!OpenBase(entry.FileName))
+        if (!OpenBaseOnce(entry.FileName))
             failed.push_back(entry.Index);
     if (!failed.empty()) {
         const auto registry = OpenUserRegistry();

@@ -110,6 +110,9 @@ public:
     // Opens a base file reading its settings; it becomes the active base.
     // Null when it could not be opened (the user has been told why).
     TFilmClass* OpenBase(const QString& fileName);
+    // The same, but a file open already (under any spelling of its name) is
+    // activated instead of opened again.
+    TFilmClass* OpenBaseOnce(const QString& fileName);
 
     // Commands.
     void OpenBaseMenuClick();

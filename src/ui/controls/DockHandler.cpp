@@ -6,11 +6,34 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QRubberBand>
+#include <QScreen>
+#include <algorithm>
 
 namespace {
 QPointer<TDockHandler> s_instance;
+
+// A floating window lies wholly within the free area of the screen the main
+// window is on; one larger than that area is made smaller.
+void KeepOnScreen(QWidget* frame, const QWidget* owner) {
+    QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    // The window manager's decoration, known once the window was shown.
+    const QSize decoration = frame->frameGeometry().size() - frame->size();
+    const QSize fitted = frame->size().boundedTo(area.size() - decoration);
+    if (fitted != frame->size())
+        frame->resize(fitted);
+    const QSize outer = frame->size() + decoration;
+    const QPoint at = frame->pos();
+    const int x = std::max(area.left(), std::min(at.x(), area.right() + 1 - outer.width()));
+    const int y = std::max(area.top(), std::min(at.y(), area.bottom() + 1 - outer.height()));
+    if (QPoint(x, y) != at)
+        frame->move(x, y);
 }
+} // namespace
 
 TDockHandler* DockHandler(QWidget* owner) {
     if (!s_instance)
@@ -136,6 +159,19 @@ bool TDockHandler::IsFloating(const QWidget* window) const {
     return false;
 }
 
+void TDockHandler::ShowPage(QWidget* window) {
+    TDockTree* tree = nullptr;
+    TDockPanel* panel = PanelOf(window);
+    TDockNode* node = panel ? panel->Tree().Find(window) : FindAnywhere(window, &tree);
+    TDockNode* tabs = node ? node->parent : nullptr;
+    if (!tabs || tabs->kind != TDockNode::Kind::Tabs)
+        return;
+    const int index = node->IndexInParent();
+    tabs->activePage = index;
+    if (auto* host = qobject_cast<TPageControlHost*>(tabs->window))
+        host->PageControl()->setCurrentIndex(index);
+}
+
 QList<QWidget*> TDockHandler::FloatingWindows() const {
     QList<QWidget*> out;
     for (const auto& floating : m_floating)
@@ -204,7 +240,11 @@ void TDockHandler::RebuildFloating(TDockTree& tree, const QPoint* topLeft) {
         frame->resize(frame->sizeHint().expandedTo(QSize(200, 150)));
     if (topLeft)
         frame->move(*topLeft);
+    KeepOnScreen(frame, m_owner);
     frame->setVisible(!root->hidden);
+    // Shown, the window has its decoration, which must fit too.
+    if (frame->isVisible())
+        KeepOnScreen(frame, m_owner);
     EndRebuild();
 }
 
@@ -314,6 +354,8 @@ void TDockHandler::WindowVisibilityChanged(QWidget* window, bool hidden) {
     } else if (TDockFrame* frame = FrameOf(window)) {
         BeginRebuild();
         frame->setVisible(!hidden);
+        if (!hidden)
+            KeepOnScreen(frame, m_owner);
         EndRebuild();
     }
 }

@@ -51,6 +51,8 @@ public:
     // its frame's top-left corner at topLeft (screen coordinates).
     void FloatWindow(QWidget* window, const QPoint& topLeft);
     bool IsFloating(const QWidget* window) const;
+    // A page of a tabbed host (docked or floating) becomes the page shown.
+    void ShowPage(QWidget* window);
     // The floating windows and hosts.
     QList<QWidget*> FloatingWindows() const;
     // The panel in whose area the window (or its host) is docked.

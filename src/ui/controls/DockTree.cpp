@@ -213,6 +213,9 @@ TDockTree::TTaken TDockTree::Take(TDockNode* node) {
     result.node = std::move(tabs->children[size_t(index)]);
     tabs->children.erase(tabs->children.begin() + index);
     result.node->parent = nullptr;
+    // The page shown stays shown when a page before it goes.
+    if (index < tabs->activePage)
+        --tabs->activePage;
     if (tabs->activePage >= int(tabs->children.size()))
         tabs->activePage = std::max(0, int(tabs->children.size()) - 1);
     if (tabs->VisiblePages() >= 2)
