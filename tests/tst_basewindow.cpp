@@ -154,6 +154,8 @@ private slots:
     void copyIntoPartner();
     void copyIntoFilteredPartner_data();
     void copyIntoFilteredPartner();
+    void copyRefiltersSenderWithoutFailing_data();
+    void copyRefiltersSenderWithoutFailing();
     void viewStateRoundTrip();
     void defaultsSortByTheTitleColumn();
     void manySelectedFilmsRestored();
@@ -689,13 +691,13 @@ void TestBaseWindow::copyIntoFilteredPartner_data() {
     QTest::addColumn<QString>("mask");
     QTest::addColumn<bool>("raises");
     QTest::addColumn<int>("shown"); // the partner's nodes after the copy
-    // The copy of "Вий" repeats the partner's own; the two copies of "Брат"
-    // repeat each other only.
-    QTest::newRow("duplicate titles") << "ДУБЛИРОВАНИЕ_НАЗВАНИЯ=[русское название]" << false << 3;
+    // The copy of "Вий" repeats the partner's own, which is now shown too;
+    // the two copies of "Брат" repeat each other.
+    QTest::newRow("duplicate titles") << "ДУБЛИРОВАНИЕ_НАЗВАНИЯ=[русское название]" << false << 4;
     QTest::newRow("every film") << "" << false << 5;
     // A selected item never raises out of a command: the copies join the
-    // partner, and the item that cannot judge them shows none of them.
-    QTest::newRow("value that does not convert") << "ДАТА_СОЗДАНИЯ>[не дата]" << true << 2;
+    // partner and, as the item cannot judge them, are shown.
+    QTest::newRow("value that does not convert") << "ДАТА_СОЗДАНИЯ>[не дата]" << true << 5;
 }
 
 void TestBaseWindow::copyIntoFilteredPartner() {
@@ -716,12 +718,63 @@ void TestBaseWindow::copyIntoFilteredPartner() {
     from.tree().FocusRow(0, true);
     from.tree().SelectRows({2, 3}); // Вий, Асса (now "Брат"), Брат
     QCOMPARE(from.tree().SelectedRows().size(), size_t(3));
-    const int nodesBefore = to.tree().NodeCount();
     from.base.CopyFilmsFrom();
     QCOMPARE(to.base.Films.size(), size_t(5));
-    QCOMPARE(to.tree().NodeCount(), raises ? nodesBefore : shown);
-    QCOMPARE(to.tree().ShownCount, raises ? nodesBefore : shown);
+    QCOMPARE(to.tree().NodeCount(), shown);
+    QCOMPARE(to.tree().ShownCount, shown);
     QVERIFY(to.base.GetModified());
+}
+
+// After the copies join the partner the sender applies its filter again. A
+// film changed since (still shown) may have reached a value the filter
+// cannot judge: the copy is done, nothing is reported, the sender's list
+// stays; a change the filter can judge is shown as ever.
+void TestBaseWindow::copyRefiltersSenderWithoutFailing_data() {
+    QTest::addColumn<bool>("disk"); // the change: a disk, or a title without "б"
+    QTest::addColumn<QStringList>("senderAfter");
+    QTest::newRow("filter judges the change")
+        << false << QStringList{"Бриллиантовая рука", "Бумер"};
+    QTest::newRow("filter cannot judge the change")
+        << true << QStringList{"Бриллиантовая рука", "Брат", "Бумер"};
+}
+
+void TestBaseWindow::copyRefiltersSenderWithoutFailing() {
+    QFETCH(bool, disk);
+    QFETCH(QStringList, senderAfter);
+    Window from(6); // Вий, Бриллиантовая рука, Асса, Брат, Бумер, Вокзал для двоих
+    Window to(2);
+    for (auto& film : from.base.Films)
+        film->Disks.clear(); // the disk clause converts for films without disks
+    from.base.ViewState.FilterItems.push_back(
+        {QStringLiteral("Поиск"), 0,
+         TSearchSave{QStringLiteral("ТЕКСТ_БЕЗ_РЕГИСТРА=[б] and not НОМЕР_ДИСКА=[abc]")}});
+    from.base.ViewState.FilterIndex = int(from.base.ViewState.FilterItems.size()) - 1;
+    from.base.FilterComboChange();
+    QCOMPARE(from.tree().NodeCount(), 3);
+    TFilmType* changed = from.base.Films[3].get();
+    QCOMPARE(from.tree().FilmAt(1), changed);
+    if (disk)
+        changed->Disks.push_back(std::make_unique<TDiskInfo>());
+    else
+        changed->TranslatedTitles.Put(0, QStringLiteral("Сестра"));
+    from.base.SendTo = &to.base;
+    to.base.SendFrom = &from.base;
+    from.tree().FocusRow(1, true);
+    try {
+        from.base.CopyFilmsFrom();
+    } catch (const Exception& e) {
+        QFAIL(qPrintable(QStringLiteral("the copy raised: ") + e.Message()));
+    }
+    QVERIFY(from.prompts.asked.isEmpty());
+    QCOMPARE(to.base.Films.size(), size_t(3));
+    QCOMPARE(to.base.Films.back()->LastDiskIndex(), disk ? 0 : -1);
+    QVERIFY(to.tree().Model().RowOf(to.base.Films.back().get()) >= 0);
+    QVERIFY(to.base.GetModified());
+    QStringList shown;
+    for (int row = 0; row < from.tree().NodeCount(); ++row)
+        shown << from.title(row);
+    QCOMPARE(shown, senderAfter);
+    QCOMPARE(from.tree().ShownCount, int(senderAfter.size()));
 }
 
 void TestBaseWindow::viewStateRoundTrip() {

@@ -299,6 +299,43 @@ private slots:
         QCOMPARE(base->Tree->Model().RowOf(film), -1);
         QCOMPARE(base->Tree->NodeCount(), 3);
     }
+
+    // Under the duplicate-titles filter a saved film changes what the filter
+    // gives for the films sharing its title, the old one or the new one: they
+    // follow, as the filter applied afresh shows them.
+    void duplicateTitlesFollowTheSavedFilm_data() {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QStringList>("shown");
+        QTest::newRow("new film repeats a title") << "new" << QStringList{"Бета", "Бета"};
+        QTest::newRow("new version takes a title") << "version" << QStringList{"Гамма", "Гамма"};
+        QTest::newRow("unwritten film renamed away") << "rename" << QStringList{};
+    }
+    void duplicateTitlesFollowTheSavedFilm() {
+        QFETCH(QString, change);
+        QFETCH(QStringList, shown);
+        auto base = StoredBase(QStringLiteral("duplicates.mvk"));
+        TFilmType* unwritten = nullptr;
+        if (change == "rename")
+            unwritten = AddFilm(*base, MakeFilm(QStringLiteral("Бета"), 1, 1));
+        base->SearchMasks.Exprs[0] = QStringLiteral("ДУБЛИРОВАНИЕ_НАЗВАНИЯ=[русское название]");
+        base->FilterComboChange();
+        QCOMPARE(base->Tree->NodeCount(), unwritten ? 2 : 0);
+        if (change == "new") {
+            auto copy = NewFilm();
+            copy->TranslatedTitles.Add(QStringLiteral("Бета"));
+            StoreNewFilm(*base, std::move(copy));
+        } else {
+            TFilmType* edited = unwritten ? unwritten : base->Films[0].get();
+            auto copy = Copy(*base, edited);
+            copy->TranslatedTitles.Put(0, unwritten ? QStringLiteral("Дельта")
+                                                    : QStringLiteral("Гамма"));
+            StoreEditedFilm(*base, edited, std::move(copy), true);
+        }
+        QCOMPARE(Titles(*base), shown);
+        QCOMPARE(base->Tree->ShownCount, int(shown.size()));
+        base->FilterComboChange();
+        QCOMPARE(Titles(*base), shown);
+    }
 };
 
 QTEST_MAIN(TestFilmStore)

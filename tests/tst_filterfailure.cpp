@@ -1,6 +1,6 @@
 // A filter item whose mask value does not convert: after its message the
 // filter box shows the item whose films the tree shows, so no later command
-// evaluates the failing item; a film that reaches such a value is not shown
+// evaluates the failing item; a film that reaches such a value stays shown
 // and the command that changed the base completes. Also at open: a saved
 // failing item costs no setting, the first item shows.
 #include "base/FilmClass.h"
@@ -144,8 +144,8 @@ private slots:
     }
 
     // The selected item converted for every film shown; a film given a disk
-    // reaches the disk number that is no number: it is not shown, and the
-    // new film or the edit is kept whole.
+    // reaches the disk number that is no number: the user who just saved it
+    // sees it, focused, and the new film or the edit is kept whole.
     void filmReachingAValueThatDoesNotConvert_data() {
         QTest::addColumn<QString>("command");
         QTest::newRow("new film") << "new";
@@ -167,8 +167,10 @@ private slots:
         TFilmType* film = command == "edit" ? edited : Newest(base);
         QCOMPARE(film->Rating, uint8_t(55));
         QCOMPARE(film->LastDiskIndex(), 1);
-        QVERIFY(base->Tree->Model().RowOf(film) < 0);
-        QCOMPARE(base->Tree->NodeCount(), command == "edit" ? shown - 1 : shown);
+        QVERIFY(base->Tree->Model().RowOf(film) >= 0);
+        QCOMPARE(base->Tree->FocusedFilm(), film);
+        QCOMPARE(base->Tree->NodeCount(), command == "edit" ? shown : shown + 1);
+        QCOMPARE(base->Tree->ShownCount, base->Tree->NodeCount());
         QVERIFY(base->GetModified());
         QVERIFY(base->RecycleBin.empty());
     }

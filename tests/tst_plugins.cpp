@@ -535,10 +535,29 @@ private slots:
             QVERIFY(!ImportOutcomeMessage(outcome).isEmpty());
     }
 
-    // Under the duplicate-titles filter each imported film is checked
-    // against the films there at that moment, those imported before it
-    // included.
-    void importCountsItsOwnFilmsAsDuplicates() {
+    // After an import the list is the one the filter gives applied afresh:
+    // under the duplicate-titles filter an imported film repeats the films
+    // imported after it as well as before it, and the base's own films it
+    // repeats are judged again.
+    void importShowsWhatTheFilterGivesAfresh_data() {
+        QTest::addColumn<QStringList>("own");
+        QTest::addColumn<QString>("mask");
+        QTest::addColumn<QStringList>("shown");
+        const QString duplicates = QStringLiteral("ДУБЛИРОВАНИЕ_НАЗВАНИЯ=[русское название]");
+        const QStringList own{"Three", "Five"};
+        QTest::newRow("imported films repeat each other")
+            << QStringList{} << duplicates << QStringList{"Two", "Two"};
+        QTest::newRow("imported film repeats one of the base")
+            << own << duplicates << QStringList{"Three", "Three", "Two", "Two"};
+        QTest::newRow("base film repeated leaves the list")
+            << own << QStringLiteral("not ") + duplicates << QStringList{"Five", "One"};
+        QTest::newRow("no title compared") << own << QStringLiteral("ТЕКСТ_БЕЗ_РЕГИСТРА=[e]")
+                                           << QStringList{"Five", "One", "Three", "Three"};
+    }
+    void importShowsWhatTheFilterGivesAfresh() {
+        QFETCH(QStringList, own);
+        QFETCH(QString, mask);
+        QFETCH(QStringList, shown);
         TPluginFolder folder;
         const QString library =
             folder.Install(QStringLiteral("sample_import"), QStringLiteral("plugins/import"));
@@ -546,16 +565,30 @@ private slots:
         {
             QFile file(source);
             QVERIFY(file.open(QIODevice::WriteOnly));
-            for (const char* title : {"Один", "Два", "Два", "Три"})
+            for (const char* title : {"One", "Two", "Two", "Three"})
                 file.write(QByteArray("FILM 2000|") + title + "|O|g|0|1\nDISK 5|L\n");
         }
         TFilmClass base(QString(), false, QStringLiteral("x"));
-        SetFilter(base, QStringLiteral("ДУБЛИРОВАНИЕ_НАЗВАНИЯ=[русское название]"));
+        for (const QString& title : own) {
+            auto film = NewFilm();
+            film->TranslatedTitles.Add(title);
+            film->FilmId = ++base.LastFilmId;
+            base.Films.push_back(std::move(film));
+        }
+        SetFilter(base, mask);
         const TImportOutcome outcome = RunImport(base, library, source, {});
         QCOMPARE(outcome.Added, 4);
-        // The second "Два" meets the first; the first met no other.
-        QCOMPARE(base.Tree->NodeCount(), 1);
-        QCOMPARE(base.Tree->FilmAt(0), base.Films[2].get());
+        auto titles = [&base] {
+            QStringList list;
+            for (int row = 0; row < base.Tree->NodeCount(); ++row)
+                list << base.Tree->FilmAt(row)->TranslatedTitles.Get(0);
+            list.sort();
+            return list;
+        };
+        QCOMPARE(titles(), shown);
+        QCOMPARE(base.Tree->ShownCount, int(shown.size()));
+        base.FilterComboChange();
+        QCOMPARE(titles(), shown);
     }
 
     // Each film starts from a new record made when it is read, dated then.

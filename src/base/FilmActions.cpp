@@ -32,15 +32,13 @@ void FocusFilm(TFilmClass& base, TFilmType* film) {
     base.UpdateSelectionStatus();
 }
 
-// A node for the film when it matches the filter and has none; false when it
-// got none.
+// A node for the film when the filter shows it (and for the film it copies,
+// now a duplicate); false when it got none.
 bool ShowIfMatching(TFilmClass& base, TFilmType* film) {
     if (base.Tree->Model().RowOf(film) >= 0)
         return true;
-    if (!base.MatchesFilter(*film))
-        return false;
-    base.AddFilmNode(film);
-    return true;
+    base.ShowJoinedFilms({film});
+    return base.Tree->Model().RowOf(film) >= 0;
 }
 
 } // namespace

@@ -152,10 +152,21 @@ public:
     // Refills the tree with the films that match; raises EConvertError for a
     // mask value that does not convert, leaving the tree as it was.
     void ApplyFilter(const QString& Expression);
-    // Whether the film belongs in the tree under the selected item; a film
-    // for which a mask value does not convert does not (never raises).
+    // Whether the film belongs in the tree under the selected item (never
+    // raises). A film the item cannot judge any more (a value it reads that
+    // does not convert) does: a film just saved or added stays in sight.
     bool MatchesFilter(const TFilmType& Film);
     void AddFilmNode(TFilmType* Film);
+    // Films that joined the base's list or changed get and lose nodes as
+    // the selected item applied afresh would give them; so do the films
+    // whose verdict they change (a duplicate title), and Peers, films whose
+    // verdict the change may have altered (those that shared a title the
+    // changed films had before). Costs a pass over all films only when the
+    // item compares titles.
+    void ShowJoinedFilms(const std::vector<TFilmType*>& Joined, std::vector<TFilmType*> Peers = {});
+    // The films other than Films whose verdict depends on them (a duplicate
+    // title under the selected item); taken before their titles change.
+    std::vector<TFilmType*> FilterPeers(const std::vector<TFilmType*>& Films);
     void UpdateSelectionStatus();
     void ForEachSelected(void (*Action)(TFilmType&));
     void CopyFilmsFrom();
@@ -186,6 +197,10 @@ private:
     bool FileChangedElsewhere() const;
     void ShowState(const QString& text);
     int FilterItemShown(int failed);
+    // The selected item's verdict on the film; none when it cannot judge it.
+    std::optional<bool> FilterVerdict(const TFilmType& Film);
+    void AddFilmNodes(const std::vector<TFilmType*>& Films);
+    void RemoveFilmNodes(const std::vector<const TFilmType*>& Films);
     void ShowNoFilms();
 
     THost* m_host;

@@ -39,10 +39,10 @@ void RemoveNode(TFilmClass& base, TFilmType* film) {
     tree.Model().RemoveFilm(film);
 }
 
-// A node at the film's sorted place when it matches the filter.
-void PlaceNode(TFilmClass& base, TFilmType* film) {
-    if (base.MatchesFilter(*film))
-        base.AddFilmNode(film);
+// A node at the film's sorted place when the filter shows it; the films
+// whose verdict it changes follow.
+void PlaceNode(TFilmClass& base, TFilmType* film, std::vector<TFilmType*> peers = {}) {
+    base.ShowJoinedFilms({film}, std::move(peers));
 }
 
 void FocusFilm(TFilmClass& base, TFilmType* film) {
@@ -94,6 +94,9 @@ TFilmType* StoreEditedFilm(TFilmClass& base, TFilmType* stored, std::unique_ptr<
                 tree.MarkedCount += stored->Marked ? 1 : -1;
             tree.Model().FilmChanged(stored);
         } else if (!stored->IsStored()) {
+            // The record is written over: films its old title made duplicates
+            // are judged again.
+            std::vector<TFilmType*> peers = base.FilterPeers({stored});
             RemoveNode(base, stored);
             RemoveFilmFromDiskIndex(&base.DiskIndex, stored);
             RemoveFilmFromDiskIndex(&base.DiskIndex, copy.get());
@@ -106,7 +109,7 @@ TFilmType* StoreEditedFilm(TFilmClass& base, TFilmType* stored, std::unique_ptr<
             stored->Modified = Clock::Now();
             stored->FixedDirty = 0;
             stored->RecordDirty = 1;
-            PlaceNode(base, stored);
+            PlaceNode(base, stored, std::move(peers));
         } else {
             stored->Status = FilmStatusSuperseded;
             stored->FixedDirty = 1;

@@ -172,18 +172,22 @@ void TFilmClass::ApplyFilter(const QString& Expression) {
         Tree->View->TakeFocus();
 }
 
-bool TFilmClass::MatchesFilter(const TFilmType& Film) {
+std::optional<bool> TFilmClass::FilterVerdict(const TFilmType& Film) {
     const int item = ViewState.FilterIndex;
     if (item < 0 || item >= int(ViewState.FilterItems.size()))
-        return false;
+        return false; // no item: the tree shows no film
     try {
         return Finder->Match(Film, FilterExpression(item));
     } catch (const Exception&) {
-        // The selected item converted for every film of the last pass; a film
-        // that reaches a value it did not (a disk number where no film had a
-        // disk) is not shown, as a mask that does not parse shows none.
-        return false;
+        // The selected item converted for every film of the last pass; this
+        // film reached a value it does not (a disk number where no film had
+        // a disk).
+        return std::nullopt;
     }
+}
+
+bool TFilmClass::MatchesFilter(const TFilmType& Film) {
+    return FilterVerdict(Film).value_or(true);
 }
 
 void TFilmClass::AddFilmNode(TFilmType* Film) {
@@ -196,6 +200,77 @@ void TFilmClass::AddFilmNode(TFilmType* Film) {
     if (Film->Marked)
         ++Tree->MarkedCount;
     Tree->TotalLength += FilmDuration(Film);
+}
+
+void TFilmClass::AddFilmNodes(const std::vector<TFilmType*>& Films) {
+    if (Films.empty())
+        return;
+    // One sorted step for them all.
+    Tree->Model().AddFilms(Films);
+    for (const TFilmType* film : Films) {
+        ++Tree->ShownCount;
+        if (film->Marked)
+            ++Tree->MarkedCount;
+        Tree->TotalLength += FilmDuration(film);
+    }
+}
+
+void TFilmClass::RemoveFilmNodes(const std::vector<const TFilmType*>& Films) {
+    if (Films.empty())
+        return;
+    for (const TFilmType* film : Films) {
+        --Tree->ShownCount;
+        if (film->Marked)
+            --Tree->MarkedCount;
+        Tree->TotalLength -= FilmDuration(film);
+        if (Tree->RangeAnchor() == film)
+            Tree->ClearAnchor();
+    }
+    Tree->SearchMatch = Tree->PrevMatch = -1;
+    Tree->Model().RemoveFilms(Films);
+}
+
+std::vector<TFilmType*> TFilmClass::FilterPeers(const std::vector<TFilmType*>& Films) {
+    const int item = ViewState.FilterIndex;
+    if (item < 0 || item >= int(ViewState.FilterItems.size()))
+        return {};
+    return Finder->FilmsSharingComparedTitles(FilterExpression(item), Films);
+}
+
+void TFilmClass::ShowJoinedFilms(const std::vector<TFilmType*>& Joined,
+                                 std::vector<TFilmType*> Peers) {
+    const int item = ViewState.FilterIndex;
+    if (item < 0 || item >= int(ViewState.FilterItems.size()))
+        return;
+    for (TFilmType* peer : FilterPeers(Joined))
+        Peers.push_back(peer);
+    const std::unordered_set<const TFilmType*> joined(Joined.begin(), Joined.end());
+    std::unordered_set<const TFilmType*> seen;
+    const bool withDeleted = ShowDeleted != 0;
+    std::vector<TFilmType*> added;
+    std::vector<const TFilmType*> dropped;
+    auto settle = [&](TFilmType* film, bool show) {
+        show = show && (film->Status == FilmStatusNormal || withDeleted);
+        const bool has = Tree->Model().RowOf(film) >= 0;
+        if (show && !has)
+            added.push_back(film);
+        else if (!show && has)
+            dropped.push_back(film);
+    };
+    {
+        // One pass: the duplicate-title keyword indexes the titles once.
+        TFinderPass pass(*Finder);
+        for (TFilmType* film : Joined)
+            if (film && seen.insert(film).second)
+                settle(film, MatchesFilter(*film));
+        // A film the item cannot judge keeps what it shows.
+        for (TFilmType* film : Peers)
+            if (film && !joined.count(film) && seen.insert(film).second)
+                if (const std::optional<bool> verdict = FilterVerdict(*film))
+                    settle(film, *verdict);
+    }
+    RemoveFilmNodes(dropped);
+    AddFilmNodes(added);
 }
 
 void TFilmClass::UpdateSelectionStatus() {
@@ -362,33 +437,21 @@ void TFilmClass::CopyFilmsFrom() {
         return;
     QStringList failures;
     TFilmList copies = CopyFilmsAsNew(*this, selected, failures);
-    // Which copies the partner's filter shows is settled before any joins the
-    // partner. One pass indexes the partner's titles once, the copies counted
-    // among them as they will be.
-    std::vector<TFilmType*> shown;
-    {
-        TFinderPass pass(*target->Finder);
-        for (const auto& copy : copies)
-            target->Finder->AddToPass(*copy);
-        for (const auto& copy : copies)
-            if (target->MatchesFilter(*copy))
-                shown.push_back(copy.get());
-    }
     {
         TTreeUpdate update(*Tree);
-        TTreeUpdate targetUpdate(*target->Tree);
-        AppendNewFilms(*target, std::move(copies));
-        // The shown copies join the partner's tree in one sorted pass.
-        for (const TFilmType* film : shown) {
-            ++target->Tree->ShownCount;
-            if (film->Marked)
-                ++target->Tree->MarkedCount;
-            target->Tree->TotalLength += FilmDuration(film);
+        // The sender's films are as they were: its filter is applied again
+        // before the partner changes. Where it cannot judge a film any more
+        // (one edited to such a value stays shown), its list stays as it is:
+        // the copies are what was asked for.
+        if (Tree->NodeCount() > 1) {
+            try {
+                FilterComboChange();
+            } catch (const Exception&) {
+            }
         }
-        target->Tree->Model().AddFilms(shown);
+        TTreeUpdate targetUpdate(*target->Tree);
+        target->ShowJoinedFilms(AppendNewFilms(*target, std::move(copies)));
         target->SetModified(true);
-        if (Tree->NodeCount() > 1)
-            FilterComboChange();
         if (target->Tree->View)
             target->Tree->View->ScrollToFocused();
     }

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <exception>
 #include <optional>
+#include <unordered_set>
 
 namespace {
 
@@ -739,6 +740,39 @@ void TFinder::AddToPass(const TFilmType& Film) {
     m_passAdded.push_back(&Film);
     for (const auto& index : m_titleIndexes)
         index->Add(Film);
+}
+
+std::vector<TFilmType*> TFinder::FilmsSharingComparedTitles(const QString& Text,
+                                                            const std::vector<TFilmType*>& Films) {
+    // The title lines the mask compares, with the base whose list it reads.
+    const TFinderBase* base = nullptr;
+    bool lines[3] = {false, false, false};
+    for (const TClause& clause : QueryFor(Text).Clauses)
+        if (clause.kind == TClause::Standard && clause.Slot == fsDuplicateTitle &&
+            DuplicateCandidates(clause)) {
+            base = clause.Base;
+            lines[clause.Title] = true;
+        }
+    std::vector<TFilmType*> peers;
+    if (!base || Films.empty())
+        return peers;
+    QSet<QByteArray> titles[3];
+    for (int title : {1, 2})
+        if (lines[title])
+            for (const TFilmType* film : Films)
+                titles[title].insert(Win1251::UpCase(FirstTitle(title, *film).toByteArray()));
+    const std::unordered_set<const TFilmType*> given(Films.begin(), Films.end());
+    for (const auto& other : *base->Films()) {
+        if (given.count(other.get()))
+            continue;
+        for (int title : {1, 2})
+            if (lines[title] &&
+                titles[title].contains(Win1251::UpCase(FirstTitle(title, *other).toByteArray()))) {
+                peers.push_back(other.get());
+                break;
+            }
+    }
+    return peers;
 }
 
 bool TFinder::IsDuplicateInPass(const TClause& clause, const TFilmType& film) {

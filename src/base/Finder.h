@@ -154,6 +154,12 @@ public:
     // before it joins them): the duplicate-title keyword counts its title from
     // now on, as a new pass would. Outside a pass it does nothing.
     void AddToPass(const TFilmType& Film);
+    // The films of the base's list, Films left out, whose verdict under Text
+    // may change when Films join the list or change their titles: those
+    // sharing a first title line that a duplicate-title clause of Text
+    // compares. None for a mask without such a clause.
+    std::vector<TFilmType*> FilmsSharingComparedTitles(const QString& Text,
+                                                       const std::vector<TFilmType*>& Films);
 
     TCalculator& Calculator() {
         if (m_calculatorPending) {

@@ -18,16 +18,6 @@ QString JoinLines(const TStrList& lines) {
     return parts.join(QLatin1Char('/'));
 }
 
-// A mask value that does not convert must not stop a restore half done: the
-// film simply gets no node, as the filter pass shows it none.
-bool Matches(TFilmClass& base, const TFilmType& film) {
-    try {
-        return base.MatchesFilter(film);
-    } catch (const Exception&) {
-        return false;
-    }
-}
-
 } // namespace
 
 QString PluralForm(const QString& NumberText, const QString& Form1, const QString& Form2,
@@ -203,7 +193,7 @@ int RestoreBinFilms(TFilmClass& base, const std::vector<TFilmType*>& films) {
         --base.DeletedCount;
         if (model.Contains(film)) {
             model.FilmChanged(film); // shown while deleted: the mark goes
-        } else if (Matches(base, *film)) {
+        } else if (base.MatchesFilter(*film)) { // never raises: no restore stops half done
             newNodes.push_back(film);
             ++tree.ShownCount;
             if (film->Marked)

@@ -90,18 +90,15 @@ TImportOutcome RunImport(TFilmClass& base, const QString& path, const QString& f
         outcome.Code = code;
         return outcome;
     }
-    std::vector<TFilmType*> shown;
+    std::vector<TFilmType*> added;
     if (count < 0 || count > MaxImportCount) {
         outcome.Result = TImportOutcome::BadCount;
         outcome.Code = count;
     } else {
         outcome.Result = TImportOutcome::Done;
         current.Switch(&filmArena);
-        // One filter pass for the whole run: each new film joins it as it
-        // joins the base, so the duplicate-title keyword counts it. The new
-        // films join the disk-number index at once, however the run ends.
-        TFinderPass pass(*base.Finder);
-        std::vector<TFilmType*> added;
+        // The new films join the disk-number index at once, however the run
+        // ends.
         try {
             for (int i = 1; i <= count; ++i) {
                 if (progress)
@@ -128,14 +125,7 @@ TImportOutcome RunImport(TFilmClass& base, const QString& path, const QString& f
                 TFilmType* joined = record.get();
                 added.push_back(joined);
                 base.Films.push_back(std::move(record));
-                base.Finder->AddToPass(*joined);
                 ++outcome.Added;
-                try {
-                    if (base.MatchesFilter(*joined))
-                        shown.push_back(joined);
-                } catch (const Exception&) {
-                    // A filter value that does not convert shows the film not.
-                }
             }
         } catch (...) {
             AddFilmsToDiskIndex(&base.DiskIndex, added);
@@ -147,15 +137,10 @@ TImportOutcome RunImport(TFilmClass& base, const QString& path, const QString& f
     }
     close();
 
-    // The tree takes the new nodes in one sorted step.
-    if (!shown.empty()) {
-        base.Tree->Model().AddFilms(shown);
-        for (const TFilmType* film : shown) {
-            ++base.Tree->ShownCount;
-            if (film->Marked)
-                ++base.Tree->MarkedCount;
-            base.Tree->TotalLength += FilmDuration(film);
-        }
+    // The films are judged once all have joined: the list is the one the
+    // filter gives applied afresh (a duplicate title among them included).
+    if (!added.empty()) {
+        base.ShowJoinedFilms(added);
         base.UpdateSelectionStatus();
     }
     if (outcome.Added > 0 || outcome.Result == TImportOutcome::Done)
