@@ -185,6 +185,42 @@ private slots:
                  CompressBlock(QStringLiteral("описание 2").toUtf8()));
     }
 
+    // Closing a changed base that the user lets go unsaved writes its
+    // settings once, as closing an unchanged one does.
+    void closingWritesTheSettingsOnce_data() {
+        QTest::addColumn<bool>("changed");
+        QTest::newRow("unchanged") << false;
+        QTest::newRow("changed, not saved") << true;
+    }
+    void closingWritesTheSettingsOnce() {
+        QFETCH(bool, changed);
+        const QString file = StoredBase(QStringLiteral("films.mvk"), 2);
+        TFilmClass* base = m_form->OpenBase(file);
+        QVERIFY(base);
+        base->NewDays = 42;
+        if (changed) {
+            AddFilm(*base, MakeFilm(QStringLiteral("Мой")));
+            base->SetModified(true);
+            m_prompts.Answers = {TModalResult::Yes, TModalResult::No};
+        }
+        // One settings write, measured on a base of its own.
+        const QString probeFile = StoredBase(QStringLiteral("probe.mvk"), 2);
+        TFilmClass probe(probeFile, true, probeFile);
+        FileLayer::FailAt(0);
+        QVERIFY(probe.SaveSettingsOnly());
+        const int once = FileLayer::Operations();
+        probe.KeepFileSettings = true;
+
+        FileLayer::FailAt(0);
+        m_form->CloseBaseMenuClick();
+        QCOMPARE(FileLayer::Operations(), once);
+        QVERIFY(m_form->OpenBases().empty());
+        QVERIFY(!m_prompts.Unexpected);
+        TFilmClass reread(file, true, file);
+        QCOMPARE(reread.NewDays, 42);
+        QCOMPARE(int(reread.Films.size()), 2);
+    }
+
     // Closing a changed base whose file another program wrote since: the
     // user is told and saves it under another name; the file stays as the
     // other program left it.

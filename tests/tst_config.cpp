@@ -5,6 +5,7 @@
 #include "base/MyFileStream.h"
 #include "base/Win1251.h"
 
+#include <QCollator>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -216,11 +217,25 @@ private slots:
         QStringList names = {"–", "—", "-", "µ", "_x", "x_", "1", "01", "я", "z", "ё", "е"};
         for (int i = 0; i < 400; ++i)
             names << QStringLiteral("ключ%1_%2").arg(i * 7919 % 1000).arg(QChar(u'a' + i % 26));
+        // Names of digits and Latin letters only, which are ordered without
+        // the collator: prefixes, digits against letters.
+        for (const char* plain : {"G1", "G10", "G2", "GA", "g0", "A", "9", "Z9", "ZA", "1A", "10"})
+            names << QString::fromLatin1(plain);
         TConfig config;
         for (int i = 0; i < names.size(); ++i)
             config.WriteInteger("S", names[i], i);
         TMemoryStream stream;
         config.SaveToStream(stream, 0);
+        // Saved in the collation's order.
+        QCollator collator{QLocale(QLocale::English, QLocale::UnitedStates)};
+        collator.setCaseSensitivity(Qt::CaseInsensitive);
+        QString previous;
+        for (const auto& key : config.FindSection("S")->Keys) {
+            const QString name = Win1251::Decode(key.Name);
+            QVERIFY2(previous.isEmpty() || collator.compare(previous, name) <= 0,
+                     qPrintable(previous + " before " + name));
+            previous = name;
+        }
         TConfig loaded;
         loaded.LoadFromStream(stream, 0);
         for (int i = 0; i < names.size(); ++i) {

@@ -8,6 +8,7 @@
 #include "base/FilmRelease.h"
 #include "base/FilmTitleModel.h"
 #include "base/gui/MyForm.h"
+#include "compare_kit.h"
 #include "ext/PluginExport.h"
 #include "ext/PluginTypes.h"
 #include "script_prompts.h"
@@ -292,13 +293,7 @@ private slots:
         QVERIFY(purge);
         QVERIFY(purge->isEnabled());
         Form().TransferCommands().ExecCompare = [](TBaseCompareForm& dialog) {
-            dialog.FormActivate();
-            dialog.SourceCombo()->setCurrentIndex(dialog.SourceCombo()->findData(0));
-            dialog.SourceComboChange();
-            dialog.DestCombo()->setCurrentIndex(dialog.DestCombo()->findData(1));
-            dialog.DestComboChange();
-            dialog.OkBtnClick();
-            return dialog.result() == QDialog::Accepted;
+            return PickAndCompare(dialog, 0, 1);
         };
         bool tried = false;
         bool enabledDuring = true;

@@ -358,17 +358,16 @@ private slots:
         QCOMPARE(film.LentDate, Now());
     }
 
-    // Counts far past the keys (one key with a huge index) read no more
-    // friends or films than their sections hold keys.
+    // Counts far past the keys (one key with a huge index) read the friends
+    // and films that are there, no more.
     void importHugeCounts() {
         auto base = NewBase();
         WriteAll(Path("huge.ini"), "[Users]\r\nCount=200000000\r\nID199999999=1\r\n"
                                    "[Films0]\r\nCount=200000000\r\nDate_199999999=1.1.2001\r\n");
         TCFGWork work(Path("huge.ini"), *base);
         work.LoadUsers();
-        QCOMPARE(int(base->Friends.size()), 2);
-        QVERIFY(base->Friends[0].Id > 0 && base->Friends[1].Id > 0);
-        QVERIFY(base->Friends[0].Id != base->Friends[1].Id);
+        QCOMPARE(int(base->Friends.size()), 1);
+        QCOMPARE(base->Friends[0].Id, 1);
     }
 
     // A value that is no date, or a file without "Users", changes nothing.

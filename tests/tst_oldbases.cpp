@@ -250,7 +250,9 @@ private slots:
             QTest::addRow("%s cut no", qPrintable(name)) << v << 0 << false;
             QTest::addRow("%s huge disk count", qPrintable(name)) << v << 1 << true;
             QTest::addRow("%s negative count no", qPrintable(name)) << v << 2 << false;
-            QTest::addRow("%s description past settings", qPrintable(name)) << v << 3 << true;
+            // 3.04a has no settings block: its records run to the end of the file.
+            if (v != 0x304A)
+                QTest::addRow("%s description past settings", qPrintable(name)) << v << 3 << true;
         }
     }
     void damagedRecordAsksFirst() {
@@ -301,22 +303,28 @@ private slots:
     }
 
     // A header counting fewer films than lie before its settings block (or
-    // before the end of the records it names): every film is converted, and
-    // the user is told the header was wrong.
+    // before the end of the records it names, or of a 3.04a file, which holds
+    // nothing else): every film is converted, and the user is told the header
+    // was wrong.
     void uncountedFilmsAreConverted_data() {
         QTest::addColumn<int>("version");
         QTest::addColumn<int>("count");
+        QTest::addColumn<bool>("recordsEnd"); // a 3.04a header naming the end of the records
         for (int v : {0x304A, 0x305E, 0x305F, 0x306A})
             for (int count : {0, 1})
-                QTest::addRow("%s count %d", qPrintable(VersionToStr(v)), count) << v << count;
+                QTest::addRow("%s count %d", qPrintable(VersionToStr(v)), count)
+                    << v << count << (v == 0x304A);
+        for (int count : {0, 1})
+            QTest::addRow("3.04a count %d, no end named", count) << 0x304A << count << false;
     }
     void uncountedFilmsAreConverted() {
         QFETCH(int, version);
         QFETCH(int, count);
+        QFETCH(bool, recordsEnd);
         const QByteArray description =
             version == 0x306A ? CompressBlock(Rtf()) : QByteArray("stored description");
         const Fixture built = Build(version, ThreeFilms(description));
-        Fixture fx = version == 0x304A ? NamingRecordsEnd(built) : built;
+        Fixture fx = recordsEnd ? NamingRecordsEnd(built) : built;
         PutIntAt(fx.Bytes, 0, count);
         m_prompts.Answers = {TModalResult::Yes};
         auto base = Open(fx.Bytes);

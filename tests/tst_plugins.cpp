@@ -14,6 +14,8 @@
 #include <QTextDocument>
 #include <QtTest>
 #include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -32,6 +34,19 @@ TFilmType& AddFilm(TFilmClass& base, const QString& title, int year) {
     base.Films.push_back(std::move(film));
     AddFilmToDiskIndex(&base.DiskIndex, base.Films.back().get(), true);
     return *base.Films.back();
+}
+
+// Whether the kernel may write into any page of [P, P + Size): reading
+// /dev/zero into a page the process may not write fails with EFAULT instead
+// of faulting.
+bool AnyPageWritable(const void* p, size_t size) {
+    static const int zero = open("/dev/zero", O_RDONLY | O_CLOEXEC);
+    const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
+    const uintptr_t end = reinterpret_cast<uintptr_t>(p) + size;
+    for (uintptr_t at = reinterpret_cast<uintptr_t>(p); at < end; at = (at & ~(page - 1)) + page)
+        if (read(zero, reinterpret_cast<void*>(at), 1) == 1)
+            return true;
+    return false;
 }
 
 QByteArray PackedDescription(const QString& text) {
@@ -105,18 +120,6 @@ private slots:
         QVERIFY(!cfile->FirstAudio->Next);
         QCOMPARE(c->DescriptionSize, 3);
         QCOMPARE(QByteArray(static_cast<const char*>(c->Description), 3), film->Description);
-
-        // A base's view points at the film's own description bytes and keeps
-        // them alive; the rest of the record is the same.
-        std::vector<QByteArray> shared;
-        const kv_film* s = FilmToC(*film, arena, &shared);
-        film->Description = QByteArray("\x04", 1); // the film lets go of the old bytes
-        QCOMPARE(QByteArray(reinterpret_cast<const char*>(s), FilmFixedPartSize),
-                 QByteArray(reinterpret_cast<const char*>(c), FilmFixedPartSize));
-        QCOMPARE(s->DescriptionSize, 3);
-        QCOMPARE(QByteArray(static_cast<const char*>(s->Description), 3),
-                 QByteArray("\x01\x02\x03", 3));
-        QCOMPARE(s->FilmId, 42);
     }
 
     void baseViewFindsEveryFilm() {
@@ -133,6 +136,63 @@ private slots:
         const auto other = NewFilm();
         QVERIFY(!view.Film(other.get()));
         QVERIFY(!view.Film(nullptr));
+    }
+
+    void baseViewIsAReadOnlyCopy() {
+        // What a plug-in is handed holds copies of the films' bytes, in memory
+        // it cannot write. Films enough for several chunks, and a description
+        // large enough for a chunk of its own.
+        TFilmClass base(QString(), false, QStringLiteral("x"));
+        for (int i = 0; i < 4000; ++i) {
+            TFilmType& film = AddFilm(base, QString::number(i), 1900 + i % 100);
+            film.Disks[0]->Number = i % 7;
+            AddFilmToDiskIndex(&base.DiskIndex, &film, true);
+            film.Description = i == 1234 ? QByteArray(300'000, 'd')
+                                         : PackedDescription(QStringLiteral("Text %1").arg(i));
+            film.DescriptionSize = int32_t(film.Description.size());
+        }
+        const TPluginBaseView view(base);
+        for (const auto& film : base.Films) {
+            const kv_film* c = view.Film(film.get());
+            QVERIFY(c->Description != film->Description.constData());
+            QCOMPARE(QByteArray(static_cast<const char*>(c->Description), c->DescriptionSize),
+                     film->Description);
+            QVERIFY(!AnyPageWritable(c->Description, size_t(c->DescriptionSize)));
+            QVERIFY(!AnyPageWritable(c, sizeof(kv_film)));
+            QVERIFY(!AnyPageWritable(c->TranslatedTitles->items[0], sizeof(kv_text_block)));
+        }
+        QVERIFY(!AnyPageWritable(view.Films(), sizeof(kv_list)));
+        QVERIFY(!AnyPageWritable(view.Films()->items, sizeof(void*) * base.Films.size()));
+        QVERIFY(!AnyPageWritable(view.DiskIndex()->items[0], sizeof(kv_disk_index_entry)));
+    }
+
+    void writingPluginLeavesTheBaseAlone() {
+        // A plug-in that clears the description block it is handed is
+        // refused, and the base saves and opens with its own bytes.
+        TPluginFolder folder;
+        const TPluginFunctions plugin(folder.Install(QStringLiteral("scribble_export")));
+        const QString baseFile = folder.Path(QStringLiteral("base.mvk"));
+        const QByteArray packed = PackedDescription(QStringLiteral("Plain words"));
+        TFilmClass base(QString(), false, QStringLiteral("x"));
+        TFilmType& film = AddFilm(base, QStringLiteral("Alpha"), 1999);
+        film.Description = packed;
+        film.DescriptionSize = int32_t(packed.size());
+        TExportRequest request;
+        request.FileName = folder.Path(QStringLiteral("out.txt"));
+        request.Films = {&film};
+        QVERIFY(RunExport(base, plugin, request).Opened);
+        const QStringList lines = ReadLines(request.FileName);
+        QVERIFY(lines.contains(QStringLiteral("SCRIBBLE 0 refused")));
+        QVERIFY2(lines.filter(QStringLiteral("DATA 0 shared year=1999")).size() == 1,
+                 qPrintable(lines.join('\n')));
+        QCOMPARE(film.Description, packed);
+
+        QVERIFY(base.SaveBase(baseFile));
+        TFilmClass reopened(baseFile, true, QStringLiteral("x"));
+        QCOMPARE(reopened.Films.size(), size_t(1));
+        const TFilmType& stored = *reopened.Films[0];
+        QCOMPARE(ReadStoredDescription(baseFile, stored.DescriptionOffset, stored.DescriptionSize),
+                 packed);
     }
 
     void infoPlugin_data() {

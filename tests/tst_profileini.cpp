@@ -5,6 +5,7 @@
 #include "base/ProfileIni.h"
 #include "base/Win1251.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -327,28 +328,43 @@ private slots:
                  2147483647);
     }
 
-    // A file that is missing reads empty; one with NUL bytes or over 16 MB is
-    // no INI file.
-    void files() {
+    // A file that is missing reads empty.
+    void missingFileReadsEmpty() {
         TProfileIni missing(Path("missing.ini"));
         QVERIFY(!missing.SectionExists("S"));
         QVERIFY(missing.Bytes().isEmpty());
+    }
 
-        WriteFile(Path("nul.ini"), QByteArray("[S]\r\nK=1\0\r\n", 11));
-        QVERIFY_THROWS_EXCEPTION(ENotIniFile, TProfileIni(Path("nul.ini")));
+    // A file with NUL bytes is no INI file; a sound one over 16 MB is refused
+    // as too large, which the message says.
+    void refusedFiles_data() {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("NUL byte") << QByteArray("K=1\0\r\n", 6) << qint64(11)
+                                  << QStringLiteral("не является INI-файлом.");
+        QTest::newRow("over 16 MB") << QByteArray("Genre1=Комедия\r\n")
+                                    << TProfileIni::MaxFileSize + 1
+                                    << QStringLiteral("слишком велик для INI-файла (больше 16 МБ).");
+    }
+    void refusedFiles() {
+        QFETCH(QByteArray, line);
+        QFETCH(qint64, size);
+        QFETCH(QString, message);
+        const QString name = Path("refused.ini");
         {
-            QFile big(Path("big.ini"));
-            QVERIFY(big.open(QIODevice::WriteOnly));
-            big.write("[S]\r\n");
-            QVERIFY(big.resize(TProfileIni::MaxFileSize + 1));
-            big.seek(TProfileIni::MaxFileSize);
-            big.write("x");
+            QByteArray bytes = "[S]\r\n";
+            while (bytes.size() < size)
+                bytes += line;
+            bytes.truncate(size);
+            WriteFile(name, bytes);
         }
         try {
-            TProfileIni big(Path("big.ini"));
-            QFAIL("a large file was taken");
+            TProfileIni refused(name);
+            QFAIL("the file was taken");
         } catch (const ENotIniFile& e) {
-            QVERIFY(e.Message().contains("не является INI-файлом"));
+            QCOMPARE(e.Message(), QStringLiteral("Файл %1 ").arg(QDir::toNativeSeparators(name)) +
+                                      message);
         }
     }
 

@@ -342,6 +342,56 @@ private slots:
         }
     }
 
+    // A block cut inside an item of a list keeps the items before it, and
+    // one cut inside the search text gives the filter box no search entry.
+    void cutInsideAnItem_data() {
+        QTest::addColumn<QString>("cutIn"); // the text the block is cut in
+        QTest::addColumn<int>("list");
+        QTest::addColumn<QStringList>("kept");
+        QTest::newRow("friends") << "Маша" << 0 << QStringList{"Петя"};
+        QTest::newRow("masks") << "Новые" << 1 << QStringList{"Драмы"};
+        QTest::newRow("genres") << "Боевик" << 2 << QStringList{"Драма"};
+        QTest::newRow("boxes") << "Полка 2" << 3 << QStringList{"Полка 1"};
+        QTest::newRow("translations") << "Перевод 1" << 4 << QStringList{"Перевод 0"};
+        QTest::newRow("search text") << "year > 2000" << 5 << QStringList{"Драмы", "Новые"};
+    }
+    void cutInsideAnItem() {
+        QFETCH(QString, cutIn);
+        QFETCH(int, list);
+        QFETCH(QStringList, kept);
+        const QByteArray block = Block305d();
+        const qsizetype at = block.indexOf(Bytes().str(cutIn).b);
+        QVERIFY(at > 0);
+        TSettingsHost host;
+        TSettingsPrompts prompts;
+        // Inside its length.
+        auto base = Open(BaseWith(block.left(at + 2)), host, prompts);
+        QVERIFY(prompts.Texts().isEmpty());
+        QStringList read;
+        switch (list) {
+        case 0:
+            for (const TOneFriend& f : base->Friends)
+                read << f.Name;
+            break;
+        case 1:
+            read = base->SearchMasks.Names;
+            break;
+        case 2:
+            read = base->Genres;
+            break;
+        case 3:
+            read = base->Boxes;
+            break;
+        case 4:
+            read = base->Translations;
+            break;
+        default:
+            for (const TFilterItem& item : base->ViewState.FilterItems)
+                read << item.Text;
+        }
+        QCOMPARE(read, kept);
+    }
+
     void edgeCases_data() {
         QTest::addColumn<int>("kind13At");
         QTest::addColumn<int>("high");
@@ -384,7 +434,7 @@ private slots:
         QCOMPARE(base->ViewState.SortCol, int32_t(base->ViewModes[sortCol <= 12 ? sortCol : 0].ID));
     }
 
-    // Counts that cannot fit the bytes left stop the reading there.
+    // Counts that cannot fit the bytes left stop the reading at their list.
     void countsAreChecked_data() {
         QTest::addColumn<int>("part");
         QTest::addColumn<int>("offset"); // from the start of the part
@@ -407,7 +457,16 @@ private slots:
         TSettingsPrompts prompts;
         auto base = Open(BaseWith(block), host, prompts);
         QVERIFY(prompts.Texts().isEmpty());
-        QCOMPARE(base->Friends.size(), size_t(part == 0 ? 0 : 2));
+        // A count past the bytes left reads its list as far as they go (the
+        // block may be cut there); the friends read whole stay, and no part
+        // after the list is read.
+        QVERIFY(base->Friends.size() >= 2);
+        QCOMPARE(base->Friends[0].Name, QStringLiteral("Петя"));
+        QCOMPARE(base->Friends[1].Name, QStringLiteral("Маша"));
+        if (part == 0)
+            QVERIFY(!base->Boxes.contains(QStringLiteral("Полка 1")));
+        else
+            QCOMPARE(base->Friends.size(), size_t(2));
     }
 
     // Not a check: writes the fuzz seeds of the block reader when

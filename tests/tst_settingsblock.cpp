@@ -9,7 +9,10 @@
 #include "base/MasksType.h"
 #include "base/Shortcuts.h"
 #include "base/ViewModesCfg.h"
+#include "base/Win1251.h"
 
+#include <QCollator>
+#include <QElapsedTimer>
 #include <QtTest>
 #include <functional>
 
@@ -36,6 +39,27 @@ TOneFriend SampleFriend(int n) {
     f.ICQ = QString::number(123456 + n);
     f.Id = 10 + n;
     return f;
+}
+
+// A name of a stored store: its length byte and its bytes.
+QByteArray ReadName(TStream& s) {
+    uint8_t length = 0;
+    s.ReadByte(length);
+    QByteArray name(length, '\0');
+    s.ReadBuffer(name.data(), length);
+    return name;
+}
+
+// Passes over one stored value, whatever its type.
+void SkipValue(TStream& s) {
+    uint8_t kind = 0;
+    s.ReadByte(kind);
+    static const int fixed[] = {-1, 1, 2, 4, 1, 8, -1};
+    QVERIFY(kind < 7);
+    int32_t size = fixed[kind];
+    if (size < 0)
+        s.ReadInt32(size);
+    s.Seek(size, TSeekOrigin::Current);
 }
 
 // One change away from the defaults for every key of the block.
@@ -235,6 +259,64 @@ private slots:
         QCOMPARE(back->ViewState.FilterItems.size(), size_t(back->SearchMasks.Names.size() + 1));
         QCOMPARE(host2.Applied, base->HotKeys);
         QCOMPARE(host2.BoxPicker, base->Boxes);
+    }
+
+    // A base with a genre list imported from a large INI file: its block is
+    // written in about the time of a plain pass over its keys, and every
+    // section's keys come out in the collation's order, as a block must hold
+    // them.
+    void largeBlockWrittenQuickly() {
+        TSettingsHost host;
+        TSettingsPrompts prompts;
+        auto base = NewSavedBase(host, prompts);
+        base->Genres.clear();
+        constexpr int Genres = 300000;
+        for (int i = 0; i < Genres; ++i)
+            base->Genres.append(QStringLiteral("Жанр %1").arg(i, 6, 10, QLatin1Char('0')));
+        InitMasks(base->SearchMasks);
+        for (int i = 0; i < 10000; ++i)
+            AddMask(base->SearchMasks, QStringLiteral("Маска %1").arg(i),
+                    QStringLiteral("ЖАНР=[Жанр %1]").arg(i));
+        TMemoryStream stream;
+        QElapsedTimer clock;
+        clock.start();
+        WriteBaseSettings(*base, stream);
+        // About a second, several under the sanitizers; minutes when every
+        // key was inserted into the middle of a sorted list.
+        QVERIFY2(clock.elapsed() < 30000, qPrintable(QString::number(clock.elapsed())));
+        TConfig back;
+        back.LoadFromStream(stream, 0);
+        QCOMPARE(back.FindSection("Genres")->Keys.size(), size_t(1 + Genres));
+        QCOMPARE(back.ReadString("Genres", "G299999", {}), QStringLiteral("Жанр 299999"));
+        QCOMPARE(back.ReadString("Masks", "MaskName10000", {}), QStringLiteral("Маска 9999"));
+        QCollator collator{QLocale(QLocale::English, QLocale::UnitedStates)};
+        collator.setCaseSensitivity(Qt::CaseInsensitive);
+        const auto inOrder = [&](const QByteArray& a, const QByteArray& b) {
+            const int c = collator.compare(Win1251::Decode(a), Win1251::Decode(b));
+            return c < 0 || (c == 0 && a < b);
+        };
+        // The stored order, read straight from the bytes.
+        stream.SetPosition(0);
+        int32_t sections = 0;
+        stream.ReadInt32(sections);
+        for (int32_t s = 0; s < sections; ++s) {
+            QByteArray section = ReadName(stream);
+            int32_t at = 0;
+            stream.ReadInt32(at);
+            const qint64 table = stream.Position();
+            stream.SetPosition(at);
+            int32_t keys = 0;
+            stream.ReadInt32(keys);
+            QByteArray previous;
+            for (int32_t k = 0; k < keys; ++k) {
+                const QByteArray key = ReadName(stream);
+                if (k > 0 && !inOrder(previous, key))
+                    QFAIL(qPrintable(section + "/" + previous + " before " + key));
+                SkipValue(stream);
+                previous = key;
+            }
+            stream.SetPosition(table);
+        }
     }
 
     void storedKeysAndTypes() {

@@ -282,7 +282,8 @@ private slots:
     }
 
     // Lists: a missing count reads -1, a count past the keys is cut at the
-    // last one, a missing key in the range takes "ошибка".
+    // last one, a missing key in the range takes "ошибка"; a range longer
+    // than the section has keys reads the keys present in it.
     void lists_data() {
         QTest::addColumn<QByteArray>("text");
         QTest::addColumn<QStringList>("boxes");
@@ -295,6 +296,14 @@ private slots:
         QTest::newRow("key missing inside")
             << QByteArray("[Boxes]\r\nCount=2\r\nBox0=a\r\nBox2=c\r\n")
             << QStringList{"a", "ошибка", "c"};
+        QTest::newRow("huge count, one key further on")
+            << QByteArray("[Boxes]\r\nCount=2147483647\r\nBox3=c\r\n") << QStringList{"c"};
+        QTest::newRow("huge count, keys with gaps")
+            << QByteArray("[Boxes]\r\nCount=2147483647\r\nBox1=b\r\nBox5=f\r\nBox9=j\r\n")
+            << QStringList{"b", "f", "j"};
+        QTest::newRow("count cuts the keys present")
+            << QByteArray("[Boxes]\r\nCount=5\r\nBox1=b\r\nBox5=f\r\nBox9=j\r\n")
+            << QStringList{"b", "f"};
         QTest::newRow("count not a number")
             << QByteArray("[Boxes]\r\nCount=x\r\nBox0=a\r\n") << QStringList();
         QTest::newRow("quoted and cyrillic case")
@@ -310,8 +319,8 @@ private slots:
 
     // A damaged file whose counts run far past its keys (a single key with a
     // huge index), read through the dialog's "Считать настройки из
-    // отдельного файла": each list reads no more items than its section has
-    // keys, quickly, and the base takes what is there.
+    // отдельного файла": each list reads the keys it has, quickly, and the
+    // base takes what is there.
     void hugeCountsReadNoMoreThanTheKeys() {
         const QByteArray text = "[Boxes]\r\nCount=200000000\r\nBox199999999=x\r\n"
                                 "[Genre]\r\nCount=2147483647\r\nGenre2147483646=g\r\n"
@@ -333,15 +342,12 @@ private slots:
         form.findChild<QPushButton*>("LoadAllButton")->click();
         QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
         QCOMPARE(base->NewDays, 12);
-        QCOMPARE(base->Boxes, QStringList({"ошибка", "ошибка"}));
-        QStringList genres;
-        InitGenres(genres);
-        AddGenre(genres, "ошибка");
-        QCOMPARE(base->Genres, genres);
-        QCOMPARE(base->SearchMasks.Names, QStringList({"ошибка", "ошибка"}));
-        // Four keys in [PQ]: at most four names in each list.
-        QCOMPARE(base->Translations, QStringList({"", "", "", ""}));
-        QCOMPARE(base->Qualities, QStringList({"", "", "", ""}));
+        QCOMPARE(base->Boxes, QStringList({"x"}));
+        QCOMPARE(base->Genres, QStringList({"g"}));
+        QCOMPARE(base->SearchMasks.Names, QStringList({"n"}));
+        QCOMPARE(base->SearchMasks.Exprs, QStringList({"ошибка"}));
+        QCOMPARE(base->Translations, QStringList({"p"}));
+        QCOMPARE(base->Qualities, QStringList({"q"}));
         form.SetBase(nullptr);
     }
 

@@ -7,6 +7,7 @@
 #include "base/MyUtils.h"
 #include "base/PartnerLinks.h"
 #include "base/gui/MyForm.h"
+#include "compare_kit.h"
 #include "keys_kit.h"
 #include "script_prompts.h"
 #include "settings/BaseCompare.h"
@@ -79,14 +80,7 @@ class TestTransfer : public QObject {
     // The comparison dialog answered: source and destination indexes.
     void AnswerCompare(int source, int dest, bool second) {
         Commands().ExecCompare = [=](TBaseCompareForm& dialog) {
-            dialog.FormActivate();
-            dialog.SourceCombo()->setCurrentIndex(dialog.SourceCombo()->findData(source));
-            dialog.SourceComboChange();
-            dialog.DestCombo()->setCurrentIndex(dialog.DestCombo()->findData(dest));
-            dialog.DestComboChange();
-            dialog.CheckBox2()->setChecked(second);
-            dialog.OkBtnClick();
-            return dialog.result() == QDialog::Accepted;
+            return PickAndCompare(dialog, source, dest, second);
         };
     }
 

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <numeric>
 
 namespace {
 
@@ -154,13 +155,22 @@ int32_t TCFGWork::ListCount(const QString& section, const QString& key, const QS
                             int32_t highest) const {
     int32_t count = m_ini.ReadInteger(section, key, -1);
     count = std::clamp(count, -1, highest);
-    count = std::min(count, m_ini.HighestIndex(section, prefixes));
-    // A list whose length the file decides reads no more items than its
-    // section has keys, whatever a damaged count says; the fixed ones (the
-    // columns, the detail rows) are short and read their defaults.
-    if (highest == INT32_MAX)
-        count = std::min(count, m_ini.KeyCount(section) - 1);
-    return count;
+    return std::min(count, m_ini.HighestIndex(section, prefixes));
+}
+
+std::vector<int32_t> TCFGWork::ItemIndices(const QString& section, int32_t last,
+                                           const QStringList& prefixes) const {
+    std::vector<int32_t> indices = m_ini.Indices(section, prefixes);
+    if (indices.empty() || last < 0)
+        return {};
+    last = std::min(last, indices.back());
+    if (last < m_ini.KeyCount(section)) {
+        indices.resize(size_t(last) + 1);
+        std::iota(indices.begin(), indices.end(), 0);
+    } else {
+        indices.erase(std::upper_bound(indices.begin(), indices.end(), last), indices.end());
+    }
+    return indices;
 }
 
 // ------------------------------------------------------------ hot keys
@@ -191,9 +201,9 @@ void TCFGWork::SaveBoxes() {
 void TCFGWork::LoadBoxes() {
     if (!m_ini.SectionExists(BoxesSection))
         return;
-    const int32_t count = ListCount(BoxesSection, CountKey, Prefixes({"Box"}), INT32_MAX);
+    const int32_t last = m_ini.ReadInteger(BoxesSection, CountKey, -1);
     InitBoxes(m_settings.Boxes);
-    for (int32_t i = 0; i <= count; ++i)
+    for (const int32_t i : ItemIndices(BoxesSection, last, Prefixes({"Box"})))
         m_settings.Boxes.append(m_ini.ReadString(BoxesSection, Key("Box", i), ErrorName));
 }
 
@@ -206,9 +216,9 @@ void TCFGWork::SaveGenres() {
 void TCFGWork::LoadGenres() {
     if (!m_ini.SectionExists(GenreSection))
         return;
-    const int32_t count = ListCount(GenreSection, CountKey, Prefixes({"Genre"}), INT32_MAX);
+    const int32_t last = m_ini.ReadInteger(GenreSection, CountKey, -1);
     InitGenres(m_settings.Genres);
-    for (int32_t i = 0; i <= count; ++i)
+    for (const int32_t i : ItemIndices(GenreSection, last, Prefixes({"Genre"})))
         AddGenre(m_settings.Genres, m_ini.ReadString(GenreSection, Key("Genre", i), ErrorName));
 }
 
@@ -228,8 +238,8 @@ void TCFGWork::LoadFind() {
         return;
     TSearchMasks& m = m_settings.SearchMasks;
     InitMasks(m);
-    const int32_t count = ListCount(FindSection, CountKey, Prefixes({"Name", "Mask"}), INT32_MAX);
-    for (int32_t i = 0; i <= count; ++i)
+    const int32_t last = m_ini.ReadInteger(FindSection, CountKey, -1);
+    for (const int32_t i : ItemIndices(FindSection, last, Prefixes({"Name", "Mask"})))
         AddMask(m, m_ini.ReadString(FindSection, Key("Name", i), ErrorName),
                 m_ini.ReadString(FindSection, Key("Mask", i), ErrorName));
 }
@@ -314,10 +324,7 @@ void TCFGWork::LoadPQ() {
         names.clear();
         // A count of names, not the highest index; a missing one reads -1.
         const int32_t count = m_ini.ReadInteger(PQSection, QString::fromLatin1(countKey), -1);
-        const int32_t last =
-            std::min({std::max(count, 0) - 1, m_ini.HighestIndex(PQSection, Prefixes({prefix})),
-                      m_ini.KeyCount(PQSection) - 1});
-        for (int32_t i = 0; i <= last; ++i)
+        for (const int32_t i : ItemIndices(PQSection, std::max(count, 0) - 1, Prefixes({prefix})))
             names.append(m_ini.ReadString(PQSection, Key(prefix, i), QString()));
     };
     load("PCount", "PID", m_settings.Translations);

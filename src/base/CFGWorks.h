@@ -58,11 +58,16 @@ public:
 
 private:
     // A list count read from the file, cut at Highest and at the highest
-    // index that holds one of the entry's keys, and for an open-ended list
-    // (Highest INT32_MAX) at the keys its section holds; -1 for a missing
-    // "Count".
+    // index that holds one of the entry's keys; -1 for a missing "Count".
     int32_t ListCount(const QString& section, const QString& key, const QStringList& prefixes,
                       int32_t highest) const;
+    // The indices to read of a list whose length the file decides, its last
+    // index given by its count: 0 .. Last, missing keys reading their
+    // default, no further than the highest index present. Such a list reads
+    // no more items than its section has keys: when a damaged count and a
+    // key far out would make it longer, only the indices present are read.
+    std::vector<int32_t> ItemIndices(const QString& section, int32_t last,
+                                     const QStringList& prefixes) const;
     TProfileIni m_ini;
     TBaseSettings& m_settings;
     TFilmClass* m_base = nullptr;

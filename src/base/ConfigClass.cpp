@@ -7,6 +7,7 @@
 #include <QCollator>
 #include <QLocale>
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -17,7 +18,7 @@ constexpr int kMaxNameLength = 255;
 // punctuation, digits, Latin, then Cyrillic, as Windows orders them (the
 // Russian tailoring would put Cyrillic first). Names that collate equal fall
 // back to their bytes, which keeps the order total and look-ups exact.
-int CompareNames(const QString& aSort, const QByteArray& a, const QString& bSort,
+int CollateNames(const QString& aSort, const QByteArray& a, const QString& bSort,
                  const QByteArray& b) {
     static const QCollator collator = [] {
         QCollator c{QLocale(QLocale::English, QLocale::UnitedStates)};
@@ -32,42 +33,105 @@ int CompareNames(const QString& aSort, const QByteArray& a, const QString& bSort
     return a < b ? -1 : 1;
 }
 
-// Binary search: the index of Name, or where it would be inserted.
-template <typename T>
-std::pair<size_t, bool> Locate(const std::vector<TNamed<T>>& list, const QByteArray& name,
-                               const QString& sortName) {
-    size_t lo = 0;
-    size_t hi = list.size();
-    while (lo < hi) {
-        const size_t mid = lo + (hi - lo) / 2;
-        const int c = CompareNames(list[mid].SortName, list[mid].Name, sortName, name);
-        if (c == 0)
-            return {mid, true};
-        if (c < 0)
-            lo = mid + 1;
-        else
-            hi = mid;
+// A name of digits and upper-case Latin letters only, as nearly every key is
+// ("G17", "MASKNAME3"). The collation gives each of these characters a weight
+// of its own, digits before letters, so two such names collate as their bytes
+// compare, without the collator.
+bool IsPlainName(const QByteArray& name) {
+    for (const char c : name)
+        if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z')))
+            return false;
+    return true;
+}
+
+// Bytes From .. From + 7 of Name as a big-endian word, zeros past its end:
+// words compare as the bytes do, a name before its longer ones.
+uint64_t PrefixWord(const QByteArray& name, qsizetype from) {
+    unsigned char bytes[8] = {};
+    if (from < name.size())
+        std::memcpy(bytes, name.constData() + from, size_t(std::min<qsizetype>(8, name.size() - from)));
+    uint64_t word = 0;
+    for (const unsigned char b : bytes)
+        word = word << 8 | b;
+    return word;
+}
+
+template <typename T> bool NameLess(const TNamed<T>& a, const TNamed<T>& b) {
+    if (a.SortName.isEmpty() && b.SortName.isEmpty())
+        return a.Name < b.Name;
+    const auto sortName = [](const TNamed<T>& n) {
+        return n.SortName.isEmpty() ? QString::fromLatin1(n.Name) : n.SortName;
+    };
+    return CollateNames(sortName(a), a.Name, sortName(b), b.Name) < 0;
+}
+
+} // namespace
+
+template <typename T> std::pair<T*, bool> TNamedList<T>::Insert(const QByteArray& Name) {
+    T*& slot = m_index[Name];
+    if (slot)
+        return {slot, false};
+    slot = &m_store.emplace_back();
+    const bool plain = IsPlainName(Name);
+    TNamed<T> entry{Name, plain ? QString() : Win1251::Decode(Name), slot};
+    // Names that come in order (a load of a saved store) keep the list sorted.
+    if (m_sorted && !m_items.empty() && !NameLess(m_items.back(), entry))
+        m_sorted = false;
+    m_items.push_back(std::move(entry));
+    m_words.push_back({PrefixWord(Name, 0), PrefixWord(Name, 8), plain});
+    return {slot, true};
+}
+
+template <typename T> T* TNamedList<T>::Find(const QByteArray& Name) const {
+    return m_index.value(Name);
+}
+
+template <typename T> void TNamedList<T>::clear() {
+    m_items.clear();
+    m_words.clear();
+    m_index.clear();
+    m_store.clear();
+    m_sorted = true;
+}
+
+template <typename T> typename TNamedList<T>::const_iterator TNamedList<T>::begin() const {
+    Sort();
+    return m_items.cbegin();
+}
+
+template <typename T> void TNamedList<T>::Sort() const {
+    if (m_sorted)
+        return;
+    // Sorted as indices beside the words, so that the names themselves are
+    // visited only where the words do not decide.
+    struct TKey {
+        TSortWords Words;
+        uint32_t Index;
+    };
+    std::vector<TKey> keys(m_items.size());
+    for (size_t i = 0; i < keys.size(); ++i)
+        keys[i] = {m_words[i], uint32_t(i)};
+    std::sort(keys.begin(), keys.end(), [this](const TKey& a, const TKey& b) {
+        const TSortWords& x = a.Words;
+        const TSortWords& y = b.Words;
+        if (x.Plain && y.Plain && (x.High != y.High || x.Low != y.Low))
+            return x.High != y.High ? x.High < y.High : x.Low < y.Low;
+        return NameLess(m_items[a.Index], m_items[b.Index]);
+    });
+    std::vector<TNamed<T>> items;
+    items.reserve(keys.size());
+    for (size_t i = 0; i < keys.size(); ++i) {
+        items.push_back(std::move(m_items[keys[i].Index]));
+        m_words[i] = keys[i].Words;
     }
-    return {lo, false};
+    m_items = std::move(items);
+    m_sorted = true;
 }
 
-// Inserts a new entry under Name unless it is there; returns the entry and
-// whether it is new.
-template <typename T>
-std::pair<T*, bool> Insert(std::vector<TNamed<T>>& list, const QByteArray& name) {
-    const QString sortName = Win1251::Decode(name);
-    const auto [index, found] = Locate(list, name, sortName);
-    if (found)
-        return {list[index].Item.get(), false};
-    auto it = list.insert(list.begin() + qsizetype(index),
-                          TNamed<T>{name, sortName, std::make_unique<T>()});
-    return {it->Item.get(), true};
-}
+template class TNamedList<TValue>;
+template class TNamedList<TConfigSection>;
 
-template <typename T> T* Find(const std::vector<TNamed<T>>& list, const QByteArray& name) {
-    const auto [index, found] = Locate(list, name, Win1251::Decode(name));
-    return found ? list[index].Item.get() : nullptr;
-}
+namespace {
 
 // ---- damaged streams ------------------------------------------------------
 
@@ -138,7 +202,8 @@ void ReadValue(TStream& s, TValue& v) {
         break;
     case vkFloat:
         Need(s, 8, "значение за концом данных");
-        s.ReadDouble(v.FloatValue);
+        v.FloatValue.emplace();
+        s.ReadDouble(*v.FloatValue);
         break;
     case vkBinary:
         v.Block = ReadBytes(s, ReadInt(s, "размер блока"), "неверный размер блока");
@@ -179,7 +244,7 @@ void WriteValue(TStream& s, const TValue& v) {
         s.WriteByte(v.BoolValue);
         break;
     case vkFloat:
-        s.WriteDouble(v.FloatValue);
+        s.WriteDouble(v.FloatValue.value_or(0));
         break;
     case vkBinary:
         WriteSized(s, v.Block);
@@ -197,30 +262,30 @@ int32_t StoredPosition(qint64 position) {
 
 } // namespace
 
-TValue::TValue() : FloatValue(Now()) {}
-
 QByteArray ConfigName(const QString& Name) {
     return Win1251::UpCase(Win1251::Encode(Name)).left(kMaxNameLength);
 }
 
 void TConfig::Clear() {
     m_sections.clear();
+    m_last = nullptr;
+    m_lastName.clear();
 }
 
 const TConfigSection* TConfig::FindSection(const QString& Name) const {
-    return ::Find(m_sections, ConfigName(Name));
+    return m_sections.Find(ConfigName(Name));
 }
 
 const TValue* TConfig::FindKey(const QString& Name, const TConfigSection& Section) const {
-    return ::Find(Section.Keys, ConfigName(Name));
+    return Section.Keys.Find(ConfigName(Name));
 }
 
 TConfigSection& TConfig::AddSection(const QByteArray& Name) {
-    return *Insert(m_sections, Name).first;
+    return *m_sections.Insert(Name).first;
 }
 
 TValue& TConfig::AddKey(const QByteArray& Name, TConfigSection& Section) {
-    return *Insert(Section.Keys, Name).first;
+    return *Section.Keys.Insert(Name).first;
 }
 
 const TValue* TConfig::Find(const QString& Section, const QString& Key) const {
@@ -229,7 +294,11 @@ const TValue* TConfig::Find(const QString& Section, const QString& Key) const {
 }
 
 TValue& TConfig::Value(const QString& Section, const QString& Key) {
-    return AddKey(ConfigName(Key), AddSection(ConfigName(Section)));
+    if (!m_last || Section != m_lastName) {
+        m_last = &AddSection(ConfigName(Section));
+        m_lastName = Section;
+    }
+    return AddKey(ConfigName(Key), *m_last);
 }
 
 // ---- typed reads ------------------------------------------------------------
@@ -262,7 +331,7 @@ bool TConfig::ReadBool(const QString& Section, const QString& Key, bool Default)
 
 double TConfig::ReadFloat(const QString& Section, const QString& Key, double Default) const {
     const TValue* v = Find(Section, Key);
-    return v ? v->FloatValue : Default;
+    return v ? (v->FloatValue ? *v->FloatValue : Now()) : Default;
 }
 
 QByteArray TConfig::ReadBinary(const QString& Section, const QString& Key) const {
@@ -333,11 +402,12 @@ void TConfig::SaveToStream(TStream& Stream, qint64 Position) {
         placeholders.push_back(Stream.Position());
         Stream.WriteInt32(0);
     }
-    for (size_t i = 0; i < m_sections.size(); ++i) {
-        TConfigSection& section = *m_sections[i].Item;
+    size_t i = 0;
+    for (const auto& named : m_sections) {
+        TConfigSection& section = *named.Item;
         const qint64 here = Stream.Position();
         section.DataPosition = StoredPosition(here);
-        Stream.SetPosition(placeholders[i]);
+        Stream.SetPosition(placeholders[i++]);
         Stream.WriteInt32(section.DataPosition);
         Stream.SetPosition(here);
         Stream.WriteInt32(int32_t(section.Keys.size()));
@@ -358,7 +428,7 @@ void TConfig::LoadFromStream(TStream& Stream, qint64 Position) {
     for (int32_t i = 0; i < count; ++i) {
         const QByteArray name = Win1251::UpCase(ReadName(Stream));
         const int32_t position = ReadInt(Stream, "позиция раздела");
-        const auto [section, added] = Insert(m_sections, name);
+        const auto [section, added] = m_sections.Insert(name);
         if (added)
             section->DataPosition = position;
     }
@@ -379,7 +449,7 @@ void TConfig::LoadSection(TStream& Stream, TConfigSection& Section, qint64& Budg
     const int32_t count = ReadCount(Stream, 2, "число ключей");
     for (int32_t i = 0; i < count; ++i) {
         const QByteArray name = Win1251::UpCase(ReadName(Stream));
-        auto [value, added] = Insert(Section.Keys, name);
+        auto [value, added] = Section.Keys.Insert(name);
         if (added) {
             ReadValue(Stream, *value);
         } else {

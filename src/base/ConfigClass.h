@@ -6,9 +6,12 @@
 #include "Stream.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <cstdint>
+#include <deque>
 #include <memory>
+#include <optional>
 #include <vector>
 
 // Type codes of a value, as stored.
@@ -26,26 +29,62 @@ enum TValueKind : uint8_t {
 // is saved. A read of another type than the one written yields that field's
 // initial value.
 struct TValue {
-    TValue(); // initial values; the double is the current date and time
     uint8_t Kind = vkString;
     QByteArray StrValue; // Windows-1251 bytes
     uint8_t ByteValue = 0;
     uint16_t WordValue = 0;
     int32_t IntValue = 0;
     uint8_t BoolValue = 0; // any non-zero byte is true; kept as read
-    double FloatValue = 0;
+    // None until a double is written or loaded: it then reads as the current
+    // date and time, which is not worth a clock reading for every key made.
+    std::optional<double> FloatValue;
     QByteArray Block;
 };
 
-// A name and what it names, in a list sorted by name.
+// A name and what it names.
 template <typename T> struct TNamed {
     QByteArray Name;  // upper-cased Windows-1251 bytes
-    QString SortName; // the same, decoded, for the collation
-    std::unique_ptr<T> Item;
+    QString SortName; // the same, decoded, for the collation; empty for a plain name
+    T* Item = nullptr;
+};
+
+// Names and what they name, found by name and walked in name order. An added
+// name is appended and the order restored once, when it is next walked (a
+// save), so adding n names costs one sort, not n insertions into the middle.
+template <typename T> class TNamedList {
+public:
+    using const_iterator = typename std::vector<TNamed<T>>::const_iterator;
+
+    // The entry named Name (added when missing) and whether it is new.
+    std::pair<T*, bool> Insert(const QByteArray& Name);
+    T* Find(const QByteArray& Name) const;
+    size_t size() const { return m_items.size(); }
+    void clear();
+    const_iterator begin() const;
+    const_iterator end() const { return m_items.cend(); }
+
+private:
+    void Sort() const;
+
+    // The first 16 bytes of a name, big-endian in two words: plain names
+    // (see IsPlainName) are nearly all ordered by these alone.
+    struct TSortWords {
+        uint64_t High = 0;
+        uint64_t Low = 0;
+        bool Plain = false;
+    };
+
+    // Sorted lazily: begin() puts them in order. m_words stands beside
+    // m_items, entry for entry.
+    mutable std::vector<TNamed<T>> m_items;
+    mutable std::vector<TSortWords> m_words;
+    mutable bool m_sorted = true;
+    QHash<QByteArray, T*> m_index;
+    std::deque<T> m_store; // the items, which never move
 };
 
 struct TConfigSection {
-    std::vector<TNamed<TValue>> Keys;
+    TNamedList<TValue> Keys;
     // Absolute stream position of the section's data at the last save or load.
     int32_t DataPosition = 0;
 };
@@ -97,7 +136,11 @@ private:
     const TValue* Find(const QString& Section, const QString& Key) const;
     void LoadSection(TStream& Stream, TConfigSection& Section, qint64& Budget);
 
-    std::vector<TNamed<TConfigSection>> m_sections;
+    TNamedList<TConfigSection> m_sections;
+    // The section written last and the name it was asked by: writers put
+    // many keys into one section in a row.
+    QString m_lastName;
+    TConfigSection* m_last = nullptr;
 };
 
 // The stored form of a name: Windows-1251, upper-cased, at most 255 bytes.

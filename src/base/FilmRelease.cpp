@@ -33,8 +33,20 @@ TFilmRelease& TFilmRelease::Instance() {
 
 TFilmHold::TFilmHold() {
     TFilmRelease& release = TFilmRelease::Instance();
-    if (release.m_holds++ == 0)
-        emit release.HeldChanged(true);
+    if (release.m_holds++ == 0) {
+        try {
+            emit release.HeldChanged(true);
+        } catch (...) {
+            // No hold is made: none stays counted, and whoever heard of it
+            // hears that it ended.
+            --release.m_holds;
+            try {
+                emit release.HeldChanged(false);
+            } catch (...) {
+            }
+            throw;
+        }
+    }
 }
 
 TFilmHold::~TFilmHold() {

@@ -11,7 +11,7 @@
 namespace {
 void WriteList(TConfig& config, const char* section, const char* itemKey, const QStringList& list) {
     config.WriteInteger(section, QStringLiteral("Count"), int32_t(list.size()));
-    for (int i = 0; i < list.size(); ++i)
+    for (const int i : DecimalOrder(0, int(list.size()) - 1))
         config.WriteString(section, IndexedKey(itemKey, i), list[i]);
 }
 

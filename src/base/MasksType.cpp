@@ -45,10 +45,12 @@ TSearchMasks DefaultSearchMasks() {
 
 void SaveMasks(TConfig& config, const TSearchMasks& masks) {
     config.WriteInteger(Section, QStringLiteral("Count"), int32_t(masks.Names.size()));
-    for (int i = 0; i < masks.Names.size(); ++i) {
-        config.WriteString(Section, IndexedKey("MaskName", i + 1), masks.Names[i]);
-        config.WriteString(Section, IndexedKey("Mask", i + 1), masks.Exprs.value(i));
-    }
+    // In the stored order: "MASK" + digits before "MASKNAME".
+    const std::vector<int> order = DecimalOrder(1, int(masks.Names.size()));
+    for (const int i : order)
+        config.WriteString(Section, IndexedKey("Mask", i), masks.Exprs.value(i - 1));
+    for (const int i : order)
+        config.WriteString(Section, IndexedKey("MaskName", i), masks.Names[i - 1]);
 }
 
 void LoadMasks(const TConfig& config, TSearchMasks& masks) {

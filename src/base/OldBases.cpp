@@ -199,8 +199,8 @@ struct TOldHeader {
     int32_t Version = 0;
     // Where the film records end.
     qint64 Limit = 0;
-    // Whether the header names that end: the records behind the counted ones
-    // up to it are films too.
+    // Whether that end is known (named by the header, or a 3.04a file's
+    // end): the records behind the counted ones up to it are films too.
     bool EndNamed = false;
 };
 
@@ -211,6 +211,13 @@ TOldHeader ReadOldHeader(TStream& file) {
     h.Settings = file.ReadInt32Or(0);
     h.Version = file.ReadInt32Or(0);
     const qint64 size = file.Size();
+    // A 3.04a file has no settings block: records run to its end, whatever
+    // the header's field holds.
+    if (h.Version == Version304a) {
+        h.EndNamed = true;
+        h.Limit = size;
+        return h;
+    }
     h.EndNamed = h.Settings >= 12 && h.Settings <= size;
     h.Limit = h.EndNamed ? h.Settings : size;
     return h;

@@ -131,6 +131,12 @@ QString NotIniText(const QString& fileName) {
         .arg(QDir::toNativeSeparators(fileName));
 }
 
+QString TooLargeText(const QString& fileName) {
+    return QStringLiteral("Файл %1 слишком велик для INI-файла (больше %2 МБ).")
+        .arg(QDir::toNativeSeparators(fileName),
+             QString::number(TProfileIni::MaxFileSize / (1024 * 1024)));
+}
+
 } // namespace
 
 namespace {
@@ -194,7 +200,7 @@ TProfileIni::TProfileIni(const QString& fileName) : m_fileName(fileName) {
         TLayerFile file(fileName, TFileMode::OpenRead);
         const qint64 size = file.Size();
         if (size > MaxFileSize)
-            throw ENotIniFile(NotIniText(fileName));
+            throw ENotIniFile(TooLargeText(fileName));
         bytes.resize(size);
         file.ReadBuffer(bytes.data(), size);
         if (bytes.contains('\0'))
@@ -392,14 +398,15 @@ bool TProfileIni::ReadBool(QAnyStringView section, QAnyStringView key, bool def)
     return ReadInteger(section, key, def ? 1 : 0) != 0;
 }
 
-int32_t TProfileIni::HighestIndex(QAnyStringView section, const QStringList& prefixes) const {
+std::vector<int32_t> TProfileIni::Indices(QAnyStringView section,
+                                          const QStringList& prefixes) const {
+    std::vector<int32_t> indices;
     const TSection* s = Find(section);
     if (!s)
-        return -1;
+        return indices;
     std::vector<std::string> upper(size_t(prefixes.size()));
     for (qsizetype i = 0; i < prefixes.size(); ++i)
         NameKey(prefixes[i], upper[size_t(i)]);
-    int32_t highest = -1;
     for (const auto& item : s->Keys.Items()) {
         const std::string_view name = item.Name;
         for (const std::string& p : upper) {
@@ -418,10 +425,17 @@ int32_t TProfileIni::HighestIndex(QAnyStringView section, const QStringList& pre
                 n = n * 10 + (c - '0');
             }
             if (allDigits && n <= INT32_MAX)
-                highest = std::max(highest, int32_t(n));
+                indices.push_back(int32_t(n));
         }
     }
-    return highest;
+    std::sort(indices.begin(), indices.end());
+    indices.erase(std::unique(indices.begin(), indices.end()), indices.end());
+    return indices;
+}
+
+int32_t TProfileIni::HighestIndex(QAnyStringView section, const QStringList& prefixes) const {
+    const std::vector<int32_t> indices = Indices(section, prefixes);
+    return indices.empty() ? -1 : indices.back();
 }
 
 int32_t TProfileIni::KeyCount(QAnyStringView section) const {

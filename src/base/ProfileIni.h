@@ -78,8 +78,10 @@ public:
     // True for any integer but 0.
     bool ReadBool(QAnyStringView section, QAnyStringView key, bool def) const;
 
-    // The highest N for which the section holds a key Prefix + N (N in
-    // canonical decimal), over all the prefixes; -1 when none.
+    // Every N for which the section holds a key Prefix + N (N in canonical
+    // decimal), over all the prefixes, ascending and each once.
+    std::vector<int32_t> Indices(QAnyStringView section, const QStringList& prefixes) const;
+    // The highest of them; -1 when none.
     int32_t HighestIndex(QAnyStringView section, const QStringList& prefixes) const;
     // The number of keys the section holds, 0 without it: no list stored in
     // it has more items, whatever count the file states.

@@ -53,12 +53,15 @@ private:
         return !m_s.EndReached();
     }
 
+    // The lists read item by item while the bytes last: a count larger than
+    // what is left (a block cut inside the list) keeps the items read whole,
+    // and costs no more than one pass over the bytes.
     bool Friends() {
         int32_t count = -1;
-        if (!Int(count) || !CountFits(m_s, count, MinFriend))
+        if (!Int(count) || count < 0)
             return false;
         std::vector<TOneFriend> friends;
-        for (int32_t i = 0; i < count; ++i) {
+        for (int32_t i = 0; i < count && m_s.Left() >= MinFriend; ++i) {
             TOneFriend f;
             Str(f.Name);
             m_s.ReadDouble(f.Birthday);
@@ -71,7 +74,7 @@ private:
             friends.push_back(std::move(f));
         }
         m_set.Friends = std::move(friends);
-        return !m_s.EndReached();
+        return int32_t(m_set.Friends.size()) == count && !m_s.EndReached();
     }
     bool Windows() {
         for (TWindowPlace& place : m_out.Windows) {
@@ -112,10 +115,10 @@ private:
     }
     bool Masks() {
         int32_t count = -1;
-        if (!Int(count) || !CountFits(m_s, count, 2 * MinStr))
+        if (!Int(count) || count < 0)
             return false;
         TSearchMasks masks;
-        for (int32_t i = 0; i < count; ++i) {
+        for (int32_t i = 0; i < count && m_s.Left() >= 2 * MinStr; ++i) {
             QString name, expr;
             if (!Str(name) || !Str(expr))
                 break;
@@ -123,14 +126,21 @@ private:
             masks.Exprs.append(expr);
         }
         m_set.SearchMasks = std::move(masks);
-        return !m_s.EndReached();
+        return m_set.SearchMasks.Names.size() == count && !m_s.EndReached();
     }
+    // The search entry of the filter box exists only with its text.
     bool Search() {
         uint8_t flag = 0;
         if (!Byte(flag))
             return false;
-        m_out.Search = flag != 0;
-        return !m_out.Search || Str(m_out.SearchText);
+        if (flag == 0)
+            return true;
+        QString text;
+        if (!Str(text))
+            return false;
+        m_out.Search = true;
+        m_out.SearchText = std::move(text);
+        return true;
     }
     bool Columns() {
         for (TViewPole& column : m_set.ViewModes) {
@@ -154,10 +164,11 @@ private:
     // H, then H + 1 strings; H = -1 is an empty list.
     bool List(QStringList& list, bool sorted) {
         int32_t high = -2;
-        if (!Int(high) || high < -1 || !CountFits(m_s, int64_t(high) + 1, MinStr))
+        if (!Int(high) || high < -1)
             return false;
         QStringList read;
-        for (int32_t i = 0; i <= high; ++i) {
+        int32_t items = 0;
+        for (; items <= high && m_s.Left() >= MinStr; ++items) {
             QString text;
             if (!Str(text))
                 break;
@@ -167,7 +178,7 @@ private:
                 read.append(text);
         }
         list = std::move(read);
-        return !m_s.EndReached();
+        return items == int64_t(high) + 1 && !m_s.EndReached();
     }
     bool Genres() { return List(m_set.Genres, true); }
     bool Boxes() { return List(m_set.Boxes, false); }
@@ -227,11 +238,9 @@ private:
                 return false;
             if (high < 0)
                 continue;
-            if (!CountFits(m_s, int64_t(high) + 1, MinStr))
-                return false;
             for (int32_t i = 0; i <= high; ++i) {
                 QString text;
-                if (!Str(text))
+                if (m_s.Left() < MinStr || !Str(text))
                     return false;
                 list->append(text);
             }

@@ -50,7 +50,7 @@ bool CfgReadBool(const TConfig& config, const QString& section, const QString& k
 
 double CfgReadFloat(const TConfig& config, const QString& section, const QString& key, double def) {
     const TValue* v = Checked(config, section, key, vkFloat);
-    return v ? v->FloatValue : def;
+    return v ? v->FloatValue.value_or(0) : def;
 }
 
 QByteArray CfgReadBinary(const TConfig& config, const QString& section, const QString& key) {
@@ -72,4 +72,26 @@ int32_t CfgReadCountAtMost(const TConfig& config, const QString& section, const 
 
 int32_t CfgReadCount(const TConfig& config, const QString& section, const QString& key) {
     return CfgCheckCount(config, section, CfgReadInteger(config, section, key, 0));
+}
+
+std::vector<int> DecimalOrder(int first, int last) {
+    std::vector<int> order;
+    if (last < first)
+        return order;
+    order.reserve(size_t(last - first + 1));
+    if (first == 0)
+        order.push_back(0);
+    // A walk over the decimal forms as a tree of digits, first digit 1..9.
+    int64_t n = 1;
+    for (int count = 0; count < last; ++count) {
+        order.push_back(int(n));
+        if (n * 10 <= last) {
+            n *= 10;
+        } else {
+            while (n % 10 == 9 || n + 1 > last)
+                n /= 10;
+            ++n;
+        }
+    }
+    return order;
 }

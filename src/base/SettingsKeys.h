@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
+#include <vector>
 
 class TConfig;
 
@@ -41,6 +42,11 @@ int32_t CfgCheckCount(const TConfig& config, const QString& section, int64_t cou
 // its section holds reads as that number of keys, one below 0 as 0, so the
 // entries that are there are kept.
 int32_t CfgReadCountAtMost(const TConfig& config, const QString& section, const QString& key);
+
+// The indices First .. Last (First 0 or 1) in the order of their decimal
+// forms: 0, 1, 10, 100, 11, ... 2. Indexed keys written in this order come in
+// the order the store keeps them, which then needs no sort.
+std::vector<int> DecimalOrder(int first, int last);
 
 // "nm" + i: the key name followed by the index in decimal.
 inline QString IndexedKey(const char* name, int index) {

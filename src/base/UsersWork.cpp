@@ -105,12 +105,10 @@ void TCFGWork::LoadUsers() {
     QStringList userKeys{"ID", "Birth", "Sex"};
     for (const char* k : CardKeys)
         userKeys << QString::fromLatin1(k);
-    const int32_t count =
-        std::min({m_ini.ReadInteger(UsersSection, QStringLiteral("Count"), -1),
-                  m_ini.HighestIndex(UsersSection, userKeys) + 1, m_ini.KeyCount(UsersSection)});
+    const int32_t count = m_ini.ReadInteger(UsersSection, QStringLiteral("Count"), -1);
     std::vector<TOneFriend> friends;
     std::vector<std::vector<TListedFilm>> listed;
-    for (int32_t i = 0; i < count; ++i) {
+    for (const int32_t i : ItemIndices(UsersSection, std::max(count, 0) - 1, userKeys)) {
         TOneFriend f;
         f.Id = m_ini.ReadInteger(UsersSection, Key("ID", i), 0);
         f.Birthday = ReadDate(m_ini, UsersSection, Key("Birth", i));
@@ -121,12 +119,10 @@ void TCFGWork::LoadUsers() {
         friends.push_back(std::move(f));
 
         const QString section = FilmsSection(i);
-        const int32_t films =
-            std::min({m_ini.ReadInteger(section, QStringLiteral("Count"), 0),
-                      m_ini.HighestIndex(section, {"Original_0_", "Second_0_", "Date_"}) + 1,
-                      m_ini.KeyCount(section)});
+        const int32_t films = m_ini.ReadInteger(section, QStringLiteral("Count"), 0);
         std::vector<TListedFilm> list;
-        for (int32_t k = 0; k < films; ++k)
+        for (const int32_t k :
+             ItemIndices(section, std::max(films, 0) - 1, {"Original_0_", "Second_0_", "Date_"}))
             list.push_back({m_ini.ReadString(section, Key("Original_0_", k), QString()),
                             m_ini.ReadString(section, Key("Second_0_", k), QString()),
                             ReadDate(m_ini, section, Key("Date_", k))});

@@ -68,6 +68,23 @@ void TPluginDialog::RememberFolder(const char* valueName, const QString& fileNam
     }
 }
 
+TPluginDialog::TRunScope::TRunScope(TPluginDialog& dialog, std::initializer_list<QWidget*> controls)
+    : m_dialog(dialog) {
+    m_controls.reserve(controls.size());
+    for (QWidget* control : controls)
+        m_controls.emplace_back(control, control->isEnabled());
+    m_dialog.m_running = true;
+    for (const auto& [control, enabled] : m_controls)
+        control->setEnabled(false);
+}
+
+TPluginDialog::TRunScope::~TRunScope() {
+    for (const auto& [control, enabled] : m_controls)
+        if (control)
+            control->setEnabled(enabled);
+    m_dialog.m_running = false;
+}
+
 void TPluginDialog::reject() {
     if (!m_running)
         QDialog::reject();

@@ -4,7 +4,11 @@
 // run that cannot be closed midway, and the folder their file dialog
 // remembers.
 #include <QDialog>
+#include <QPointer>
+#include <initializer_list>
 #include <memory>
+#include <utility>
+#include <vector>
 
 class QComboBox;
 class THost;
@@ -43,6 +47,22 @@ protected:
 
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+
+    // While it lives the dialog runs its plug-in: it cannot be closed and
+    // these controls are off. However the run ends, even by a failure that
+    // only the event loop catches, each control gets its state of before
+    // and the dialog can close again.
+    class TRunScope {
+    public:
+        TRunScope(TPluginDialog& dialog, std::initializer_list<QWidget*> controls);
+        ~TRunScope();
+        TRunScope(const TRunScope&) = delete;
+        TRunScope& operator=(const TRunScope&) = delete;
+
+    private:
+        TPluginDialog& m_dialog;
+        std::vector<std::pair<QPointer<QWidget>, bool>> m_controls;
+    };
 
     bool m_running = false;
 

@@ -13,6 +13,7 @@
 #include <QLibrary>
 #include <algorithm>
 #include <cstring>
+#include <exception>
 #include <map>
 #include <unordered_set>
 
@@ -25,6 +26,36 @@ struct TCurrentArena {
     explicit TCurrentArena(TImportArena* arena) { SetCurrentImportArena(arena); }
     ~TCurrentArena() { SetCurrentImportArena(nullptr); }
     void Switch(TImportArena* arena) { SetCurrentImportArena(arena); }
+};
+
+// A run cut short by a failure keeps the films that joined the base before
+// it (from FirstNew on): the base shows them as its filter gives them afresh
+// and is marked modified, and those from IndexFrom on join the disk-number
+// index. The failure itself is what the user is told: a second one here
+// leaves the rest undone.
+struct TKeepJoinedOnFailure {
+    TFilmClass& Base;
+    const size_t FirstNew = Base.Films.size();
+    size_t IndexFrom = FirstNew;
+    const int Unwinding = std::uncaught_exceptions();
+
+    ~TKeepJoinedOnFailure() {
+        if (std::uncaught_exceptions() == Unwinding || Base.Films.size() <= FirstNew)
+            return;
+        try {
+            Base.SetModified(true);
+            std::vector<TFilmType*> unindexed;
+            for (size_t i = std::min(IndexFrom, Base.Films.size()); i < Base.Films.size(); ++i)
+                unindexed.push_back(Base.Films[i].get());
+            AddFilmsToDiskIndex(&Base.DiskIndex, unindexed);
+            std::vector<TFilmType*> joined;
+            for (size_t i = FirstNew; i < Base.Films.size(); ++i)
+                joined.push_back(Base.Films[i].get());
+            Base.ShowJoinedFilms(joined);
+            Base.UpdateSelectionStatus();
+        } catch (...) {
+        }
+    }
 };
 
 } // namespace
@@ -90,6 +121,12 @@ TImportOutcome RunImport(TFilmClass& base, const QString& path, const QString& f
         outcome.Code = code;
         return outcome;
     }
+    // Whatever happens below, an accepted open is closed.
+    struct TCloser {
+        kv_close_plugin_file_fn Close;
+        ~TCloser() { Close(); }
+    } closer{close};
+    TKeepJoinedOnFailure keep{base};
     std::vector<TFilmType*> added;
     if (count < 0 || count > MaxImportCount) {
         outcome.Result = TImportOutcome::BadCount;
@@ -97,45 +134,38 @@ TImportOutcome RunImport(TFilmClass& base, const QString& path, const QString& f
     } else {
         outcome.Result = TImportOutcome::Done;
         current.Switch(&filmArena);
-        // The new films join the disk-number index at once, however the run
-        // ends.
-        try {
-            for (int i = 1; i <= count; ++i) {
-                if (progress)
-                    progress(i, count);
-                filmArena.Clear();
-                kv_film* given = filmArena.NewFilm();
-                kv_film* film = given;
-                read(&film);
-                auto record = std::make_unique<TFilmType>();
-                const bool sound = !filmArena.Misused &&
-                                   (film == given || filmArena.IsBlock(film, sizeof(kv_film))) &&
-                                   CopyImportedFilm(film, filmArena, *record);
-                if (!sound) {
-                    outcome.Result = TImportOutcome::Damaged;
-                    outcome.Code = i;
-                    break;
-                }
-                record->Status = FilmStatusNormal;
-                record->FixedDirty = 0;
-                record->RecordDirty = 1;
-                record->RecordOffset = -1;
-                record->RecordEnd = -1;
-                record->FilmId = ++base.LastFilmId;
-                TFilmType* joined = record.get();
-                added.push_back(joined);
-                base.Films.push_back(std::move(record));
-                ++outcome.Added;
+        for (int i = 1; i <= count; ++i) {
+            if (progress)
+                progress(i, count);
+            filmArena.Clear();
+            kv_film* given = filmArena.NewFilm();
+            kv_film* film = given;
+            read(&film);
+            auto record = std::make_unique<TFilmType>();
+            const bool sound = !filmArena.Misused &&
+                               (film == given || filmArena.IsBlock(film, sizeof(kv_film))) &&
+                               CopyImportedFilm(film, filmArena, *record);
+            if (!sound) {
+                outcome.Result = TImportOutcome::Damaged;
+                outcome.Code = i;
+                break;
             }
-        } catch (...) {
-            AddFilmsToDiskIndex(&base.DiskIndex, added);
-            throw;
+            record->Status = FilmStatusNormal;
+            record->FixedDirty = 0;
+            record->RecordDirty = 1;
+            record->RecordOffset = -1;
+            record->RecordEnd = -1;
+            record->FilmId = ++base.LastFilmId;
+            TFilmType* joined = record.get();
+            base.Films.push_back(std::move(record));
+            added.push_back(joined);
+            ++outcome.Added;
         }
         AddFilmsToDiskIndex(&base.DiskIndex, added);
+        keep.IndexFrom = base.Films.size();
         filmArena.Clear();
         current.Switch(&runArena);
     }
-    close();
 
     // The films are judged once all have joined: the list is the one the
     // filter gives applied afresh (a duplicate title among them included).

@@ -14,6 +14,7 @@
 
 #ifdef __linux__
 #include <sys/mman.h>
+#include <unistd.h>
 #endif
 
 namespace {
@@ -58,17 +59,27 @@ const TBlockTable::TBlock* TBlockTable::StartingAt(const char* p) const {
     return block && block->Start == p ? block : nullptr;
 }
 
-TPluginArena::TChunk::TChunk(size_t size) {
+#ifdef __linux__
+namespace {
+
+// Zeroed pages straight from the system.
+char* MapPages(size_t bytes) {
+    void* mapped = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED)
+        throw std::bad_alloc();
+    return static_cast<char*>(mapped);
+}
+
+} // namespace
+#endif
+
+TPluginArena::TChunk::TChunk(size_t size, bool ownPages) {
 #ifdef __linux__
     if (size >= HugePage) {
         // Mapped with a huge page's room to spare, so that the chunk can
         // start on a huge-page boundary; the spare ends are given back.
         const size_t rounded = (size + HugePage - 1) & ~(HugePage - 1);
-        void* mapped = mmap(nullptr, rounded + HugePage, PROT_READ | PROT_WRITE,
-                            MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (mapped == MAP_FAILED)
-            throw std::bad_alloc();
-        char* raw = static_cast<char*>(mapped);
+        char* raw = MapPages(rounded + HugePage);
         char* start = reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(raw) + HugePage - 1) &
                                               ~uintptr_t(HugePage - 1));
         if (start > raw)
@@ -81,6 +92,15 @@ TPluginArena::TChunk::TChunk(size_t size) {
         m_mapped = true;
         return;
     }
+    if (ownPages) {
+        const size_t page = size_t(sysconf(_SC_PAGESIZE));
+        m_size = (size + page - 1) & ~(page - 1);
+        m_data = MapPages(m_size);
+        m_mapped = true;
+        return;
+    }
+#else
+    (void)ownPages;
 #endif
     m_data = static_cast<char*>(std::calloc(1, size));
     if (!m_data)
@@ -104,8 +124,17 @@ TPluginArena::TChunk::~TChunk() {
     std::free(m_data);
 }
 
+void TPluginArena::TChunk::SetReadOnly() {
+#ifdef __linux__
+    // Should the system refuse, the blocks stay writable: they are copies
+    // all the same.
+    if (m_mapped)
+        mprotect(m_data, m_size, PROT_READ);
+#endif
+}
+
 void TPluginArena::NewChunk(size_t size) {
-    m_chunks.emplace_back(size);
+    m_chunks.emplace_back(size, m_ownPages);
 }
 
 void* TPluginArena::Alloc(size_t size) {
@@ -152,11 +181,21 @@ kv_list* TPluginArena::List(int count) {
     return list;
 }
 
+void TPluginArena::Seal() {
+    for (TChunk& chunk : m_chunks)
+        chunk.SetReadOnly();
+    m_sealed = true;
+    // What is left of the current chunk cannot be written any more.
+    m_next = nullptr;
+    m_left = 0;
+}
+
 void TPluginArena::Clear() {
     // The first chunk is kept, zeroed again, so that an arena cleared for
-    // every film of an import does not allocate anew each time.
+    // every film of an import does not allocate anew each time; a sealed
+    // one cannot be zeroed and goes with the others.
     std::optional<TChunk> first;
-    if (m_firstIsShared && !m_chunks.empty()) {
+    if (m_firstIsShared && !m_sealed && !m_chunks.empty()) {
         first.emplace(std::move(m_chunks.front()));
         const bool onlyChunk = m_chunks.size() == 1;
         std::memset(first->Data(), 0, onlyChunk ? first->Size() - m_left : first->Size());
@@ -166,6 +205,7 @@ void TPluginArena::Clear() {
     m_left = 0;
     m_nextChunkSize = 0;
     m_firstIsShared = false;
+    m_sealed = false;
     if (first) {
         m_next = first->Data();
         m_left = first->Size();
@@ -198,7 +238,7 @@ kv_list* TextListToC(const TStrList& lines, TPluginArena& arena) {
 
 } // namespace
 
-kv_film* FilmToC(const TFilmType& film, TPluginArena& arena, std::vector<QByteArray>* shared) {
+kv_film* FilmToC(const TFilmType& film, TPluginArena& arena) {
     auto* out = arena.New<kv_film>();
     WriteFixedPart(film, reinterpret_cast<char*>(out));
     out->Disks = arena.List(int(film.Disks.size()));
@@ -247,16 +287,10 @@ kv_film* FilmToC(const TFilmType& film, TPluginArena& arena, std::vector<QByteAr
     out->TranslatedTitles = TextListToC(film.TranslatedTitles, arena);
     out->Details = TextListToC(film.Details, arena);
     if (!film.Description.isEmpty()) {
-        // The interface hands the block out read-only; a reference to the
-        // film's bytes spares a copy of every description of the base.
-        if (shared) {
-            shared->push_back(film.Description);
-            out->Description = const_cast<char*>(shared->back().constData());
-        } else {
-            void* block = arena.Alloc(size_t(film.Description.size()));
-            std::memcpy(block, film.Description.constData(), size_t(film.Description.size()));
-            out->Description = block;
-        }
+        // A copy: whatever is done to it, the film's own bytes stay as they are.
+        void* block = arena.Alloc(size_t(film.Description.size()));
+        std::memcpy(block, film.Description.constData(), size_t(film.Description.size()));
+        out->Description = block;
         out->DescriptionSize = int32_t(film.Description.size());
     }
     out->DescriptionOffset = film.DescriptionOffset;
@@ -275,9 +309,8 @@ TPluginBaseView::TPluginBaseView(const TFilmClass& base) {
         tableSize *= 2;
     m_byRecord = static_cast<TSlot*>(m_arena.Alloc(tableSize * sizeof(TSlot)));
     m_slotMask = tableSize - 1;
-    m_descriptions.reserve(base.Films.size());
     for (size_t i = 0; i < base.Films.size(); ++i) {
-        kv_film* film = FilmToC(*base.Films[i], m_arena, &m_descriptions);
+        kv_film* film = FilmToC(*base.Films[i], m_arena);
         m_films->items[i] = film;
         TSlot& slot = m_byRecord[SlotOf(base.Films[i].get())];
         if (!slot.Record)
@@ -293,6 +326,7 @@ TPluginBaseView::TPluginBaseView(const TFilmClass& base) {
             centry->Films->items[f] = const_cast<kv_film*>(Film(entry.Films[f]));
         m_diskIndex->items[i] = centry;
     }
+    m_arena.Seal();
 }
 
 // The slot holding Record, or the empty slot where it would go.

@@ -151,35 +151,28 @@ void TExportPluginsForm::Button1Click() {
     for (int row : base->Tree->SelectedRows())
         request.Films.push_back(base->Tree->FilmAt(row));
 
-    QWidget* const controls[] = {m_fileNameEdit,   m_button1,   m_button2,
-                                 m_saveFileButton, m_comboBox1, m_checkBox1};
-    bool enabled[6];
-    for (int i = 0; i < 6; ++i) {
-        enabled[i] = controls[i]->isEnabled();
-        controls[i]->setEnabled(false);
-    }
-    m_running = true;
-    m_progressBar->setRange(0, std::max<int>(1, int(request.Films.size())));
-    m_progressBar->setValue(0);
-    QElapsedTimer sinceEvents;
-    sinceEvents.start();
-    request.Progress = [&](int position, int) {
-        m_progressBar->setValue(position);
-        // The window keeps painting; its controls are off meanwhile.
-        if (sinceEvents.elapsed() >= 30) {
-            QCoreApplication::processEvents();
-            sinceEvents.restart();
-        }
-    };
     TExportResult result;
-    try {
-        result = RunExport(*base, *plugin, request);
-    } catch (const Exception& e) {
-        Prompts().MessageDlg(e.Message(), TMsgDlgType::Error, mbOK);
+    {
+        const TRunScope running(*this, {m_fileNameEdit, m_button1, m_button2, m_saveFileButton,
+                                        m_comboBox1, m_checkBox1});
+        m_progressBar->setRange(0, std::max<int>(1, int(request.Films.size())));
+        m_progressBar->setValue(0);
+        QElapsedTimer sinceEvents;
+        sinceEvents.start();
+        request.Progress = [&](int position, int) {
+            m_progressBar->setValue(position);
+            // The window keeps painting; its controls are off meanwhile.
+            if (sinceEvents.elapsed() >= 30) {
+                QCoreApplication::processEvents();
+                sinceEvents.restart();
+            }
+        };
+        try {
+            result = RunExport(*base, *plugin, request);
+        } catch (const Exception& e) {
+            Prompts().MessageDlg(e.Message(), TMsgDlgType::Error, mbOK);
+        }
     }
-    m_running = false;
-    for (int i = 0; i < 6; ++i)
-        controls[i]->setEnabled(enabled[i]);
     const QString unreadable = UnreadableDescriptionsMessage(result.UnreadableDescriptions);
     if (!unreadable.isEmpty())
         Prompts().MessageDlg(unreadable, TMsgDlgType::Warning, mbOK);

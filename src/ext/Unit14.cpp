@@ -155,12 +155,12 @@ void TImportPluginsForm::ImportButtonClick() {
         accept();
         return;
     }
-    m_running = true;
-    setEnabled(false);
-    QElapsedTimer sinceRepaint;
-    sinceRepaint.start();
-    const TImportOutcome outcome =
-        RunImport(*base, plugin->FileName, m_edit1->text(), [&](int position, int count) {
+    TImportOutcome outcome;
+    {
+        const TRunScope running(*this, {this});
+        QElapsedTimer sinceRepaint;
+        sinceRepaint.start();
+        outcome = RunImport(*base, plugin->FileName, m_edit1->text(), [&](int position, int count) {
             if (position == 1)
                 m_progressBar1->setRange(0, count);
             m_progressBar1->setValue(position);
@@ -170,8 +170,7 @@ void TImportPluginsForm::ImportButtonClick() {
                 sinceRepaint.restart();
             }
         });
-    setEnabled(true);
-    m_running = false;
+    }
     const QString message = ImportOutcomeMessage(outcome);
     if (!message.isEmpty())
         Prompts().MessageDlg(message, TMsgDlgType::Error, mbOK);

@@ -204,13 +204,7 @@ void TForm1::CloseBaseMenuClick() {
                                                  "хотите закрыть базу?"),
                                   TMsgDlgType::Information, mbYesNo) != TModalResult::Yes)
             return;
-        if (!base->KeepFileSettings) {
-            try {
-                base->SaveSettingsOnly();
-            } catch (const Exception& e) {
-                ShowError(FileErrorText(e));
-            }
-        }
+        // The settings are written by the base's own close, once.
     }
     const int index = IndexOfActiveBase();
     if (index >= 0)

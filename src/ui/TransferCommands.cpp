@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <algorithm>
 #include <optional>
 
@@ -177,9 +178,13 @@ void TForm1::DiskSwapMenuItemClick() {
     partner->FullRewrite = 1;
     SetDefaultSettings(*partner);
     LinkPartners(*sender, *partner);
+    // Until the main window owns the new base, a failure ends the link: the
+    // sender must not send to a base that is gone.
+    auto unlinkOnFailure = qScopeGuard([&] { EndTransferLink(*sender); });
     ValidateRemarkOrder(partner->RemarkOrder);
     TakeOverFromSender(*partner, *sender);
     AddBase(std::move(created));
+    unlinkOnFailure.dismiss();
     RefreshTransferIcon(sender);
     RefreshTransferIcon(partner);
     ApplyColumns(partner);
@@ -247,25 +252,55 @@ void TForm1::CompareButtonClick() {
 
 void TForm1::RunComparison(TFilmClass* a, TFilmClass* b, bool secondTitles) {
     TTransferCommands& commands = *m_transferCommands;
-    commands.Comparing = true;
     // The comparison holds film pointers of both bases across the message
     // loop: nothing may free a film until the copies are made.
     std::optional<TFilmHold> hold;
+    const QSet<QString> built = m_built;
+    std::vector<QPointer<TMyForm>> frozen;
+    frozen.reserve(2);
+    // What the comparison sets is undone however it ends, even by a failure
+    // that only the event loop catches: the main window can close and the
+    // commands work again.
+    const auto undo = [&] {
+        commands.Comparing = false;
+        m_built = built;
+        hold.reset();
+        for (const QPointer<TMyForm>& window : frozen)
+            if (window)
+                window->setEnabled(true);
+        for (const char* name :
+             {"CreateBaseMenuItem", "OpenBaseMenu", "OpenBaseMenu1", "OpenBaseButton"})
+            if (QAction* action = Command(QString::fromLatin1(name)))
+                action->setEnabled(true);
+        ResetProgress();
+        SetStatusPanel1(StatusWork);
+        if (ActiveBase)
+            BaseActivated(ActiveBase);
+        else
+            DisableBaseCommands();
+    };
+    auto undoOnFailure = qScopeGuard([&] {
+        // A close asked for meanwhile is dropped with the failed command.
+        commands.CloseWaiting = false;
+        try {
+            undo();
+        } catch (...) {
+            // The flags came first; the first failure is the one told.
+        }
+    });
+    commands.Comparing = true;
     hold.emplace();
     // While the message loop runs nothing may close, save, edit or compare
     // a base, and the two bases' windows take no input.
-    const QStringList held = CommandsHeldByCompare();
-    const QSet<QString> built = m_built;
-    for (const QString& name : held) {
+    for (const QString& name : CommandsHeldByCompare()) {
         m_built.remove(name);
         if (QAction* action = Command(name))
             action->setEnabled(false);
     }
-    std::vector<QPointer<TMyForm>> frozen;
     for (TFilmClass* base : {a, b})
         if (TMyForm* window = BaseWindow(base)) {
-            window->setEnabled(false);
             frozen.emplace_back(window);
+            window->setEnabled(false);
         }
 
     const int turns = int(a->Films.size() + b->Films.size());
@@ -282,69 +317,72 @@ void TForm1::RunComparison(TFilmClass* a, TFilmClass* b, bool secondTitles) {
     });
 
     QStringList failures;
-    if (!found.Stopped) {
-        SetStatusPanel1(QStringLiteral("Подготовка данных"));
-        SetBusy(false);
-        // The bar goes on over the copies, so it is full at the end.
-        const int copies = int(found.MissingInB.size() + found.MissingInA.size());
-        SetProgressMax(turns + copies);
-        const QString captionA = a->Caption;
-        const QString captionB = b->Caption;
-        TFilmClass* results[2] = {};
-        const QString captions[2] = {CompareResultCaption1(captionA, captionB),
-                                     CompareResultCaption2(captionA, captionB)};
-        for (int r = 0; r < 2; ++r) {
-            std::unique_ptr<TFilmClass> base = CreateBase(QString(), false, captions[r]);
-            if (!base)
-                break;
-            ValidateRemarkOrder(base->RemarkOrder);
-            SetDefaultSettings(*base);
-            results[r] = AddBase(std::move(base));
-            SetBaseIcon(results[r], QStringLiteral("MCOMPARE"));
-            if (TMyForm* window = BaseWindow(results[r]))
-                window->show();
-        }
-        if (results[0] && results[1]) {
-            for (TFilmClass* result : results)
-                BeginTreeUpdate(*result);
-            int done = turns;
-            auto step = [&](int) {
-                if ((++done & 255) == 0)
-                    SetProgressPosition(done);
-            };
-            AppendFilmCopies(*results[0], *a, found.MissingInB, failures, step);
-            AppendFilmCopies(*results[1], *b, found.MissingInA, failures, step);
-            SetProgressPosition(turns + copies);
-            SetStatusPanel1(StatusWork);
-            for (TFilmClass* result : results) {
-                result->SetModified(true);
-                result->FilterComboChange();
-                EndTreeUpdate(*result);
-            }
-        }
-    }
-    ResetProgress();
-    SetStatusPanel1(StatusWork);
-    for (const QPointer<TMyForm>& window : frozen)
-        if (window)
-            window->setEnabled(true);
-    m_built = built;
-    hold.reset();
-    commands.Comparing = false;
-    if (ActiveBase)
-        BaseActivated(ActiveBase);
-    else
-        DisableBaseCommands();
-    for (const char* name :
-         {"CreateBaseMenuItem", "OpenBaseMenu", "OpenBaseMenu1", "OpenBaseButton"})
-        if (QAction* action = Command(QString::fromLatin1(name)))
-            action->setEnabled(true);
+    if (!found.Stopped)
+        MakeComparisonResults(a, b, found, turns, failures);
+    // Should the undoing itself fail, the guard tries it once more.
+    undo();
+    undoOnFailure.dismiss();
     if (!failures.isEmpty())
         m_prompts->MessageDlg(CopyFailuresText(failures), TMsgDlgType::Warning, mbOK);
     if (commands.CloseWaiting) {
         commands.CloseWaiting = false;
         close();
     }
+}
+
+void TForm1::MakeComparisonResults(TFilmClass* a, TFilmClass* b, const TCompareResult& found,
+                                   int turns, QStringList& failures) {
+    SetStatusPanel1(QStringLiteral("Подготовка данных"));
+    SetBusy(false);
+    // The bar goes on over the copies, so it is full at the end.
+    const int copies = int(found.MissingInB.size() + found.MissingInA.size());
+    SetProgressMax(turns + copies);
+    const QString captionA = a->Caption;
+    const QString captionB = b->Caption;
+    TFilmClass* results[2] = {};
+    const QString captions[2] = {CompareResultCaption1(captionA, captionB),
+                                 CompareResultCaption2(captionA, captionB)};
+    for (int r = 0; r < 2; ++r) {
+        std::unique_ptr<TFilmClass> base = CreateBase(QString(), false, captions[r]);
+        if (!base)
+            return;
+        ValidateRemarkOrder(base->RemarkOrder);
+        SetDefaultSettings(*base);
+        results[r] = AddBase(std::move(base));
+        SetBaseIcon(results[r], QStringLiteral("MCOMPARE"));
+        if (TMyForm* window = BaseWindow(results[r]))
+            window->show();
+    }
+    for (TFilmClass* result : results)
+        BeginTreeUpdate(*result);
+    // However the copying ends, the result bases' trees take updates again
+    // and show the copies that joined them, which are unsaved.
+    const auto show = [&] {
+        for (TFilmClass* result : results) {
+            result->SetModified(true);
+            const auto endUpdate = qScopeGuard([&] { EndTreeUpdate(*result); });
+            result->FilterComboChange();
+        }
+    };
+    auto showOnFailure = qScopeGuard([&] {
+        try {
+            show();
+        } catch (...) {
+            // The first failure is the one told.
+        }
+    });
+    int done = turns;
+    auto step = [&](int) {
+        if ((++done & 255) == 0)
+            SetProgressPosition(done);
+    };
+    AppendFilmCopies(*results[0], *a, found.MissingInB, failures, step);
+    AppendFilmCopies(*results[1], *b, found.MissingInA, failures, step);
+    SetProgressPosition(turns + copies);
+    SetStatusPanel1(StatusWork);
+    // Should the showing itself fail, the guard tries it once more.
+    show();
+    showOnFailure.dismiss();
 }
 
 void TForm1::AboutMenuItemClick() {

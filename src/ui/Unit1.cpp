@@ -38,6 +38,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QRect>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSettings>
 #include <QStatusBar>
@@ -765,9 +766,20 @@ void TForm1::SetBaseEvents(TFilmClass* base) {
 TFilmClass* TForm1::AddBase(std::unique_ptr<TFilmClass> base) {
     TFilmClass* raw = base.get();
     SetBaseEvents(raw);
+    // Owned before anything lists it: a failure on the way ends the base as
+    // a close does, so that no list keeps a base that is gone.
+    TOpenBase& entry = m_owned.emplace(raw, TOpenBase{std::move(base)}).first->second;
+    auto endOnFailure = qScopeGuard([&] {
+        try {
+            EndBase(raw);
+        } catch (...) {
+            // The first failure is the one told.
+        }
+    });
     m_openBases.push_back(raw);
 
     auto* window = new TMyForm(*raw, this);
+    entry.Window = window;
     window->hide();
     // A column dragged in the header moves the lights with it.
     window->Tree()->OnColumnsChanged = [this, raw] {
@@ -783,11 +795,7 @@ TFilmClass* TForm1::AddBase(std::unique_ptr<TFilmClass> base) {
     TDockZone zone = last ? TDockZone::Tab : TDockZone::Right;
     QWidget* target = last ? last : m_panes->FirstBaseNeighbour(zone);
     m_dockArea->DockWindow(window, target, zone);
-
-    TOpenBase entry;
-    entry.Base = std::move(base);
-    entry.Window = window;
-    m_owned.emplace(raw, std::move(entry));
+    endOnFailure.dismiss();
 
     if (const auto it = m_pendingViews.find(raw); it != m_pendingViews.end()) {
         const TPendingView pending = it->second;

@@ -29,6 +29,7 @@ class TSidePanes;
 class TDockPanel;
 class TEditFilmDlg;
 class TFilmClass;
+struct TCompareResult;
 class TFilmCommands;
 class TLayoutIndicator;
 class TNProgressBar;
@@ -273,6 +274,10 @@ private:
     void ApplyCommandStates(const QHash<QString, bool>& states);
     void ActivateBaseWindow(TFilmClass* base);
     void RunComparison(TFilmClass* a, TFilmClass* b, bool secondTitles);
+    // The two result bases of a comparison that ran to its end, filled with
+    // the films each side lacks.
+    void MakeComparisonResults(TFilmClass* a, TFilmClass* b, const TCompareResult& found, int turns,
+                               QStringList& failures);
     void SetBaseIcon(TFilmClass* base, const QString& name);
     void RefreshTransferIcon(TFilmClass* base);
     void FocusChanged(QWidget* now);

@@ -4,6 +4,10 @@
 
 #include <stdio.h>
 #include <string.h>
+#ifdef SCRIBBLE
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 #define EXPORT __attribute__((visibility("default")))
 
@@ -85,7 +89,24 @@ EXPORT void Add_Quality_String(const char* name) {
     fprintf(out, "QUALITY %s\n", name ? name : "");
 }
 
+#ifdef SCRIBBLE
+/* A careless exporter: clears the description block it is handed. The
+ * kernel does the writing, so that memory the plug-in may not write is
+ * refused instead of ending the program; the line says which. */
+static void scribble(const kv_film* film) {
+    int zero = open("/dev/zero", O_RDONLY);
+    int written = 0;
+    if (film->Description && film->DescriptionSize > 0)
+        written = read(zero, (void*)film->Description, (size_t)film->DescriptionSize) > 0;
+    close(zero);
+    fprintf(out, "SCRIBBLE %d %s\n", film->FilmId, written ? "written" : "refused");
+}
+#endif
+
 EXPORT void Direct_Send_Data(const kv_film* film, const char* description, const char* box) {
+#ifdef SCRIBBLE
+    scribble(film);
+#endif
     fprintf(out, "DATA %d %s year=%d rating=%d quality=%d box=%d media=%d flags=%d,%d,%d title=",
             film->FilmId, in_list(film) ? "shared" : "alone", film->Year, film->Rating,
             film->Quality, film->Box, film->MediaType, film->IsNew, film->Viewed, film->Marked);

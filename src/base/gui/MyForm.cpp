@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -90,6 +91,9 @@ bool IsSearchKey(int key) {
 TMyForm::TMyForm(TFilmClass& base, QWidget* mainForm)
     : QWidget(nullptr, Qt::Window), m_mainForm(mainForm) {
     Forms().append(this);
+    // A window that fails to come into being is not listed: its destructor
+    // does not run.
+    auto unlistOnFailure = qScopeGuard([this] { Forms().removeAll(this); });
     setObjectName(UniqueWindowName());
     setGeometry(424, 101, 280, 356);
     // The window's hint is never shown (the tree has no hints): a tool tip
@@ -137,6 +141,7 @@ TMyForm::TMyForm(TFilmClass& base, QWidget* mainForm)
     connect(m_filterCombo, &QComboBox::currentIndexChanged, this, &TMyForm::FilterChanged);
     m_tree->OnQuickSearch = [this](const QString& text) { OpenQuickSearch(text); };
     FillFilterCombo();
+    unlistOnFailure.dismiss();
 }
 
 TMyForm::~TMyForm() {

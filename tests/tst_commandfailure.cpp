@@ -1,0 +1,368 @@
+// A command that runs out of memory midway: the failure reaches the event
+// loop, and nothing the command had set stays behind. Its dialog closes, the
+// main window closes, the command runs again, and films that joined a base
+// before the failure are shown in it and make it modified.
+#include "alloc_fail_kit.h"
+#include "base/FilmClass.h"
+#include "base/FilmRelease.h"
+#include "base/gui/MyForm.h"
+#include "compare_kit.h"
+#include "ext/Unit12.h"
+#include "ext/Unit14.h"
+#include "modal_kit.h"
+#include "plugin_kit.h"
+#include "script_prompts.h"
+#include "settings/BaseCompare.h"
+#include "ui/AppGuard.h"
+#include "ui/PluginCommands.h"
+#include "ui/TransferCommands.h"
+#include "ui/Unit11.h"
+#include "ui/Unit4.h"
+#include "ui/controls/MyPBar.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QTest>
+#include <QTimer>
+#include <algorithm>
+
+namespace {
+
+const QString OutOfMemory = QStringLiteral("Команда не выполнена: недостаточно памяти.");
+
+// Runs Act from the event loop once Ready holds; the timer that waits for it
+// is returned.
+QTimer* WhenReady(std::function<bool()> ready, std::function<void()> act) {
+    auto* timer = new QTimer;
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, [timer, ready, act] {
+        if (!ready())
+            return;
+        timer->stop();
+        timer->deleteLater();
+        act();
+    });
+    timer->start();
+    return timer;
+}
+
+// A dialog closed the way the user closes it; one that refuses is noted and
+// closed by force, so that the test goes on.
+bool CloseByUser(QDialog* dialog) {
+    dialog->reject();
+    if (!dialog->isVisible())
+        return true;
+    dialog->done(QDialog::Rejected);
+    return false;
+}
+
+QStringList ReadLines(const QString& fileName) {
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+} // namespace
+
+class TestCommandFailure : public TScriptedWindowTest {
+    Q_OBJECT
+
+    static TGuardedApplication& App() {
+        return *static_cast<TGuardedApplication*>(QCoreApplication::instance());
+    }
+
+    QStringList m_reports;
+    std::unique_ptr<TPluginFolder> m_folder;
+
+    TPluginCommands& Plugins() { return *Form().findChild<TPluginCommands*>(); }
+    TTransferCommands& Transfer() { return Form().TransferCommands(); }
+
+    // A new base of these titles, all selected and active.
+    TFilmClass* NewBase(const QString& caption, int count, const QString& prefix) {
+        Form().CreateBaseMenuItemClick();
+        TFilmClass* base = ActiveBase;
+        base->Caption = caption;
+        for (int i = 0; i < count; ++i) {
+            base->Films.push_back(NewFilm());
+            TFilmType& film = *base->Films.back();
+            film.FilmId = ++base->LastFilmId;
+            film.TranslatedTitles.Add(prefix + QString::number(i));
+        }
+        base->FilterComboChange();
+        base->Tree->SelectRange(0, base->Tree->NodeCount() - 1);
+        base->SetModified(false);
+        Form().BaseActivated(base);
+        return base;
+    }
+
+    // The command, started from the event loop as a menu does, with the
+    // failAt-th allocation after its button press failing (0: none). True
+    // when its dialog, if any, closed as the user closes it.
+    bool Run(const QString& command, long failAt) {
+        bool closed = true;
+        // Waits no longer than the run: it refers to the run's state.
+        QPointer<QTimer> closer;
+        const auto stopCloser = qScopeGuard([&closer] { delete closer; });
+        const auto afterFailure = [this, &closer](QDialog* dialog, bool& closed) {
+            // The failure was told; the dialog is still open.
+            closer = WhenReady([this] { return !m_reports.isEmpty(); },
+                               [dialog, &closed] { closed = CloseByUser(dialog); });
+        };
+        bool done = false;
+        if (command == "export") {
+            WhenModal<TExportPluginsForm>([&](TExportPluginsForm* dialog) {
+                dialog->FileNameEdit()->setText(m_folder->Path(QStringLiteral("export.txt")));
+                if (failAt > 0)
+                    afterFailure(dialog, closed);
+                AllocFail::FailAt(failAt);
+                dialog->Button1Click(); // as the button press does
+                if (dialog->isVisible())
+                    closed = CloseByUser(dialog);
+            });
+            QMetaObject::invokeMethod(Command("ExportMenuItem"), &QAction::trigger,
+                                      Qt::QueuedConnection);
+        } else if (command == "import") {
+            WhenModal<TImportPluginsForm>([&](TImportPluginsForm* dialog) {
+                dialog->Edit1()->setText(m_folder->Path(QStringLiteral("films.txt")));
+                if (failAt > 0)
+                    afterFailure(dialog, closed);
+                AllocFail::FailAt(failAt);
+                dialog->ImportButtonClick(); // as the button press does
+                if (dialog->isVisible())
+                    closed = CloseByUser(dialog);
+            });
+            QMetaObject::invokeMethod(Command("ImportButton"), &QAction::trigger,
+                                      Qt::QueuedConnection);
+        } else if (command == "compare") {
+            Transfer().ExecCompare = [failAt](TBaseCompareForm& dialog) {
+                const bool accepted = PickAndCompare(dialog, 0, 1);
+                AllocFail::FailAt(failAt);
+                return accepted;
+            };
+            QMetaObject::invokeMethod(Command("CompareButton"), &QAction::trigger,
+                                      Qt::QueuedConnection);
+        } else if (command == "new partner") {
+            Transfer().ExecSelectSend = [failAt](TSelectSendForm& dialog) {
+                dialog.FormActivate();
+                dialog.ComboBox1()->setCurrentIndex(0); // a new base
+                dialog.ComboBox1Change();
+                AllocFail::FailAt(failAt);
+                return true;
+            };
+            QMetaObject::invokeMethod(Command("DiskSwapMenuItem"), &QAction::trigger,
+                                      Qt::QueuedConnection);
+        } else {
+            QMetaObject::invokeMethod(
+                qApp,
+                [this, failAt] {
+                    QVERIFY(Command("SendFilmButton")->isEnabled());
+                    AllocFail::FailAt(failAt);
+                    Form().SendFilmButton1Click(); // as the button press does
+                },
+                Qt::QueuedConnection);
+        }
+        // Queued after the start: set once the command and its dialog are
+        // over, or on the next turn after a failure.
+        QMetaObject::invokeMethod(
+            qApp, [&] { done = true; }, Qt::QueuedConnection);
+        if (!QTest::qWaitFor([&] { return done && (failAt == 0 || !m_reports.isEmpty()); }))
+            return false;
+        QTest::qWait(20);
+        AllocFail::Off();
+        return closed;
+    }
+
+    // Every base shows all its films (no filter is chosen in any).
+    static bool Consistent(const std::vector<TFilmClass*>& bases, QString& why) {
+        for (TFilmClass* base : bases) {
+            if (base->Tree->NodeCount() != int(base->Films.size())) {
+                why = QStringLiteral("%1: %2 films, %3 shown")
+                          .arg(base->Caption)
+                          .arg(base->Films.size())
+                          .arg(base->Tree->NodeCount());
+                return false;
+            }
+        }
+        return true;
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(UseOwnHome());
+        QVERIFY(dynamic_cast<TGuardedApplication*>(QCoreApplication::instance()));
+    }
+    void init() {
+        m_form = NewScriptedForm(m_prompts);
+        // The window set its program folder; the plug-ins are in this one.
+        m_folder = std::make_unique<TPluginFolder>();
+        m_folder->Install(QStringLiteral("sample_export"));
+        m_folder->Install(QStringLiteral("sample_import"), QStringLiteral("plugins/import"));
+        m_reports.clear();
+        App().Report = [this](const QString& text) { m_reports << text; };
+    }
+    void cleanup() {
+        AllocFail::Off();
+        App().Report = nullptr;
+        if (m_form)
+            DropForm();
+        m_folder.reset();
+    }
+
+    void failureLeavesNothingStuck_data() {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<int>("failAt");
+        for (int n : {1, 2, 5, 13, 20, 25})
+            QTest::addRow("export, allocation %d", n) << "export" << n;
+        for (int n : {1, 3, 13, 30, 60, 150})
+            QTest::addRow("import, allocation %d", n) << "import" << n;
+        for (int n : {2, 5, 12, 40, 100, 300, 500, 1200, 1400, 1500, 1600})
+            QTest::addRow("compare, allocation %d", n) << "compare" << n;
+        for (int n : {1, 5, 20, 60})
+            QTest::addRow("transfer, allocation %d", n) << "transfer" << n;
+        for (int n : {60, 64, 72, 80, 96})
+            QTest::addRow("new partner, allocation %d", n) << "new partner" << n;
+    }
+    void failureLeavesNothingStuck() {
+        QFETCH(QString, command);
+        QFETCH(int, failAt);
+
+        // Films to import: more than one run of the progress.
+        {
+            QFile file(m_folder->Path(QStringLiteral("films.txt")));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            for (int i = 0; i < 32; ++i)
+                file.write(QStringLiteral("FILM 1990|Imported %1||||\n").arg(i).toUtf8());
+        }
+        TFilmClass* a = NewBase(QStringLiteral("A"), 20, QStringLiteral("A"));
+        TFilmClass* b = NewBase(QStringLiteral("B"), 20, QStringLiteral("B"));
+        TFilmClass* partner = nullptr;
+        if (command == "transfer") {
+            Transfer().ExecSelectSend = [](TSelectSendForm& dialog) {
+                dialog.FormActivate();
+                dialog.ComboBox1()->setCurrentIndex(0); // a new base
+                dialog.ComboBox1Change();
+                return true;
+            };
+            Form().ShowBase(a);
+            Form().DiskSwapMenuItemClick();
+            partner = a->SendTo;
+            QVERIFY(partner);
+            Form().ShowBase(a);
+            a->Tree->SelectRange(0, a->Tree->NodeCount() - 1);
+        } else {
+            Form().ShowBase(a);
+        }
+        const size_t basesBefore = Form().OpenBases().size();
+        QTest::qWait(20);
+
+        // The failing run.
+        const bool closed = Run(command, failAt);
+        QVERIFY2(AllocFail::HasFired(), "the command ended before the failing allocation");
+        QCOMPARE(m_reports, QStringList{OutOfMemory});
+        QVERIFY2(closed, "the dialog refused to close");
+        QVERIFY(!Transfer().Comparing);
+        QVERIFY(MayFreeFilms());
+        QVERIFY(Form().PBar()->isHidden());
+        for (TFilmClass* base : {a, b})
+            QVERIFY(Form().BaseWindow(base)->isEnabled());
+        QVERIFY(!b->GetModified());
+        for (const char* name :
+             {"CloseBaseMenu", "ExportMenuItem", "ImportButton", "CreateBaseMenuItem"})
+            QVERIFY2(Command(name)->isEnabled(), name);
+        // Comparing takes exactly two open bases.
+        QCOMPARE(Command("CompareButton")->isEnabled(), Form().OpenBases().size() == 2);
+        // A sender sends to a base that is open, or to none.
+        if (a->SendTo) {
+            const std::vector<TFilmClass*>& open = Form().OpenBases();
+            QVERIFY(std::find(open.begin(), open.end(), a->SendTo) != open.end());
+        }
+        QString why;
+        QVERIFY2(Consistent(Form().OpenBases(), why), qPrintable(why));
+        if (command == "import" && a->Films.size() > 20)
+            QVERIFY(a->GetModified());
+        if (partner && !partner->Films.empty())
+            QVERIFY(partner->GetModified());
+        for (TFilmClass* base : Form().OpenBases())
+            if (base != a && base != b && base != partner && !base->Films.empty())
+                QVERIFY2(base->GetModified(), qPrintable(base->Caption));
+
+        // The command runs again and does its work. Result bases of a
+        // comparison cut short are closed first, as a user would, since
+        // comparing takes exactly two open bases.
+        if (command == "compare") {
+            for (TFilmClass* base : std::vector<TFilmClass*>(Form().OpenBases()))
+                if (base != a && base != b) {
+                    base->SetModified(false);
+                    Form().ShowBase(base);
+                    Form().CloseBaseMenuClick();
+                }
+            QCOMPARE(Form().OpenBases().size(), size_t(2));
+        }
+        if (command == "new partner" && a->SendTo) {
+            Form().ShowBase(a);
+            Form().DisableSwapButtonClick();
+            QVERIFY(!a->SendTo);
+        }
+        m_reports.clear();
+        Form().ShowBase(a);
+        a->Tree->SelectRange(0, a->Tree->NodeCount() - 1);
+        const size_t films = a->Films.size();
+        const size_t partnerFilms = partner ? partner->Films.size() : 0;
+        const size_t bases = Form().OpenBases().size();
+        QVERIFY2(Run(command, 0), "the dialog did not close after its work");
+        QCOMPARE(m_reports, QStringList());
+        if (command == "export") {
+            const QStringList lines = ReadLines(m_folder->Path(QStringLiteral("export.txt")));
+            QCOMPARE(lines.value(0), QStringLiteral("OPEN %1").arg(films));
+            QCOMPARE(lines.filter(QStringLiteral("DATA ")).size(), int(films));
+            QCOMPARE(lines.value(lines.size() - 1), QStringLiteral("CLOSE"));
+        } else if (command == "import") {
+            QCOMPARE(a->Films.size(), films + 32);
+            QVERIFY(a->GetModified());
+        } else if (command == "compare") {
+            QCOMPARE(Form().OpenBases().size(), bases + 2);
+        } else if (command == "new partner") {
+            QVERIFY(a->SendTo);
+            QCOMPARE(Form().OpenBases().back(), a->SendTo);
+        } else {
+            QCOMPARE(partner->Films.size(), partnerFilms + films);
+        }
+        QVERIFY2(Consistent(Form().OpenBases(), why), qPrintable(why));
+        QVERIFY(Form().OpenBases().size() >= basesBefore);
+
+        // The main window closes (unsaved bases are let go without a question).
+        for (TFilmClass* base : Form().OpenBases()) {
+            base->SetModified(false);
+            base->FileName.clear();
+        }
+        QVERIFY2(Form().close(), "the main window refused to close");
+        QVERIFY(Form().OpenBases().empty());
+    }
+};
+
+// The test runs under the program's own application object, which catches
+// what reaches the event loop; each event it dispatches is marked, so that a
+// failure armed in a command never lands in an event handled meanwhile.
+class TMarkingApplication : public TGuardedApplication {
+public:
+    using TGuardedApplication::TGuardedApplication;
+    bool notify(QObject* receiver, QEvent* event) override {
+        const AllocFail::TDispatch dispatch;
+        return TGuardedApplication::notify(receiver, event);
+    }
+};
+
+int main(int argc, char* argv[]) {
+    TMarkingApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    TestCommandFailure test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_commandfailure.moc"
