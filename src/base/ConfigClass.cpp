@@ -68,28 +68,58 @@ template <typename T> bool NameLess(const TNamed<T>& a, const TNamed<T>& b) {
 } // namespace
 
 template <typename T> std::pair<T*, bool> TNamedList<T>::Insert(const QByteArray& Name) {
-    T*& slot = m_index[Name];
-    if (slot)
-        return {slot, false};
-    slot = &m_store.emplace_back();
+    // Names that come in order (a load of a saved store, a list written in
+    // its stored order) are checked against the last one alone: the index
+    // by name is made only once a name comes out of order, or for a look-up.
+    if (!m_indexed && !m_items.empty() && m_items.back().Name == Name)
+        return {m_items.back().Item, false};
+    if (m_indexed) {
+        if (T* found = m_index.value(Name))
+            return {found, false};
+    }
     const bool plain = IsPlainName(Name);
-    TNamed<T> entry{Name, plain ? QString() : Win1251::Decode(Name), slot};
-    // Names that come in order (a load of a saved store) keep the list sorted.
-    if (m_sorted && !m_items.empty() && !NameLess(m_items.back(), entry))
+    TNamed<T> entry{Name, plain ? QString() : Win1251::Decode(Name), nullptr};
+    const bool inOrder = m_items.empty() || NameLess(m_items.back(), entry);
+    if (!inOrder && !m_indexed) {
+        MakeIndex();
+        if (T* found = m_index.value(Name))
+            return {found, false};
+    }
+    entry.Item = &m_store.emplace_back();
+    if (m_indexed)
+        m_index.insert(Name, entry.Item);
+    if (!inOrder)
         m_sorted = false;
+    T* item = entry.Item;
     m_items.push_back(std::move(entry));
     m_words.push_back({PrefixWord(Name, 0), PrefixWord(Name, 8), plain});
-    return {slot, true};
+    return {item, true};
+}
+
+template <typename T> void TNamedList<T>::MakeIndex() const {
+    if (m_indexed)
+        return;
+    m_index.reserve(qsizetype(m_items.size()));
+    for (const TNamed<T>& named : m_items)
+        m_index.insert(named.Name, named.Item);
+    m_indexed = true;
 }
 
 template <typename T> T* TNamedList<T>::Find(const QByteArray& Name) const {
+    MakeIndex();
     return m_index.value(Name);
+}
+
+template <typename T> void TNamedList<T>::Reserve(size_t Count) {
+    m_items.reserve(m_items.size() + Count);
+    m_words.reserve(m_words.size() + Count);
 }
 
 template <typename T> void TNamedList<T>::clear() {
     m_items.clear();
     m_words.clear();
     m_index.clear();
+    m_indexed = false;
     m_store.clear();
     m_sorted = true;
 }
@@ -388,6 +418,14 @@ void TConfig::WriteBinary(const QString& Section, const QString& Key, const void
                           int32_t Size) {
     const qsizetype n = Data && Size > 0 ? Size : 0;
     WriteBinary(Section, Key, QByteArray(static_cast<const char*>(Data), n));
+}
+
+void TConfig::ReserveKeys(const QString& Section, size_t Count) {
+    if (!m_last || Section != m_lastName) {
+        m_last = &AddSection(ConfigName(Section));
+        m_lastName = Section;
+    }
+    m_last->Keys.Reserve(Count);
 }
 
 // ---- stream -----------------------------------------------------------------

@@ -51,6 +51,7 @@ template <typename T> struct TNamed {
 // Names and what they name, found by name and walked in name order. An added
 // name is appended and the order restored once, when it is next walked (a
 // save), so adding n names costs one sort, not n insertions into the middle.
+// Names added in order need no index by name until one is looked up.
 template <typename T> class TNamedList {
 public:
     using const_iterator = typename std::vector<TNamed<T>>::const_iterator;
@@ -58,6 +59,8 @@ public:
     // The entry named Name (added when missing) and whether it is new.
     std::pair<T*, bool> Insert(const QByteArray& Name);
     T* Find(const QByteArray& Name) const;
+    // Room for Count more names, for a writer that knows how many come.
+    void Reserve(size_t Count);
     size_t size() const { return m_items.size(); }
     void clear();
     const_iterator begin() const;
@@ -65,6 +68,7 @@ public:
 
 private:
     void Sort() const;
+    void MakeIndex() const;
 
     // The first 16 bytes of a name, big-endian in two words: plain names
     // (see IsPlainName) are nearly all ordered by these alone.
@@ -79,7 +83,9 @@ private:
     mutable std::vector<TNamed<T>> m_items;
     mutable std::vector<TSortWords> m_words;
     mutable bool m_sorted = true;
-    QHash<QByteArray, T*> m_index;
+    // Made on the first look-up or the first name out of order, then kept.
+    mutable QHash<QByteArray, T*> m_index;
+    mutable bool m_indexed = false;
     std::deque<T> m_store; // the items, which never move
 };
 
@@ -116,6 +122,8 @@ public:
     void WriteFloat(const QString& Section, const QString& Key, double Value);
     void WriteBinary(const QString& Section, const QString& Key, const QByteArray& Data);
     void WriteBinary(const QString& Section, const QString& Key, const void* Data, int32_t Size);
+    // Makes room for Count more keys in Section before a long list is written.
+    void ReserveKeys(const QString& Section, size_t Count);
 
     // Writes the whole store starting at Position and leaves the stream at the
     // end of what it wrote.

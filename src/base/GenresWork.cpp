@@ -10,6 +10,7 @@
 
 namespace {
 void WriteList(TConfig& config, const char* section, const char* itemKey, const QStringList& list) {
+    config.ReserveKeys(section, size_t(list.size()) + 1);
     config.WriteInteger(section, QStringLiteral("Count"), int32_t(list.size()));
     for (const int i : DecimalOrder(0, int(list.size()) - 1))
         config.WriteString(section, IndexedKey(itemKey, i), list[i]);

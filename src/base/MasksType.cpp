@@ -44,6 +44,7 @@ TSearchMasks DefaultSearchMasks() {
 }
 
 void SaveMasks(TConfig& config, const TSearchMasks& masks) {
+    config.ReserveKeys(Section, 2 * size_t(masks.Names.size()) + 1);
     config.WriteInteger(Section, QStringLiteral("Count"), int32_t(masks.Names.size()));
     // In the stored order: "MASK" + digits before "MASKNAME".
     const std::vector<int> order = DecimalOrder(1, int(masks.Names.size()));
