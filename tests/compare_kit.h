@@ -2,6 +2,7 @@
 
 #include "settings/BaseCompare.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 
