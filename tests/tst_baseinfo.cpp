@@ -56,7 +56,6 @@ QStringList Titles(const TBaseInfoFilmModel& model) {
 
 } // namespace
 
-Q_DECLARE_METATYPE(TGridScroll)
 
 class TestBaseInfo : public QObject {
     Q_OBJECT

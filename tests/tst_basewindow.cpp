@@ -54,7 +54,7 @@ const char* const Titles[] = {"Вий",     "Бриллиантовая рука
                               "Девчата", "Ёлки",
                               "Жмурки",  "Зеркало"};
 
-std::unique_ptr<TFilmType> MakeFilm(const QString& title, int number, int seconds) {
+std::unique_ptr<TFilmType> MakeNumberedFilm(const QString& title, int number, int seconds) {
     auto film = NewFilm();
     film->Marked = 0;
     film->IsNew = 0;
@@ -87,7 +87,7 @@ struct Window {
         base.ViewModes[11].Visible = 1; // disk numbers
         base.HotKeys = DefaultHotKeys();
         for (int i = 0; i < films; ++i) {
-            base.Films.push_back(MakeFilm(QString::fromUtf8(Titles[i % 12]), i, 600 * (i + 1)));
+            base.Films.push_back(MakeNumberedFilm(QString::fromUtf8(Titles[i % 12]), i, 600 * (i + 1)));
             base.Films.back()->FilmId = ++base.LastFilmId;
         }
         host.bases.push_back(&base);
@@ -232,7 +232,7 @@ void TestBaseWindow::addFilmNodeKeepsFocusAndCounts() {
     w.base.Tree->Model().SetSortColumn(ckTitle, Qt::AscendingOrder);
     w.base.Tree->FocusRow(2, true);
     TFilmType* focused = w.tree().FocusedFilm();
-    auto film = MakeFilm("Аэлита", 40, 60);
+    auto film = MakeNumberedFilm("Аэлита", 40, 60);
     film->Marked = 255;
     TFilmType* added = film.get();
     w.base.Films.push_back(std::move(film));
@@ -489,7 +489,7 @@ void TestBaseWindow::deleteAnswerNoKeepsAll() {
 
 void TestBaseWindow::deleteNeverStoredFreesIt() {
     Window w(3);
-    auto film = MakeFilm("Новый", 9, 60);
+    auto film = MakeNumberedFilm("Новый", 9, 60);
     film->RecordOffset = film->RecordEnd = -1;
     film->RecordDirty = 1;
     TFilmType* fresh = film.get();
@@ -914,7 +914,7 @@ void TestBaseWindow::screenshot() {
     for (int i = 0; i < 300; ++i) {
         const QString title =
             QString::fromUtf8(words[(i * 7) % 12]) + QString::fromUtf8(tails[(i * 3 + i / 12) % 8]);
-        auto film = MakeFilm(title, i + 1, 3600 + (i * 397) % 4000);
+        auto film = MakeNumberedFilm(title, i + 1, 3600 + (i * 397) % 4000);
         film->Details.Put(dlGenre, QString::fromUtf8(genres[i % 5]));
         film->Details.Put(dlDirector, QStringLiteral("Режиссёр %1").arg(i % 17));
         film->Viewed = i % 3 == 0 ? 255 : 0;

@@ -73,12 +73,12 @@ QByteArray SampleFile() {
     return x.b;
 }
 
-QByteArray ReadAll(const QString& fileName) {
+QByteArray ReadOrMissing(const QString& fileName) {
     QFile f(fileName);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
 }
 
-void WriteAll(const QString& fileName, const QByteArray& bytes) {
+void WriteBytes(const QString& fileName, const QByteArray& bytes) {
     QFile f(fileName);
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write(bytes);
@@ -108,7 +108,7 @@ private slots:
     void savedFileMatchesFixtureAndRoundTrips() {
         const QString file = Path("codec.lmp");
         SaveCodecFile(file, SampleInfos(), SamplePictures());
-        QCOMPARE(ReadAll(file), SampleFile());
+        QCOMPARE(ReadOrMissing(file), SampleFile());
 
         TCodecInfoList infos{Entry("old", 1, 0, -1)};
         TCodecPictureList pictures;
@@ -116,7 +116,7 @@ private slots:
         QVERIFY(SameEntries(infos, SampleInfos()));
         QVERIFY(pictures == SamplePictures()); // the empty one keeps the index of the next
         SaveCodecFile(file, infos, pictures);
-        QCOMPARE(ReadAll(file), SampleFile());
+        QCOMPARE(ReadOrMissing(file), SampleFile());
     }
 
     void picturesDecodeForDisplay() {
@@ -133,8 +133,8 @@ private slots:
 
     void bitmapFilesForThePicker() {
         const QString good = Path("pic.bmp"), bad = Path("pic.txt");
-        WriteAll(good, Bmp8());
-        WriteAll(bad, "not a picture at all, but long enough to have a header....");
+        WriteBytes(good, Bmp8());
+        WriteBytes(bad, "not a picture at all, but long enough to have a header....");
         QCOMPARE(TCodecPicture::FromBmpFile(good).Bmp(), Bmp8());
         QVERIFY_THROWS_EXCEPTION(EReadError, TCodecPicture::FromBmpFile(bad));
         QVERIFY_THROWS_EXCEPTION(EFOpenError, TCodecPicture::FromBmpFile(Path("none.bmp")));
@@ -199,9 +199,9 @@ private slots:
 
     void withoutEntriesTheFileIsEmpty() {
         const QString file = Path("empty.lmp");
-        WriteAll(file, SampleFile());
+        WriteBytes(file, SampleFile());
         SaveCodecFile(file, {}, SamplePictures());
-        QCOMPARE(ReadAll(file), QByteArray());
+        QCOMPARE(ReadOrMissing(file), QByteArray());
         TCodecInfoList infos = SampleInfos();
         TCodecPictureList pictures = SamplePictures();
         QVERIFY(LoadCodecFile(file, infos, pictures));
@@ -214,7 +214,7 @@ private slots:
         SaveCodecFile(file, one, {});
         Bytes x;
         x.raw("Lmpt").i32(1).i32(0).i32(0);
-        QCOMPARE(ReadAll(file), EntryBytes(x, one[0]).b);
+        QCOMPARE(ReadOrMissing(file), EntryBytes(x, one[0]).b);
         TCodecInfoList infos;
         TCodecPictureList pictures = SamplePictures();
         QVERIFY(LoadCodecFile(file, infos, pictures));
@@ -224,7 +224,7 @@ private slots:
 
     void otherMagicLoadsNothing() {
         const QString file = Path("other.lmp");
-        WriteAll(file, QByteArray(SampleFile()).replace(0, 4, "LMPT"));
+        WriteBytes(file, QByteArray(SampleFile()).replace(0, 4, "LMPT"));
         TCodecInfoList infos = SampleInfos();
         TCodecPictureList pictures = SamplePictures();
         QVERIFY(LoadCodecFile(file, infos, pictures));
@@ -281,7 +281,7 @@ private slots:
     void damagedFileRaisesAndKeepsEntries() {
         QFETCH(QByteArray, bytes);
         const QString file = Path("damaged.lmp");
-        WriteAll(file, bytes);
+        WriteBytes(file, bytes);
         TCodecInfoList infos{Entry("kept", 3, 0, 0)};
         TCodecPictureList pictures{TCodecPicture::FromStored(Bmp32())};
         QVERIFY_THROWS_EXCEPTION(EReadError, LoadCodecFile(file, infos, pictures));
@@ -331,11 +331,11 @@ private slots:
         d.mkpath("base/sub");
         d.mkpath("other");
         for (const char* f : {"base/codec.lmp", "other/codec.lmp"})
-            WriteAll(d.filePath(f), SampleFile());
+            WriteBytes(d.filePath(f), SampleFile());
         for (const char* f : {"base/notes.txt", "other/notes.txt"})
-            WriteAll(d.filePath(f), "my notes");
+            WriteBytes(d.filePath(f), "my notes");
         for (const char* f : {"base/empty.lmp", "other/empty.lmp"})
-            WriteAll(d.filePath(f), {});
+            WriteBytes(d.filePath(f), {});
         QFile::link(d.filePath("other/notes.txt"), d.filePath("base/link-notes.lmp"));
         QFile::link(d.filePath("other/empty.lmp"), d.filePath("base/link-empty.lmp"));
         QFile::link(d.filePath("other/codec.lmp"), d.filePath("base/link-codec.lmp"));
@@ -353,16 +353,16 @@ private slots:
         QVERIFY(!SaveBaseCodecFile(d.filePath("codec.lmp"), base, one, {}));
         QVERIFY(!QFile::exists(d.filePath("codec.lmp")));
         // A codec file is rewritten.
-        WriteAll(d.filePath("codec.lmp"), SampleFile());
+        WriteBytes(d.filePath("codec.lmp"), SampleFile());
         QVERIFY(SaveBaseCodecFile(d.filePath("codec.lmp"), base, one, {}));
         TCodecInfoList infos;
         TCodecPictureList pictures;
         QVERIFY(LoadCodecFile(d.filePath("codec.lmp"), infos, pictures));
         QVERIFY(SameEntries(infos, one));
         // A file of the user that a base names is left alone.
-        WriteAll(d.filePath("diary.txt"), "dear diary");
+        WriteBytes(d.filePath("diary.txt"), "dear diary");
         QVERIFY(!SaveBaseCodecFile(d.filePath("diary.txt"), base, one, {}));
-        QCOMPARE(ReadAll(d.filePath("diary.txt")), QByteArray("dear diary"));
+        QCOMPARE(ReadOrMissing(d.filePath("diary.txt")), QByteArray("dear diary"));
     }
 
     // The codec page saves wherever the user chose, creating the file.
@@ -370,7 +370,7 @@ private slots:
         const QString file = Path("chosen/new.lmp");
         QDir(m_dir.path()).mkpath("chosen");
         SaveCodecFile(file, SampleInfos(), SamplePictures());
-        QCOMPARE(ReadAll(file), SampleFile());
+        QCOMPARE(ReadOrMissing(file), SampleFile());
         QVERIFY_THROWS_EXCEPTION(EStreamError,
                                  SaveCodecFile(Path("no/such/folder/x.lmp"), SampleInfos(), {}));
     }

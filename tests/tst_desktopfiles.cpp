@@ -28,7 +28,7 @@ public:
     }
 };
 
-QByteArray ReadAll(const QString& fileName) {
+QByteArray ReadFileBytes(const QString& fileName) {
     QFile file(fileName);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
@@ -49,7 +49,6 @@ QImage Icon() {
 
 } // namespace
 
-Q_DECLARE_METATYPE(TProcessOutcome)
 
 class TestDesktopFiles : public QObject {
     Q_OBJECT
@@ -98,11 +97,11 @@ private slots:
         TFakeRunner runner;
         QCOMPARE(CreateFileAssociation(program, Icon(), m_places, runner), QStringList());
 
-        const QByteArray mime = ReadAll(m_places.DataHome + "/mime/packages/kinolent.xml");
+        const QByteArray mime = ReadFileBytes(m_places.DataHome + "/mime/packages/kinolent.xml");
         QVERIFY(mime.contains("<mime-type type=\"application/x-kinolent-base\">"));
         QVERIFY(mime.contains("<glob pattern=\"*.mvk\"/>"));
         QVERIFY(mime.contains("<glob pattern=\"*.MVK\"/>"));
-        const QByteArray entry = ReadAll(m_places.DataHome + "/applications/kinolent.desktop");
+        const QByteArray entry = ReadFileBytes(m_places.DataHome + "/applications/kinolent.desktop");
         QVERIFY(entry.startsWith("[Desktop Entry]\n"));
         QCOMPARE(EntryValue(entry, "Exec"),
                  QStringLiteral("\"/home/u/My \\\\\"films\\\\\" 100%%/kinolent\" %f"));
@@ -206,13 +205,13 @@ private slots:
         other.close();
 
         QCOMPARE(CreateDesktopShortcut(program, Icon(), m_places), QStringList());
-        const QByteArray text = ReadAll(launcher);
+        const QByteArray text = ReadFileBytes(launcher);
         QVERIFY(text.startsWith("[Desktop Entry]\n"));
         QCOMPARE(EntryValue(text, "Type"), QStringLiteral("Application"));
         QCOMPARE(EntryValue(text, "Exec"), QStringLiteral("\"/opt/Kino Lent/kinolent\""));
         QCOMPARE(EntryValue(text, "Path"), QStringLiteral("/opt/Kino Lent"));
         QVERIFY(QFileInfo(launcher).permissions() & QFileDevice::ExeOwner);
-        QCOMPARE(ReadAll(m_places.Desktop + "/Other.desktop"), QByteArray("kept"));
+        QCOMPARE(ReadFileBytes(m_places.Desktop + "/Other.desktop"), QByteArray("kept"));
         QCOMPARE(QDir(m_places.Desktop).entryList(QDir::Files).size(), 2);
         QVERIFY(QFileInfo::exists(m_places.DataHome + "/icons/hicolor/48x48/apps/kinolent.png"));
     }
@@ -239,7 +238,7 @@ private slots:
             QStringLiteral("sh"), {"-c", "printf '%s|' \"$@\" > \"$0\"", out, "a b", "\"q\" $x"});
         QVERIFY(ok.Found && ok.Finished);
         QCOMPARE(ok.ExitCode, 0);
-        QCOMPARE(ReadAll(out), QByteArray("a b|\"q\" $x|"));
+        QCOMPARE(ReadFileBytes(out), QByteArray("a b|\"q\" $x|"));
         const TProcessOutcome failed = runner.Run(QStringLiteral("sh"), {"-c", "exit 3"});
         QCOMPARE(failed.ExitCode, 3);
     }

@@ -11,7 +11,6 @@
 #include <QtTest>
 #include <memory>
 
-Q_DECLARE_METATYPE(TDockZone)
 
 namespace {
 

@@ -54,7 +54,6 @@ using Disks = QList<QList<FileSpec>>;
 
 } // namespace
 
-Q_DECLARE_METATYPE(Disks)
 
 class TestFilmTexts : public QObject {
     Q_OBJECT

@@ -27,7 +27,7 @@ const NamedTarget kTargets[] = {
     {"zcodec", fuzz::ZCodec},
 };
 
-QByteArray ReadAll(const QString& path) {
+QByteArray ReadInput(const QString& path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         qFatal("cannot read %s", qPrintable(path));
@@ -58,7 +58,7 @@ private slots:
     void replay() {
         QFETCH(int, target);
         QFETCH(QString, path);
-        const QByteArray data = ReadAll(path);
+        const QByteArray data = ReadInput(path);
         QCOMPARE(kTargets[target].body(reinterpret_cast<const uint8_t*>(data.constData()),
                                        size_t(data.size())),
                  0);
@@ -76,7 +76,7 @@ private slots:
     void findingsRaiseTheirError() {
         QFETCH(QString, file);
         QFETCH(QString, message);
-        const QByteArray data = ReadAll(QStringLiteral(KINO_TEST_DATA "/fuzz/") + file);
+        const QByteArray data = ReadInput(QStringLiteral(KINO_TEST_DATA "/fuzz/") + file);
         try {
             DecompressBlock(data);
             QFAIL("no error raised");

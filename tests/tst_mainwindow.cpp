@@ -40,7 +40,7 @@
 
 namespace {
 
-QByteArray ReadAll(const QString& fileName) {
+QByteArray ReadFileBytes(const QString& fileName) {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         return {};
@@ -48,7 +48,7 @@ QByteArray ReadAll(const QString& fileName) {
 }
 
 int32_t HeaderCount(const QString& fileName) {
-    const QByteArray bytes = ReadAll(fileName);
+    const QByteArray bytes = ReadFileBytes(fileName);
     return bytes.size() >= 4 ? qFromLittleEndian<int32_t>(bytes.constData()) : -2;
 }
 
@@ -212,7 +212,7 @@ private slots:
     void saveAsWritesTheBaseUnderTheNewName() {
         const QString first = Path("first.mvk");
         MakeBaseFile(first, 2);
-        const QByteArray before = ReadAll(first);
+        const QByteArray before = ReadFileBytes(first);
         TFilmClass* base = Form().OpenBase(first);
         QVERIFY(base);
         AddFilm(base);
@@ -231,7 +231,7 @@ private slots:
         QCOMPARE(base->FileName, second);
         QCOMPARE(base->Caption, second);
         QCOMPARE(HeaderCount(second), 2);
-        QCOMPARE(ReadAll(first), before);
+        QCOMPARE(ReadFileBytes(first), before);
         QVERIFY(Form().PBar()->isHidden());
 
         // Save as onto the base's own name writes it without copying it
@@ -515,7 +515,7 @@ private slots:
             f.seek(offset);
             f.write(QByteArray("\x01\x02\x03\x04settings of another program", 32));
         }
-        const QByteArray before = ReadAll(file);
+        const QByteArray before = ReadFileBytes(file);
         if (withSettings) {
             Form().OpenBase(file);
             // The foreign block reads as damaged settings: told, defaults used.
@@ -535,7 +535,7 @@ private slots:
             Form().CloseBaseWindow(base);
         }
         QVERIFY(Form().OpenBases().empty());
-        QCOMPARE(ReadAll(file) == before, unchanged);
+        QCOMPARE(ReadFileBytes(file) == before, unchanged);
     }
 
     void enableTable_data() {

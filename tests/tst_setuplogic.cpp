@@ -29,7 +29,6 @@ TSetupRow Mask(const QString& name, const QString& expr) {
 
 } // namespace
 
-Q_DECLARE_METATYPE(TSetupRows)
 
 class TestSetupLogic : public QObject {
     Q_OBJECT
