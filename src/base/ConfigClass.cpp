@@ -79,7 +79,7 @@ QByteArrayView TNameStore::Keep(QByteArrayView name) {
         m_blocks.push_back(std::make_unique_for_overwrite<char[]>(block));
         m_free = m_blocks.back().get();
         m_left = block;
-        m_nextBlock = std::min<size_t>(2 * m_nextBlock, 64 * 1024);
+        m_nextBlock = std::min(2 * m_nextBlock, LastBlock);
     }
     if (size > 0)
         std::memcpy(m_free, name.data(), size);
@@ -93,6 +93,7 @@ void TNameStore::clear() {
     m_blocks.clear();
     m_free = nullptr;
     m_left = 0;
+    m_nextBlock = FirstBlock;
 }
 
 template <typename T> std::pair<T*, bool> TNamedList<T>::Insert(QByteArrayView Name) {

@@ -13,7 +13,6 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <variant>
 #include <vector>
 
 // Type codes of a value, as stored.
@@ -105,10 +104,12 @@ public:
     void clear();
 
 private:
+    static constexpr size_t FirstBlock = 256;
+    static constexpr size_t LastBlock = 64 * 1024;
     std::vector<std::unique_ptr<char[]>> m_blocks;
     char* m_free = nullptr;
     size_t m_left = 0;
-    size_t m_nextBlock = 256;
+    size_t m_nextBlock = FirstBlock;
 };
 
 // Names and what they name, found by name and walked in name order. An added
