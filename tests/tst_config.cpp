@@ -77,6 +77,26 @@ private slots:
             << std::function<void(TConfig&)>([](TConfig& c) { c.WriteString("S", "K", ""); })
             << std::function<bool(const TConfig&)>(
                    [](const TConfig& c) { return c.ReadString("S", "K", "-").isEmpty(); });
+        // Every byte value a string can hold, loaded and saved unchanged.
+        QByteArray everyByte(256, Qt::Uninitialized);
+        for (int i = 0; i < 256; ++i)
+            everyByte[i] = char(i);
+        const QString everyChar = Win1251::Decode(everyByte);
+        QTest::newRow("every byte in a string")
+            << 0 << Bytes().i32(256).raw(everyByte).b
+            << std::function<void(TConfig&)>(
+                   [everyChar](TConfig& c) { c.WriteString("S", "K", everyChar); })
+            << std::function<bool(const TConfig&)>([everyChar](const TConfig& c) {
+                   return c.ReadString("S", "K", "-") == everyChar;
+               });
+        // A character the code page lacks is saved, and reads, as "?"; a
+        // character outside the basic plane takes two.
+        QTest::newRow("text the code page lacks")
+            << 0 << Bytes().i32(5).raw("a???b").b << std::function<void(TConfig&)>([](TConfig& c) {
+                   c.WriteString("S", "K", QStringLiteral("a\u4E2D\U0001F600b"));
+               })
+            << std::function<bool(const TConfig&)>(
+                   [](const TConfig& c) { return c.ReadString("S", "K", "-") == "a???b"; });
         QTest::newRow("byte") << 1 << Bytes().u8(200).b
                               << std::function<void(TConfig&)>(
                                      [](TConfig& c) { c.WriteByte("S", "K", 200); })
@@ -231,7 +251,7 @@ private slots:
         collator.setCaseSensitivity(Qt::CaseInsensitive);
         QString previous;
         for (const auto& key : config.FindSection("S")->Keys) {
-            const QString name = Win1251::Decode(key.Name);
+            const QString name = Win1251::Decode(key.Name.data(), key.Name.size());
             QVERIFY2(previous.isEmpty() || collator.compare(previous, name) <= 0,
                      qPrintable(previous + " before " + name));
             previous = name;
@@ -261,6 +281,12 @@ private slots:
         QCOMPARE(Save(config),
                  Bytes().i32(1).name("S").i32(10).i32(1).name("INT").u8(0).i32(1).raw("x").b);
         QCOMPARE(config.ReadInteger("S", "Int", 0), 0x1234);
+        config.WriteBinary("S", "Int", "ab", 2);
+        config.WriteFloat("S", "Int", 2.5);
+        config.WriteInteger("S", "Int", 1);
+        QCOMPARE(config.ReadBinary("S", "Int"), QByteArray("ab"));
+        QCOMPARE(config.ReadFloat("S", "Int", 0), 2.5);
+        QCOMPARE(config.ReadString("S", "Int", "def"), QString("x"));
 
         // A loaded key of another type keeps the load time as its double.
         TConfig loaded;

@@ -88,24 +88,66 @@ void WriteRecordBody(TStream& s, const TFilmType& film, int32_t prev, int32_t en
 }
 
 // A block that will stand at Origin of a file, collected in memory so that
-// it reaches the file in one write; positions are those of the file.
+// it reaches the file in one write; positions are those of the file. Its
+// room grows by doubling in place where the allocator can (realloc), not on
+// every write, as a block of many small writes (the settings) needs.
 class TBlockAt : public TStream {
 public:
     explicit TBlockAt(qint64 origin) : m_origin(origin) {}
-    qint64 Read(void* buffer, qint64 count) override { return m_block.Read(buffer, count); }
-    qint64 Write(const void* buffer, qint64 count) override { return m_block.Write(buffer, count); }
-    qint64 Seek(qint64 offset, TSeekOrigin origin) override {
-        if (origin == TSeekOrigin::Beginning)
-            offset -= m_origin;
-        return m_origin + m_block.Seek(offset, origin);
+    qint64 Read(void* buffer, qint64 count) override {
+        const qint64 n = std::clamp<qint64>(m_size - m_pos, 0, count);
+        if (n > 0)
+            std::memcpy(buffer, m_room.constData() + m_pos, size_t(n));
+        m_pos += n;
+        return n;
     }
-    qint64 Size() const override { return m_origin + m_block.Size(); }
-    void SetSize(qint64 size) override { m_block.SetSize(size - m_origin); }
-    const QByteArray& Bytes() const { return m_block.Data(); }
+    qint64 Write(const void* buffer, qint64 count) override {
+        if (count <= 0)
+            return 0;
+        Extend(m_pos);
+        Room(m_pos + count);
+        std::memcpy(m_room.data() + m_pos, buffer, size_t(count));
+        m_pos += count;
+        m_size = std::max(m_size, m_pos);
+        return count;
+    }
+    qint64 Seek(qint64 offset, TSeekOrigin origin) override {
+        const qint64 base = origin == TSeekOrigin::Beginning ? 0
+                            : origin == TSeekOrigin::Current ? m_origin + m_pos
+                                                             : Size();
+        m_pos = std::max<qint64>(0, base + offset - m_origin);
+        return m_origin + m_pos;
+    }
+    qint64 Size() const override { return m_origin + m_size; }
+    void SetSize(qint64 size) override {
+        const qint64 n = std::max<qint64>(0, size - m_origin);
+        Extend(n);
+        m_size = n;
+    }
+    // Puts the block in its place in Out.
+    void WriteTo(TStream& out) const {
+        out.SetPosition(m_origin);
+        out.WriteBuffer(m_room.constData(), m_size);
+    }
 
 private:
+    void Room(qint64 end) {
+        if (end > m_room.size())
+            m_room.resize(std::max(end, 2 * m_room.size()));
+    }
+    // The block reaches End at least, zeros after its old end.
+    void Extend(qint64 end) {
+        if (end <= m_size)
+            return;
+        Room(end);
+        std::memset(m_room.data() + m_size, 0, size_t(end - m_size));
+        m_size = end;
+    }
+
     qint64 m_origin;
-    TMemoryStream m_block;
+    QByteArray m_room; // the block is its first m_size bytes
+    qint64 m_size = 0;
+    qint64 m_pos = 0;
 };
 
 // What a whole-file save writes, collected in memory and handed to the file
@@ -218,8 +260,7 @@ private:
 void WriteSettingsBlock(TFilmClass& base, TStream& out, int32_t position) {
     TBlockAt block(position);
     WriteBaseSettings(base, block);
-    out.SetPosition(position);
-    out.WriteBytes(block.Bytes());
+    block.WriteTo(out);
 }
 
 // Where a film stands after the save; applied only when the save completed,
@@ -466,8 +507,7 @@ void TBaseWriter::WriteInPlace() {
             TReadAhead stored(out, 0);
             TBlockAt rec(offset);
             WriteRecord(rec, film, prev, &stored, place);
-            out.SetPosition(offset);
-            out.WriteBytes(rec.Bytes());
+            rec.WriteTo(out);
             if (film.RecordOffset == -1)
                 settings = place.RecordEnd;
             else

@@ -18,8 +18,7 @@ constexpr int kMaxNameLength = 255;
 // punctuation, digits, Latin, then Cyrillic, as Windows orders them (the
 // Russian tailoring would put Cyrillic first). Names that collate equal fall
 // back to their bytes, which keeps the order total and look-ups exact.
-int CollateNames(const QString& aSort, const QByteArray& a, const QString& bSort,
-                 const QByteArray& b) {
+int CollateNames(const QString& aSort, QByteArrayView a, const QString& bSort, QByteArrayView b) {
     static const QCollator collator = [] {
         QCollator c{QLocale(QLocale::English, QLocale::UnitedStates)};
         c.setCaseSensitivity(Qt::CaseInsensitive);
@@ -37,37 +36,67 @@ int CollateNames(const QString& aSort, const QByteArray& a, const QString& bSort
 // ("G17", "MASKNAME3"). The collation gives each of these characters a weight
 // of its own, digits before letters, so two such names collate as their bytes
 // compare, without the collator.
-bool IsPlainName(const QByteArray& name) {
+bool IsPlainName(QByteArrayView name) {
     for (const char c : name)
         if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z')))
             return false;
     return true;
 }
 
+// The name decoded for the collation; empty for a plain name.
+QString SortNameOf(QByteArrayView name) {
+    return IsPlainName(name) ? QString() : Win1251::Decode(name.data(), name.size());
+}
+
+// Whether name a comes before name b; aSort and bSort are their SortNameOf.
+bool NameLess(QByteArrayView a, const QString& aSort, QByteArrayView b, const QString& bSort) {
+    if (aSort.isEmpty() && bSort.isEmpty())
+        return a < b;
+    const auto sortName = [](QByteArrayView name, const QString& sort) {
+        return sort.isEmpty() ? QString::fromLatin1(name) : sort;
+    };
+    return CollateNames(sortName(a, aSort), a, sortName(b, bSort), b) < 0;
+}
+
 // Bytes From .. From + 7 of Name as a big-endian word, zeros past its end:
 // words compare as the bytes do, a name before its longer ones.
-uint64_t PrefixWord(const QByteArray& name, qsizetype from) {
+uint64_t PrefixWord(QByteArrayView name, qsizetype from) {
     unsigned char bytes[8] = {};
     if (from < name.size())
-        std::memcpy(bytes, name.constData() + from, size_t(std::min<qsizetype>(8, name.size() - from)));
+        std::memcpy(bytes, name.data() + from, size_t(std::min<qsizetype>(8, name.size() - from)));
     uint64_t word = 0;
     for (const unsigned char b : bytes)
         word = word << 8 | b;
     return word;
 }
 
-template <typename T> bool NameLess(const TNamed<T>& a, const TNamed<T>& b) {
-    if (a.SortName.isEmpty() && b.SortName.isEmpty())
-        return a.Name < b.Name;
-    const auto sortName = [](const TNamed<T>& n) {
-        return n.SortName.isEmpty() ? QString::fromLatin1(n.Name) : n.SortName;
-    };
-    return CollateNames(sortName(a), a.Name, sortName(b), b.Name) < 0;
-}
-
 } // namespace
 
-template <typename T> std::pair<T*, bool> TNamedList<T>::Insert(const QByteArray& Name) {
+QByteArrayView TNameStore::Keep(QByteArrayView name) {
+    const size_t size = size_t(name.size());
+    if (size > m_left) {
+        const size_t block = std::max(m_nextBlock, size);
+        m_blocks.push_back(std::make_unique_for_overwrite<char[]>(block));
+        m_free = m_blocks.back().get();
+        m_left = block;
+        m_nextBlock = std::min(2 * m_nextBlock, LastBlock);
+    }
+    if (size > 0)
+        std::memcpy(m_free, name.data(), size);
+    const QByteArrayView kept(m_free, qsizetype(size));
+    m_free += size;
+    m_left -= size;
+    return kept;
+}
+
+void TNameStore::clear() {
+    m_blocks.clear();
+    m_free = nullptr;
+    m_left = 0;
+    m_nextBlock = FirstBlock;
+}
+
+template <typename T> std::pair<T*, bool> TNamedList<T>::Insert(QByteArrayView Name) {
     // Names that come in order (a load of a saved store, a list written in
     // its stored order) are checked against the last one alone: the index
     // by name is made only once a name comes out of order, or for a look-up.
@@ -77,22 +106,22 @@ template <typename T> std::pair<T*, bool> TNamedList<T>::Insert(const QByteArray
         if (T* found = m_index.value(Name))
             return {found, false};
     }
-    const bool plain = IsPlainName(Name);
-    TNamed<T> entry{Name, plain ? QString() : Win1251::Decode(Name), nullptr};
-    const bool inOrder = m_items.empty() || NameLess(m_items.back(), entry);
+    QString sortName = SortNameOf(Name);
+    const bool inOrder =
+        m_items.empty() || NameLess(m_items.back().Name, m_lastSortName, Name, sortName);
     if (!inOrder && !m_indexed) {
         MakeIndex();
         if (T* found = m_index.value(Name))
             return {found, false};
     }
-    entry.Item = &m_store.emplace_back();
+    T* item = &m_store.Add();
+    const QByteArrayView kept = m_names.Keep(Name);
     if (m_indexed)
-        m_index.insert(Name, entry.Item);
+        m_index.insert(kept, item);
     if (!inOrder)
         m_sorted = false;
-    T* item = entry.Item;
-    m_items.push_back(std::move(entry));
-    m_words.push_back({PrefixWord(Name, 0), PrefixWord(Name, 8), plain});
+    m_items.push_back({kept, item});
+    m_lastSortName = std::move(sortName);
     return {item, true};
 }
 
@@ -105,21 +134,21 @@ template <typename T> void TNamedList<T>::MakeIndex() const {
     m_indexed = true;
 }
 
-template <typename T> T* TNamedList<T>::Find(const QByteArray& Name) const {
+template <typename T> T* TNamedList<T>::Find(QByteArrayView Name) const {
     MakeIndex();
     return m_index.value(Name);
 }
 
 template <typename T> void TNamedList<T>::Reserve(size_t Count) {
     m_items.reserve(m_items.size() + Count);
-    m_words.reserve(m_words.size() + Count);
 }
 
 template <typename T> void TNamedList<T>::clear() {
     m_items.clear();
-    m_words.clear();
+    m_lastSortName.clear();
     m_index.clear();
     m_indexed = false;
+    m_names.clear();
     m_store.clear();
     m_sorted = true;
 }
@@ -132,29 +161,34 @@ template <typename T> typename TNamedList<T>::const_iterator TNamedList<T>::begi
 template <typename T> void TNamedList<T>::Sort() const {
     if (m_sorted)
         return;
-    // Sorted as indices beside the words, so that the names themselves are
-    // visited only where the words do not decide.
+    // Sorted as indices beside the first 16 bytes of each name, big-endian in
+    // two words: plain names are nearly all ordered by these alone, so the
+    // names themselves are visited only where the words do not decide.
     struct TKey {
-        TSortWords Words;
+        uint64_t High;
+        uint64_t Low;
+        bool Plain;
         uint32_t Index;
     };
     std::vector<TKey> keys(m_items.size());
-    for (size_t i = 0; i < keys.size(); ++i)
-        keys[i] = {m_words[i], uint32_t(i)};
-    std::sort(keys.begin(), keys.end(), [this](const TKey& a, const TKey& b) {
-        const TSortWords& x = a.Words;
-        const TSortWords& y = b.Words;
+    std::vector<QString> sortNames(m_items.size());
+    for (size_t i = 0; i < keys.size(); ++i) {
+        const QByteArrayView name = m_items[i].Name;
+        sortNames[i] = SortNameOf(name);
+        keys[i] = {PrefixWord(name, 0), PrefixWord(name, 8), sortNames[i].isEmpty(), uint32_t(i)};
+    }
+    std::sort(keys.begin(), keys.end(), [&](const TKey& x, const TKey& y) {
         if (x.Plain && y.Plain && (x.High != y.High || x.Low != y.Low))
             return x.High != y.High ? x.High < y.High : x.Low < y.Low;
-        return NameLess(m_items[a.Index], m_items[b.Index]);
+        return NameLess(m_items[x.Index].Name, sortNames[x.Index], m_items[y.Index].Name,
+                        sortNames[y.Index]);
     });
     std::vector<TNamed<T>> items;
     items.reserve(keys.size());
-    for (size_t i = 0; i < keys.size(); ++i) {
-        items.push_back(std::move(m_items[keys[i].Index]));
-        m_words[i] = keys[i].Words;
-    }
+    for (const TKey& key : keys)
+        items.push_back(m_items[key.Index]);
     m_items = std::move(items);
+    m_lastSortName = keys.empty() ? QString() : sortNames[keys.back().Index];
     m_sorted = true;
 }
 
@@ -205,18 +239,24 @@ int32_t ReadCount(TStream& s, qint64 minSize, const char* what) {
     return n;
 }
 
-QByteArray ReadName(TStream& s) {
+// A stored name, upper-cased, into Out (room for kMaxNameLength bytes).
+QByteArrayView ReadName(TStream& s, char* out) {
     const uint8_t length = ReadU8(s, "длина имени");
-    return ReadBytes(s, length, "имя за концом данных");
+    Need(s, length, "имя за концом данных");
+    s.ReadBuffer(out, length);
+    Win1251::UpCaseInPlace(out, length);
+    return QByteArrayView(out, length);
 }
 
 // Reads the value of one key in the form its type code gives.
 void ReadValue(TStream& s, TValue& v) {
     v.Kind = ReadU8(s, "тип значения");
     switch (v.Kind) {
-    case vkString:
-        v.StrValue = ReadBytes(s, ReadInt(s, "длина строки"), "неверная длина строки");
+    case vkString: {
+        const QByteArray bytes = ReadBytes(s, ReadInt(s, "длина строки"), "неверная длина строки");
+        v.SetStrBytes(bytes.constData(), bytes.size());
         break;
+    }
     case vkByte:
         v.ByteValue = ReadU8(s, "значение за концом данных");
         break;
@@ -230,13 +270,15 @@ void ReadValue(TStream& s, TValue& v) {
     case vkBool:
         v.BoolValue = ReadU8(s, "значение за концом данных");
         break;
-    case vkFloat:
+    case vkFloat: {
         Need(s, 8, "значение за концом данных");
-        v.FloatValue.emplace();
-        s.ReadDouble(*v.FloatValue);
+        double value = 0;
+        s.ReadDouble(value);
+        v.SetFloat(value);
         break;
+    }
     case vkBinary:
-        v.Block = ReadBytes(s, ReadInt(s, "размер блока"), "неверный размер блока");
+        v.SetBlock(ReadBytes(s, ReadInt(s, "размер блока"), "неверный размер блока"));
         break;
     default:
         // An unknown type carries no value of ours; the key keeps its
@@ -245,22 +287,28 @@ void ReadValue(TStream& s, TValue& v) {
     }
 }
 
-void WriteName(TStream& s, const QByteArray& name) {
+void WriteName(TStream& s, QByteArrayView name) {
     s.WriteByte(uint8_t(name.size()));
-    s.WriteBytes(name);
+    s.WriteBuffer(name.data(), name.size());
 }
 
-void WriteSized(TStream& s, const QByteArray& bytes) {
+void WriteSized(TStream& s, QByteArrayView bytes) {
     s.WriteInt32(int32_t(bytes.size()));
-    s.WriteBytes(bytes);
+    s.WriteBuffer(bytes.data(), bytes.size());
 }
 
-void WriteValue(TStream& s, const TValue& v) {
+// The string field is encoded here, through Scratch, one byte per character
+// as Win1251::Encode makes it.
+void WriteValue(TStream& s, const TValue& v, std::vector<char>& scratch) {
     s.WriteByte(v.Kind);
     switch (v.Kind) {
-    case vkString:
-        WriteSized(s, v.StrValue);
+    case vkString: {
+        const QString& text = v.Text();
+        scratch.resize(size_t(text.size()));
+        Win1251::EncodeTo(text.constData(), text.size(), scratch.data());
+        WriteSized(s, QByteArrayView(scratch.data(), text.size()));
         break;
+    }
     case vkByte:
         s.WriteByte(v.ByteValue);
         break;
@@ -274,10 +322,10 @@ void WriteValue(TStream& s, const TValue& v) {
         s.WriteByte(v.BoolValue);
         break;
     case vkFloat:
-        s.WriteDouble(v.FloatValue.value_or(0));
+        s.WriteDouble(v.FloatValue().value_or(0));
         break;
     case vkBinary:
-        WriteSized(s, v.Block);
+        WriteSized(s, v.Block());
         break;
     default:
         break;
@@ -290,10 +338,52 @@ int32_t StoredPosition(qint64 position) {
     return int32_t(position);
 }
 
+// ConfigName into Out (room for kMaxNameLength bytes), without a heap copy:
+// one byte per character, so the first characters make the first bytes.
+QByteArrayView ConfigNameTo(const QString& name, char* out) {
+    const qsizetype size = std::min<qsizetype>(name.size(), kMaxNameLength);
+    Win1251::EncodeTo(name.constData(), size, out);
+    Win1251::UpCaseInPlace(out, size);
+    return QByteArrayView(out, size);
+}
+
 } // namespace
 
 QByteArray ConfigName(const QString& Name) {
-    return Win1251::UpCase(Win1251::Encode(Name)).left(kMaxNameLength);
+    char name[kMaxNameLength];
+    return ConfigNameTo(Name, name).toByteArray();
+}
+
+QString TValue::Str() const {
+    return Win1251::CanEncode(m_text) ? m_text : Win1251::Decode(Win1251::Encode(m_text));
+}
+
+void TValue::SetStrBytes(const char* bytes, qsizetype size) {
+    m_text = Win1251::Decode(bytes, size);
+}
+
+std::optional<double> TValue::FloatValue() const {
+    return m_rare ? m_rare->Float : std::nullopt;
+}
+
+void TValue::SetFloat(double value) {
+    Rare().Float = value;
+}
+
+const QByteArray& TValue::Block() const {
+    static const QByteArray none;
+    return m_rare ? m_rare->Block : none;
+}
+
+void TValue::SetBlock(QByteArray block) {
+    block.detach(); // never the caller's buffer
+    Rare().Block = std::move(block);
+}
+
+TValue::TRare& TValue::Rare() {
+    if (!m_rare)
+        m_rare = std::make_unique<TRare>();
+    return *m_rare;
 }
 
 void TConfig::Clear() {
@@ -303,19 +393,22 @@ void TConfig::Clear() {
 }
 
 const TConfigSection* TConfig::FindSection(const QString& Name) const {
-    return m_sections.Find(ConfigName(Name));
+    char name[kMaxNameLength];
+    return m_sections.Find(ConfigNameTo(Name, name));
 }
 
 const TValue* TConfig::FindKey(const QString& Name, const TConfigSection& Section) const {
-    return Section.Keys.Find(ConfigName(Name));
+    char name[kMaxNameLength];
+    return Section.Keys.Find(ConfigNameTo(Name, name));
 }
 
-TConfigSection& TConfig::AddSection(const QByteArray& Name) {
-    return *m_sections.Insert(Name).first;
-}
-
-TValue& TConfig::AddKey(const QByteArray& Name, TConfigSection& Section) {
-    return *Section.Keys.Insert(Name).first;
+TConfigSection& TConfig::SectionToWrite(const QString& Name) {
+    if (!m_last || Name != m_lastName) {
+        char name[kMaxNameLength];
+        m_last = m_sections.Insert(ConfigNameTo(Name, name)).first;
+        m_lastName = Name;
+    }
+    return *m_last;
 }
 
 const TValue* TConfig::Find(const QString& Section, const QString& Key) const {
@@ -324,11 +417,8 @@ const TValue* TConfig::Find(const QString& Section, const QString& Key) const {
 }
 
 TValue& TConfig::Value(const QString& Section, const QString& Key) {
-    if (!m_last || Section != m_lastName) {
-        m_last = &AddSection(ConfigName(Section));
-        m_lastName = Section;
-    }
-    return AddKey(ConfigName(Key), *m_last);
+    char name[kMaxNameLength];
+    return *SectionToWrite(Section).Keys.Insert(ConfigNameTo(Key, name)).first;
 }
 
 // ---- typed reads ------------------------------------------------------------
@@ -336,7 +426,7 @@ TValue& TConfig::Value(const QString& Section, const QString& Key) {
 QString TConfig::ReadString(const QString& Section, const QString& Key,
                             const QString& Default) const {
     const TValue* v = Find(Section, Key);
-    return v ? Win1251::Decode(v->StrValue) : Default;
+    return v ? v->Str() : Default;
 }
 
 uint8_t TConfig::ReadByte(const QString& Section, const QString& Key, uint8_t Default) const {
@@ -361,12 +451,15 @@ bool TConfig::ReadBool(const QString& Section, const QString& Key, bool Default)
 
 double TConfig::ReadFloat(const QString& Section, const QString& Key, double Default) const {
     const TValue* v = Find(Section, Key);
-    return v ? (v->FloatValue ? *v->FloatValue : Now()) : Default;
+    if (!v)
+        return Default;
+    const std::optional<double> value = v->FloatValue();
+    return value ? *value : Now();
 }
 
 QByteArray TConfig::ReadBinary(const QString& Section, const QString& Key) const {
     const TValue* v = Find(Section, Key);
-    return v ? v->Block : QByteArray();
+    return v ? v->Block() : QByteArray();
 }
 
 // ---- typed writes -----------------------------------------------------------
@@ -374,7 +467,7 @@ QByteArray TConfig::ReadBinary(const QString& Section, const QString& Key) const
 void TConfig::WriteString(const QString& Section, const QString& Key, const QString& Value) {
     TValue& v = this->Value(Section, Key);
     v.Kind = vkString;
-    v.StrValue = Win1251::Encode(Value);
+    v.SetStr(Value);
 }
 
 void TConfig::WriteByte(const QString& Section, const QString& Key, uint8_t Value) {
@@ -404,14 +497,13 @@ void TConfig::WriteBool(const QString& Section, const QString& Key, bool Value) 
 void TConfig::WriteFloat(const QString& Section, const QString& Key, double Value) {
     TValue& v = this->Value(Section, Key);
     v.Kind = vkFloat;
-    v.FloatValue = Value;
+    v.SetFloat(Value);
 }
 
 void TConfig::WriteBinary(const QString& Section, const QString& Key, const QByteArray& Data) {
     TValue& v = this->Value(Section, Key);
     v.Kind = vkBinary;
-    v.Block = Data;
-    v.Block.detach();
+    v.SetBlock(Data);
 }
 
 void TConfig::WriteBinary(const QString& Section, const QString& Key, const void* Data,
@@ -421,11 +513,7 @@ void TConfig::WriteBinary(const QString& Section, const QString& Key, const void
 }
 
 void TConfig::ReserveKeys(const QString& Section, size_t Count) {
-    if (!m_last || Section != m_lastName) {
-        m_last = &AddSection(ConfigName(Section));
-        m_lastName = Section;
-    }
-    m_last->Keys.Reserve(Count);
+    SectionToWrite(Section).Keys.Reserve(Count);
 }
 
 // ---- stream -----------------------------------------------------------------
@@ -440,6 +528,7 @@ void TConfig::SaveToStream(TStream& Stream, qint64 Position) {
         placeholders.push_back(Stream.Position());
         Stream.WriteInt32(0);
     }
+    std::vector<char> scratch;
     size_t i = 0;
     for (const auto& named : m_sections) {
         TConfigSection& section = *named.Item;
@@ -451,7 +540,7 @@ void TConfig::SaveToStream(TStream& Stream, qint64 Position) {
         Stream.WriteInt32(int32_t(section.Keys.size()));
         for (const auto& key : section.Keys) {
             WriteName(Stream, key.Name);
-            WriteValue(Stream, *key.Item);
+            WriteValue(Stream, *key.Item, scratch);
         }
     }
 }
@@ -463,10 +552,11 @@ void TConfig::LoadFromStream(TStream& Stream, qint64 Position) {
     Stream.SetPosition(Position);
     // A table entry takes at least a length byte and a position.
     const int32_t count = ReadCount(Stream, 5, "число разделов");
+    char name[kMaxNameLength];
     for (int32_t i = 0; i < count; ++i) {
-        const QByteArray name = Win1251::UpCase(ReadName(Stream));
+        const QByteArrayView upper = ReadName(Stream, name);
         const int32_t position = ReadInt(Stream, "позиция раздела");
-        const auto [section, added] = m_sections.Insert(name);
+        const auto [section, added] = m_sections.Insert(upper);
         if (added)
             section->DataPosition = position;
     }
@@ -485,9 +575,9 @@ void TConfig::LoadSection(TStream& Stream, TConfigSection& Section, qint64& Budg
     Stream.SetPosition(start);
     // A key takes at least a length byte and a type code.
     const int32_t count = ReadCount(Stream, 2, "число ключей");
+    char name[kMaxNameLength];
     for (int32_t i = 0; i < count; ++i) {
-        const QByteArray name = Win1251::UpCase(ReadName(Stream));
-        auto [value, added] = Section.Keys.Insert(name);
+        auto [value, added] = Section.Keys.Insert(ReadName(Stream, name));
         if (added) {
             ReadValue(Stream, *value);
         } else {

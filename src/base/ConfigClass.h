@@ -6,10 +6,11 @@
 #include "Stream.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QHash>
 #include <QString>
+#include <algorithm>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -29,23 +30,86 @@ enum TValueKind : uint8_t {
 // is saved. A read of another type than the one written yields that field's
 // initial value.
 struct TValue {
-    uint8_t Kind = vkString;
-    QByteArray StrValue; // Windows-1251 bytes
-    uint8_t ByteValue = 0;
-    uint16_t WordValue = 0;
     int32_t IntValue = 0;
+    uint16_t WordValue = 0;
+    uint8_t Kind = vkString;
+    uint8_t ByteValue = 0;
     uint8_t BoolValue = 0; // any non-zero byte is true; kept as read
+
+    // The string field. Its bytes are Windows-1251, whose every byte value
+    // has a character of its own, so it is kept as text: a written text stays
+    // the caller's shared string until the save encodes it into the stream.
+    const QString& Text() const { return m_text; }
+    // The text as it reads back: a character the code page lacks as "?".
+    QString Str() const;
+    void SetStr(const QString& text) { m_text = text; }
+    void SetStrBytes(const char* bytes, qsizetype size);
+
     // None until a double is written or loaded: it then reads as the current
     // date and time, which is not worth a clock reading for every key made.
-    std::optional<double> FloatValue;
-    QByteArray Block;
+    std::optional<double> FloatValue() const;
+    void SetFloat(double value);
+    // The binary field.
+    const QByteArray& Block() const;
+    void SetBlock(QByteArray block);
+
+private:
+    // The fields few keys use, kept apart so that a long list of strings
+    // costs little memory per key.
+    struct TRare {
+        std::optional<double> Float;
+        QByteArray Block;
+    };
+    TRare& Rare();
+
+    QString m_text;
+    std::unique_ptr<TRare> m_rare;
 };
 
-// A name and what it names.
+// A name and what it names. The name's bytes belong to the list.
 template <typename T> struct TNamed {
-    QByteArray Name;  // upper-cased Windows-1251 bytes
-    QString SortName; // the same, decoded, for the collation; empty for a plain name
+    QByteArrayView Name; // upper-cased Windows-1251 bytes
     T* Item = nullptr;
+};
+
+// Items that never move, made in blocks that grow with the list, so that a
+// long list costs a few allocations rather than one per item.
+template <typename T> class TStableStore {
+public:
+    T& Add() {
+        if (m_used == m_blockSize) {
+            m_blockSize = m_blocks.empty() ? FirstBlock : std::min(2 * m_blockSize, LastBlock);
+            m_blocks.push_back(std::make_unique<T[]>(m_blockSize));
+            m_used = 0;
+        }
+        return m_blocks.back()[m_used++];
+    }
+    void clear() {
+        m_blocks.clear();
+        m_blockSize = m_used = 0;
+    }
+
+private:
+    static constexpr size_t FirstBlock = 8;
+    static constexpr size_t LastBlock = 1024;
+    std::vector<std::unique_ptr<T[]>> m_blocks;
+    size_t m_blockSize = 0;
+    size_t m_used = 0;
+};
+
+// The bytes of many short names, kept in place in blocks of many names.
+class TNameStore {
+public:
+    QByteArrayView Keep(QByteArrayView name);
+    void clear();
+
+private:
+    static constexpr size_t FirstBlock = 256;
+    static constexpr size_t LastBlock = 64 * 1024;
+    std::vector<std::unique_ptr<char[]>> m_blocks;
+    char* m_free = nullptr;
+    size_t m_left = 0;
+    size_t m_nextBlock = FirstBlock;
 };
 
 // Names and what they name, found by name and walked in name order. An added
@@ -57,8 +121,8 @@ public:
     using const_iterator = typename std::vector<TNamed<T>>::const_iterator;
 
     // The entry named Name (added when missing) and whether it is new.
-    std::pair<T*, bool> Insert(const QByteArray& Name);
-    T* Find(const QByteArray& Name) const;
+    std::pair<T*, bool> Insert(QByteArrayView Name);
+    T* Find(QByteArrayView Name) const;
     // Room for Count more names, for a writer that knows how many come.
     void Reserve(size_t Count);
     size_t size() const { return m_items.size(); }
@@ -70,23 +134,16 @@ private:
     void Sort() const;
     void MakeIndex() const;
 
-    // The first 16 bytes of a name, big-endian in two words: plain names
-    // (see IsPlainName) are nearly all ordered by these alone.
-    struct TSortWords {
-        uint64_t High = 0;
-        uint64_t Low = 0;
-        bool Plain = false;
-    };
-
-    // Sorted lazily: begin() puts them in order. m_words stands beside
-    // m_items, entry for entry.
+    // Sorted lazily: begin() puts them in order.
     mutable std::vector<TNamed<T>> m_items;
-    mutable std::vector<TSortWords> m_words;
     mutable bool m_sorted = true;
+    // The last entry's name decoded for the collation; empty for a plain name.
+    mutable QString m_lastSortName;
     // Made on the first look-up or the first name out of order, then kept.
-    mutable QHash<QByteArray, T*> m_index;
+    mutable QHash<QByteArrayView, T*> m_index;
     mutable bool m_indexed = false;
-    std::deque<T> m_store; // the items, which never move
+    TNameStore m_names;
+    TStableStore<T> m_store;
 };
 
 struct TConfigSection {
@@ -138,8 +195,7 @@ public:
     const TValue* FindKey(const QString& Name, const TConfigSection& Section) const;
 
 private:
-    TConfigSection& AddSection(const QByteArray& Name);
-    TValue& AddKey(const QByteArray& Name, TConfigSection& Section);
+    TConfigSection& SectionToWrite(const QString& Name);
     TValue& Value(const QString& Section, const QString& Key);
     const TValue* Find(const QString& Section, const QString& Key) const;
     void LoadSection(TStream& Stream, TConfigSection& Section, qint64& Budget);

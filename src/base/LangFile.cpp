@@ -108,7 +108,7 @@ int CutCount(const TConfig& config, const QString& section, int count) {
         return 0;
     int64_t last = -1;
     for (const auto& key : found->Keys) {
-        const QByteArray name = key.Name;
+        const QByteArray name = key.Name.toByteArray();
         const int dot = name.indexOf('.');
         bool ok = false;
         const int64_t index = (dot < 0 ? name : name.left(dot)).toLongLong(&ok, 10);

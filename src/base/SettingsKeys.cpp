@@ -22,7 +22,7 @@ const TValue* Checked(const TConfig& config, const QString& section, const QStri
 QString CfgReadString(const TConfig& config, const QString& section, const QString& key,
                       const QString& def) {
     const TValue* v = Checked(config, section, key, vkString);
-    return v ? Win1251::Decode(v->StrValue) : def;
+    return v ? v->Str() : def;
 }
 
 uint8_t CfgReadByte(const TConfig& config, const QString& section, const QString& key,
@@ -50,12 +50,12 @@ bool CfgReadBool(const TConfig& config, const QString& section, const QString& k
 
 double CfgReadFloat(const TConfig& config, const QString& section, const QString& key, double def) {
     const TValue* v = Checked(config, section, key, vkFloat);
-    return v ? v->FloatValue.value_or(0) : def;
+    return v ? v->FloatValue().value_or(0) : def;
 }
 
 QByteArray CfgReadBinary(const TConfig& config, const QString& section, const QString& key) {
     const TValue* v = Checked(config, section, key, vkBinary);
-    return v ? v->Block : QByteArray();
+    return v ? v->Block() : QByteArray();
 }
 
 int32_t CfgCheckCount(const TConfig& config, const QString& section, int64_t count) {
