@@ -205,8 +205,15 @@ void TFilmClass::AddFilmNode(TFilmType* Film) {
 void TFilmClass::AddFilmNodes(const std::vector<TFilmType*>& Films) {
     if (Films.empty())
         return;
-    // One sorted step for them all.
-    Tree->Model().AddFilms(Films);
+    // One sorted step for them all; a single film (an edit) is put at its
+    // place without sorting the list.
+    if (Films.size() == 1) {
+        if (!Films.front() || Tree->Model().RowOf(Films.front()) >= 0)
+            return;
+        Tree->Model().AddFilm(Films.front());
+    } else {
+        Tree->Model().AddFilms(Films);
+    }
     for (const TFilmType* film : Films) {
         ++Tree->ShownCount;
         if (film->Marked)
@@ -227,7 +234,11 @@ void TFilmClass::RemoveFilmNodes(const std::vector<const TFilmType*>& Films) {
             Tree->ClearAnchor();
     }
     Tree->SearchMatch = Tree->PrevMatch = -1;
-    Tree->Model().RemoveFilms(Films);
+    // A single film costs no pass over all rows.
+    if (Films.size() == 1)
+        Tree->Model().RemoveFilm(Films.front());
+    else
+        Tree->Model().RemoveFilms(Films);
 }
 
 std::vector<TFilmType*> TFilmClass::FilterPeers(const std::vector<TFilmType*>& Films) {
