@@ -182,16 +182,25 @@ template <class T> bool TNameTable<T>::Insert(std::string_view name, const T& va
     return true;
 }
 
-template <class T> void TNameTable<T>::Grow() {
-    m_slots.assign(std::max<size_t>(16, m_slots.size() * 2), -1);
-    m_items.reserve(m_slots.size() / 2);
-    const size_t mask = m_slots.size() - 1;
+template <class T> void TNameTable<T>::Reserve(size_t Count) {
+    size_t wanted = 16;
+    while (wanted < 2 * Count)
+        wanted *= 2;
+    if (wanted <= m_slots.size())
+        return;
+    m_items.reserve(wanted / 2);
+    m_slots.assign(wanted, -1);
+    const size_t mask = wanted - 1;
     for (size_t item = 0; item < m_items.size(); ++item) {
         size_t i = m_items[item].Hash & mask;
         while (m_slots[i] >= 0)
             i = (i + 1) & mask;
         m_slots[i] = int32_t(item);
     }
+}
+
+template <class T> void TNameTable<T>::Grow() {
+    Reserve(std::max<size_t>(8, m_slots.size()));
 }
 
 TProfileIni::TProfileIni(const QString& fileName) : m_fileName(fileName) {
@@ -228,18 +237,39 @@ void TProfileIni::Parse(const QByteArray& bytes) {
     m_sections.emplace_back();
     const char* const data = m_read.constData();
     const qsizetype size = m_read.size();
-    std::string upper;
-    qsizetype start = 0;
-    while (start < size) {
+    // The lines first, each section's counted, so that every section's tables
+    // are made at their size at once rather than grown line by line.
+    struct TSpan {
+        qsizetype Begin;
+        qsizetype End;
+    };
+    std::vector<TSpan> spans;
+    std::vector<size_t> counts{0};
+    for (qsizetype start = 0; start < size;) {
         const auto* newline =
             static_cast<const char*>(std::memchr(data + start, '\n', size_t(size - start)));
         qsizetype end = newline ? newline - data : size;
         const qsizetype next = newline ? end + 1 : size;
         if (end > start && data[end - 1] == '\r')
             --end;
-        const std::string_view text(data + start, size_t(end - start));
-        QByteArray line = QByteArray::fromRawData(data + start, end - start);
+        spans.push_back({start, end});
+        std::string_view name;
+        if (SectionNameOf(std::string_view(data + start, size_t(end - start)), name))
+            counts.push_back(0);
+        else
+            ++counts.back();
         start = next;
+    }
+    m_sections.reserve(counts.size());
+    const auto sized = [&counts](TSection& section, size_t number) {
+        section.Lines.reserve(counts[number]);
+        section.Keys.Reserve(counts[number]);
+    };
+    sized(m_sections.back(), 0);
+    std::string upper;
+    for (const TSpan& span : spans) {
+        const std::string_view text(data + span.Begin, size_t(span.End - span.Begin));
+        QByteArray line = QByteArray::fromRawData(data + span.Begin, span.End - span.Begin);
 
         std::string_view name;
         if (SectionNameOf(text, name)) {
@@ -248,6 +278,7 @@ void TProfileIni::Parse(const QByteArray& bytes) {
             m_index.Insert(upper, int(m_sections.size()));
             TSection section;
             section.Header = std::move(line);
+            sized(section, m_sections.size());
             m_sections.push_back(std::move(section));
             continue;
         }

@@ -40,6 +40,8 @@ public:
     // Stores Value unless the name holds something already; false then.
     bool Insert(std::string_view name, const T& value);
     qsizetype Size() const { return qsizetype(m_items.size()); }
+    // Room for Count names in all, so that filling it never grows it.
+    void Reserve(size_t Count);
     void Clear() {
         m_items.clear();
         m_slots.clear();
