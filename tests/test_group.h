@@ -1,8 +1,8 @@
 #pragma once
 // Included first in a unit that compiles several test files together: each
-// file's QTEST_MAIN or QTEST_GUILESS_MAIN then registers its test by the
-// file's name instead of defining main(), and test_group_main.cpp runs the
-// one named on its command line.
+// file's QTEST_MAIN, QTEST_GUILESS_MAIN or KINO_TEST_MAIN_UNDER then
+// registers its test by the file's name instead of defining main(), and
+// test_group_main.cpp runs the one named on its command line.
 #include <QtTest>
 
 namespace KinoTestGroup {

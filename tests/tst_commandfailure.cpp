@@ -9,11 +9,11 @@
 #include "compare_kit.h"
 #include "ext/Unit12.h"
 #include "ext/Unit14.h"
+#include "guarded_app_kit.h"
 #include "modal_kit.h"
 #include "plugin_kit.h"
 #include "script_prompts.h"
 #include "settings/BaseCompare.h"
-#include "ui/AppGuard.h"
 #include "ui/PluginCommands.h"
 #include "ui/TransferCommands.h"
 #include "ui/Unit11.h"
@@ -29,6 +29,7 @@
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
+#include <type_traits>
 
 namespace {
 
@@ -72,10 +73,6 @@ QStringList ReadLines(const QString& fileName) {
 class TestCommandFailure : public TScriptedWindowTest {
     Q_OBJECT
 
-    static TGuardedApplication& App() {
-        return *static_cast<TGuardedApplication*>(QCoreApplication::instance());
-    }
-
     QStringList m_reports;
     std::unique_ptr<TPluginFolder> m_folder;
 
@@ -114,30 +111,30 @@ class TestCommandFailure : public TScriptedWindowTest {
                                [dialog, &closed] { closed = CloseByUser(dialog); });
         };
         bool done = false;
+        // The command's dialog gets its file and its button pressed as a user
+        // does; after the failure it is closed as a user does.
+        const auto inDialog = [&](auto dialogType, const char* action, auto fileEdit,
+                                  const char* fileName, auto press) {
+            using TDialog = typename decltype(dialogType)::type;
+            WhenModal<TDialog>([&, fileEdit, fileName, press](TDialog* dialog) {
+                (dialog->*fileEdit)()->setText(m_folder->Path(QString::fromLatin1(fileName)));
+                if (failAt > 0)
+                    afterFailure(dialog, closed);
+                AllocFail::FailAt(failAt);
+                (dialog->*press)(); // as the button press does
+                if (dialog->isVisible())
+                    closed = CloseByUser(dialog);
+            });
+            QMetaObject::invokeMethod(Command(action), &QAction::trigger, Qt::QueuedConnection);
+        };
         if (command == "export") {
-            WhenModal<TExportPluginsForm>([&](TExportPluginsForm* dialog) {
-                dialog->FileNameEdit()->setText(m_folder->Path(QStringLiteral("export.txt")));
-                if (failAt > 0)
-                    afterFailure(dialog, closed);
-                AllocFail::FailAt(failAt);
-                dialog->Button1Click(); // as the button press does
-                if (dialog->isVisible())
-                    closed = CloseByUser(dialog);
-            });
-            QMetaObject::invokeMethod(Command("ExportMenuItem"), &QAction::trigger,
-                                      Qt::QueuedConnection);
+            inDialog(std::type_identity<TExportPluginsForm>{}, "ExportMenuItem",
+                     &TExportPluginsForm::FileNameEdit, "export.txt",
+                     &TExportPluginsForm::Button1Click);
         } else if (command == "import") {
-            WhenModal<TImportPluginsForm>([&](TImportPluginsForm* dialog) {
-                dialog->Edit1()->setText(m_folder->Path(QStringLiteral("films.txt")));
-                if (failAt > 0)
-                    afterFailure(dialog, closed);
-                AllocFail::FailAt(failAt);
-                dialog->ImportButtonClick(); // as the button press does
-                if (dialog->isVisible())
-                    closed = CloseByUser(dialog);
-            });
-            QMetaObject::invokeMethod(Command("ImportButton"), &QAction::trigger,
-                                      Qt::QueuedConnection);
+            inDialog(std::type_identity<TImportPluginsForm>{}, "ImportButton",
+                     &TImportPluginsForm::Edit1, "films.txt",
+                     &TImportPluginsForm::ImportButtonClick);
         } else if (command == "compare") {
             Transfer().ExecCompare = [failAt](TBaseCompareForm& dialog) {
                 const bool accepted = PickAndCompare(dialog, 0, 1);
@@ -203,11 +200,11 @@ private slots:
         m_folder->Install(QStringLiteral("sample_export"));
         m_folder->Install(QStringLiteral("sample_import"), QStringLiteral("plugins/import"));
         m_reports.clear();
-        App().Report = [this](const QString& text) { m_reports << text; };
+        GuardedApp().Report = [this](const QString& text) { m_reports << text; };
     }
     void cleanup() {
         AllocFail::Off();
-        App().Report = nullptr;
+        GuardedApp().Report = nullptr;
         if (m_form)
             DropForm();
         m_folder.reset();
@@ -357,12 +354,6 @@ public:
     }
 };
 
-int main(int argc, char* argv[]) {
-    TMarkingApplication app(argc, argv);
-    app.setAttribute(Qt::AA_Use96Dpi, true);
-    TestCommandFailure test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
-}
+KINO_TEST_MAIN_UNDER(TestCommandFailure, TMarkingApplication)
 
 #include "tst_commandfailure.moc"

@@ -4,9 +4,9 @@
 // keeps its films and its unsaved changes.
 #include "base/FileLayer.h"
 #include "base/FilmClass.h"
+#include "guarded_app_kit.h"
 #include "script_prompts.h"
 #include "settings/FindText.h"
-#include "ui/AppGuard.h"
 #include "ui/FilmCommands.h"
 #include "ui/Unit1.h"
 
@@ -19,10 +19,6 @@
 class TestEventGuard : public TScriptedWindowTest {
     Q_OBJECT
 
-    static TGuardedApplication& App() {
-        return *static_cast<TGuardedApplication*>(QCoreApplication::instance());
-    }
-
 private slots:
     void initTestCase() {
         QVERIFY(UseOwnHome());
@@ -31,12 +27,12 @@ private slots:
     void init() {
         m_form = NewScriptedForm(m_prompts);
         // As the program does: told over the main window.
-        App().Report = [this](const QString& text) {
+        GuardedApp().Report = [this](const QString& text) {
             Form().Prompts().MessageDlg(text, TMsgDlgType::Error, mbOK);
         };
     }
     void cleanup() {
-        App().Report = nullptr;
+        GuardedApp().Report = nullptr;
         FileLayer::FailAt(0);
         DropForm();
     }
@@ -103,12 +99,6 @@ private slots:
 };
 
 // The test runs under the program's own application object.
-int main(int argc, char* argv[]) {
-    TGuardedApplication app(argc, argv);
-    app.setAttribute(Qt::AA_Use96Dpi, true);
-    TestEventGuard test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
-}
+KINO_TEST_MAIN_UNDER(TestEventGuard, TGuardedApplication)
 
 #include "tst_eventguard.moc"

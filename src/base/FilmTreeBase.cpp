@@ -191,15 +191,9 @@ bool TFilmClass::MatchesFilter(const TFilmType& Film) {
 }
 
 void TFilmClass::AddFilmNode(TFilmType* Film) {
-    if (!Film || Tree->Model().RowOf(Film) >= 0)
-        return;
     // Sorted insertion keeps the focused film focused; the counters of the
     // status text follow the new node.
-    Tree->Model().AddFilm(Film);
-    ++Tree->ShownCount;
-    if (Film->Marked)
-        ++Tree->MarkedCount;
-    Tree->TotalLength += FilmDuration(Film);
+    AddFilmNodes({Film});
 }
 
 void TFilmClass::AddFilmNodes(const std::vector<TFilmType*>& Films) {
