@@ -4,6 +4,7 @@
 // before the failure are shown in it and make it modified.
 #include "alloc_fail_kit.h"
 #include "base/FilmClass.h"
+#include "base/FilmCompare.h"
 #include "base/FilmRelease.h"
 #include "base/gui/MyForm.h"
 #include "compare_kit.h"
@@ -25,10 +26,12 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
+#include <limits>
 #include <type_traits>
 
 namespace {
@@ -74,6 +77,9 @@ class TestCommandFailure : public TScriptedWindowTest {
     Q_OBJECT
 
     QStringList m_reports;
+    // The step the failing allocation is counted in ("Class::Function"), or
+    // empty for the whole command.
+    QByteArray m_step;
     std::unique_ptr<TPluginFolder> m_folder;
 
     TPluginCommands& Plugins() { return *Form().findChild<TPluginCommands*>(); }
@@ -98,7 +104,8 @@ class TestCommandFailure : public TScriptedWindowTest {
     }
 
     // The command, started from the event loop as a menu does, with the
-    // failAt-th allocation after its button press failing (0: none). True
+    // failAt-th allocation after its button press failing (0: none), counted
+    // within m_step when one is named. True
     // when its dialog, if any, closed as the user closes it.
     bool Run(const QString& command, long failAt) {
         bool closed = true;
@@ -107,7 +114,7 @@ class TestCommandFailure : public TScriptedWindowTest {
         const auto stopCloser = qScopeGuard([&closer] { delete closer; });
         const auto afterFailure = [this, &closer](QDialog* dialog, bool& closed) {
             // The failure was told; the dialog is still open.
-            closer = WhenReady([this] { return !m_reports.isEmpty(); },
+            closer = WhenReady([this] { return Told(); },
                                [dialog, &closed] { closed = CloseByUser(dialog); });
         };
         bool done = false;
@@ -120,7 +127,7 @@ class TestCommandFailure : public TScriptedWindowTest {
                 (dialog->*fileEdit)()->setText(m_folder->Path(QString::fromLatin1(fileName)));
                 if (failAt > 0)
                     afterFailure(dialog, closed);
-                AllocFail::FailAt(failAt);
+                Arm(failAt);
                 (dialog->*press)(); // as the button press does
                 if (dialog->isVisible())
                     closed = CloseByUser(dialog);
@@ -136,19 +143,19 @@ class TestCommandFailure : public TScriptedWindowTest {
                      &TImportPluginsForm::Edit1, "films.txt",
                      &TImportPluginsForm::ImportButtonClick);
         } else if (command == "compare") {
-            Transfer().ExecCompare = [failAt](TBaseCompareForm& dialog) {
+            Transfer().ExecCompare = [this, failAt](TBaseCompareForm& dialog) {
                 const bool accepted = PickAndCompare(dialog, 0, 1);
-                AllocFail::FailAt(failAt);
+                Arm(failAt);
                 return accepted;
             };
             QMetaObject::invokeMethod(Command("CompareButton"), &QAction::trigger,
                                       Qt::QueuedConnection);
         } else if (command == "new partner") {
-            Transfer().ExecSelectSend = [failAt](TSelectSendForm& dialog) {
+            Transfer().ExecSelectSend = [this, failAt](TSelectSendForm& dialog) {
                 dialog.FormActivate();
                 dialog.ComboBox1()->setCurrentIndex(0); // a new base
                 dialog.ComboBox1Change();
-                AllocFail::FailAt(failAt);
+                Arm(failAt);
                 return true;
             };
             QMetaObject::invokeMethod(Command("DiskSwapMenuItem"), &QAction::trigger,
@@ -158,7 +165,7 @@ class TestCommandFailure : public TScriptedWindowTest {
                 qApp,
                 [this, failAt] {
                     QVERIFY(Command("SendFilmButton")->isEnabled());
-                    AllocFail::FailAt(failAt);
+                    Arm(failAt);
                     Form().SendFilmButton1Click(); // as the button press does
                 },
                 Qt::QueuedConnection);
@@ -167,11 +174,41 @@ class TestCommandFailure : public TScriptedWindowTest {
         // over, or on the next turn after a failure.
         QMetaObject::invokeMethod(
             qApp, [&] { done = true; }, Qt::QueuedConnection);
-        if (!QTest::qWaitFor([&] { return done && (failAt == 0 || !m_reports.isEmpty()); }))
+        if (!QTest::qWaitFor([&] { return done && (failAt == 0 || Told()); }))
             return false;
         QTest::qWait(20);
         AllocFail::Off();
+        if (failAt == 0) {
+            qInfo("%s: %ld allocations of the program's own", qPrintable(command),
+                  AllocFail::Counted());
+            // Where each was asked for, for a sweep (see the table).
+            if (qEnvironmentVariableIsSet("KINO_FAILURE_SWEEP"))
+                for (long n = 0; n < std::min<long>(AllocFail::Counted(), 8192); ++n) {
+                    const char* name = AllocFail::FunctionAt(AllocFail::Callers[n]);
+                    qInfo("allocation %ld: %s", n + 1, *name ? name : "?");
+                }
+        }
         return closed;
+    }
+
+    // The failure was told: as the command's failure, or as the message of
+    // the step that met it and went on: a base that could not be made, or,
+    // where a film's description could not be read for a copy, the
+    // comparison's warning that those films were copied without it.
+    bool Told() const { return !m_reports.isEmpty() || !StepWarnings().isEmpty(); }
+    QStringList StepWarnings() const {
+        QStringList told = m_prompts.Texts.filter(CopyFailuresText({}).trimmed());
+        told += m_prompts.Texts.filter(QStringLiteral("Недостаточно памяти для чтения базы"));
+        return told;
+    }
+
+    // The failAt-th allocation from now (in the step) fails; with 0 none
+    // does, and they are counted.
+    void Arm(long failAt) {
+        if (failAt > 0)
+            AllocFail::FailAt(failAt, m_step.constData());
+        else
+            AllocFail::FailAt(std::numeric_limits<long>::max());
     }
 
     // Every base shows all its films (no filter is chosen in any).
@@ -212,20 +249,90 @@ private slots:
 
     void failureLeavesNothingStuck_data() {
         QTest::addColumn<QString>("command");
+        QTest::addColumn<QByteArray>("step");
         QTest::addColumn<int>("failAt");
-        for (int n : {1, 2, 5, 13, 20, 25})
-            QTest::addRow("export, allocation %d", n) << "export" << n;
-        for (int n : {1, 3, 13, 30, 60, 150})
-            QTest::addRow("import, allocation %d", n) << "import" << n;
-        for (int n : {2, 5, 12, 40, 100, 300, 500, 1200, 1400, 1500, 1600})
-            QTest::addRow("compare, allocation %d", n) << "compare" << n;
-        for (int n : {1, 5, 20, 60})
-            QTest::addRow("transfer, allocation %d", n) << "transfer" << n;
-        for (int n : {60, 64, 72, 80, 96})
-            QTest::addRow("new partner, allocation %d", n) << "new partner" << n;
+        // A sweep by hand, to find faults: KINO_FAILURE_SWEEP="import:1-400"
+        // gives a row for each of those allocations instead of the table
+        // (the successful run prints how many a command makes and where).
+        const QStringList sweep = qEnvironmentVariable("KINO_FAILURE_SWEEP")
+                                      .split(QRegularExpression(QStringLiteral("[:-]")));
+        if (sweep.size() == 3) {
+            for (int n = sweep[1].toInt(); n > 0 && n <= sweep[2].toInt(); ++n)
+                QTest::addRow("%s, allocation %d", qPrintable(sweep[0]), n)
+                    << sweep[0] << QByteArray() << n;
+            return;
+        }
+        // The points: the n-th allocation within a step of the command (or
+        // of the whole command), one for each step a failure once left
+        // unsound and for the steps between them.
+        struct TPoint {
+            const char* Command;
+            const char* Step;
+            int Allocation;
+        };
+        static const TPoint points[] = {
+            {"export", "TFilmTree::SelectedRows", 1},
+            {"export", "TPluginDialog::TRunScope::TRunScope", 1},
+            {"export", "RunExport", 1},
+            {"import", "TPluginDialog::TRunScope::TRunScope", 1},
+            {"import", "NewFilm", 1},
+            {"import", "CopyImportedFilm", 1},
+            {"import", "CopyImportedFilm", 20},
+            {"import", "TFinder::ParseQuery", 1},
+            {"import", "TFilmClass::ShowJoinedFilms", 1},
+            {"import", "TFilmClass::ShowJoinedFilms", 5},
+            {"import", "TFilmTreeModel::AddFilms", 1},
+            {"import", "TFilmTreeModel::AddFilms", 3},
+            {"import", "TFilmTreeModel::AddFilms", 6},
+            {"import", "TFilmTreeModel::SortRowsByKey", 1},
+            {"import", "TForm1::BaseModifiedChanged", 1},
+            {"import", "TForm1::BaseModifiedChanged", 3},
+            {"compare", "TForm1::RunComparison", 1},
+            {"compare", "TForm1::CreateBase", 1},
+            {"compare", "TFilmTree::TFilmTree", 1},
+            {"compare", "TFilmTree::TFilmTree", 2},
+            {"compare", "TForm1::AddBase", 1},
+            {"compare", "TMyForm::TMyForm", 1},
+            {"compare", "TMyForm::TMyForm", 6},
+            {"compare", "TFilmView::TFilmView", 1},
+            {"compare", "TDockFrame::TDockFrame", 1},
+            {"compare", "TDockHandler::ShowPages", 1},
+            {"compare", "TMyForm::FormEndDock", 1},
+            {"compare", "CopyFilmsAsNew", 1},
+            {"compare", "AppendNewFilms", 1},
+            {"compare", "TFilmClass::ApplyFilter", 1},
+            {"compare", "TForm1::BaseModifiedChanged", 1},
+            {"compare", "TForm1::BaseModifiedChanged", 3},
+            {"compare", "BaseCommandStates", 1},
+            {"transfer", "TFilmTree::SelectedRows", 1},
+            {"transfer", "TFilmClass::CopyFilmsFrom", 1},
+            {"transfer", "CopyFilmsAsNew", 1},
+            {"transfer", "TFilmClass::ApplyFilter", 1},
+            {"transfer", "TFinder::ParseQuery", 1},
+            {"transfer", "TFilmClass::ShowJoinedFilms", 1},
+            {"transfer", "TFilmTreeModel::AddFilms", 1},
+            {"transfer", "TFilmTreeModel::SortRowsByKey", 1},
+            {"transfer", "TForm1::BaseModifiedChanged", 1},
+            {"transfer", "TForm1::BaseModifiedChanged", 3},
+            {"new partner", "TForm1::CreateBase", 1},
+            {"new partner", "TMyForm::TMyForm", 1},
+            {"new partner", "TMyForm::TMyForm", 6},
+            {"new partner", "TFilmView::TFilmView", 2},
+            {"new partner", "TDockHandler::EnsureFrame", 1},
+            {"new partner", "TDockHandler::ShowPages", 2},
+            {"new partner", "TMyForm::FormEndDock", 1},
+            {"new partner", "BaseCommandStates", 1},
+            {"new partner", "BaseCommandStates", 3},
+            {"new partner", "TForm1::ApplyTransferControls", 1},
+            {"new partner", "TForm1::ApplyShortcuts", 1},
+        };
+        for (const TPoint& point : points)
+            QTest::addRow("%s: %s, allocation %d", point.Command, point.Step, point.Allocation)
+                << QString::fromLatin1(point.Command) << QByteArray(point.Step) << point.Allocation;
     }
     void failureLeavesNothingStuck() {
         QFETCH(QString, command);
+        QFETCH(QByteArray, step);
         QFETCH(int, failAt);
 
         // Films to import: more than one run of the progress.
@@ -258,9 +365,14 @@ private slots:
         QTest::qWait(20);
 
         // The failing run.
+        m_step = step;
         const bool closed = Run(command, failAt);
+        m_step.clear();
         QVERIFY2(AllocFail::HasFired(), "the command ended before the failing allocation");
-        QCOMPARE(m_reports, QStringList{OutOfMemory});
+        if (m_reports.isEmpty())
+            QCOMPARE(StepWarnings().size(), 1);
+        else
+            QCOMPARE(m_reports, QStringList{OutOfMemory});
         QVERIFY2(closed, "the dialog refused to close");
         QVERIFY(!Transfer().Comparing);
         QVERIFY(MayFreeFilms());
