@@ -13,6 +13,13 @@ bool TGuardedApplication::notify(QObject* receiver, QEvent* event) {
     } catch (const std::exception&) {
         // Exception and std::bad_alloc derive from std::exception.
         Tell(std::current_exception());
+        if (AfterFailure) {
+            try {
+                AfterFailure();
+            } catch (const std::exception&) {
+                // The failure was told; what still fails stays as it is.
+            }
+        }
     }
     return false;
 }

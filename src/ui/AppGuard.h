@@ -15,6 +15,9 @@ public:
     // Shows the text of a failure; without one, a message box over the
     // active window.
     std::function<void(const QString&)> Report;
+    // Runs once a failure was told: the main window shows its state afresh,
+    // since a command cut short may have left part of it as before.
+    std::function<void()> AfterFailure;
 
 private:
     void Tell(std::exception_ptr failure);

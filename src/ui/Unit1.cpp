@@ -13,6 +13,7 @@
 #include "base/gui/FilmView.h"
 #include "base/gui/MyForm.h"
 #include "base/gui/ShowCnv.h"
+#include "ui/AppGuard.h"
 #include "ui/BaseCommands.h"
 #include "ui/ColumnLights.h"
 #include "ui/ExtWindowCommands.h"
@@ -116,9 +117,13 @@ TForm1::TForm1(TWindowPrompts* prompts, QWidget* parent)
     ApplyShortcuts(DefaultHotKeys());
     // The binary settings block of 3.05d bases is read by its own reader.
     SetSettings305dReader(ReadSettings305d);
+    if (auto* app = dynamic_cast<TGuardedApplication*>(QCoreApplication::instance()))
+        app->AfterFailure = [this] { RefreshAfterFailure(); };
 }
 
 TForm1::~TForm1() {
+    if (auto* app = dynamic_cast<TGuardedApplication*>(QCoreApplication::instance()))
+        app->AfterFailure = nullptr;
     // Focus moves while the widgets go; nothing of this window may hear it.
     disconnect(qApp, nullptr, this, nullptr);
     // Bases still open (the window was destroyed without closing) end
@@ -862,6 +867,15 @@ void TForm1::BaseActivated(TFilmClass* base) {
         SetStatusPanel2(base->Tree->SelectionStatusText());
     FillBoxPicker(base->Boxes);
     RefreshLentPanel(true);
+}
+
+// The commands, caption and panes as the open bases now are: a command cut
+// short by a failure may have stopped before it showed them.
+void TForm1::RefreshAfterFailure() {
+    if (std::find(m_openBases.begin(), m_openBases.end(), ActiveBase) != m_openBases.end())
+        BaseActivated(ActiveBase);
+    else if (m_openBases.empty())
+        DisableBaseCommands();
 }
 
 // ---------------------------------------------------------- start and end

@@ -165,6 +165,7 @@ public:
 
     // Events of the bases.
     void BaseActivated(TFilmClass* base);
+    void RefreshAfterFailure();
     bool BaseClosing(TFilmClass* base);
     void BaseModifiedChanged(bool value);
     void BaseHighlightChanged(int kind, bool checked);
