@@ -1,16 +1,18 @@
 #include "base/Errors.h"
 #include "base/Stream.h"
+#include "dock_kit.h"
 #include "ui/controls/DockFrame.h"
 #include "ui/controls/DockHandler.h"
 #include "ui/controls/DockPanel.h"
 #include "ui/controls/PageControlHost.h"
 
+#include <QCloseEvent>
 #include <QLabel>
+#include <QPointer>
 #include <QScreen>
 #include <QSplitter>
 #include <QtTest>
 #include <memory>
-
 
 namespace {
 
@@ -108,6 +110,45 @@ struct RecordBytes {
         return Name(name);
     }
 };
+
+// A page that closes as it is told: it hides (a pane), goes (a base's
+// window, which is freed when its base ends) or refuses (a save cancelled).
+class TPage : public QWidget {
+public:
+    enum class Kind { Hides, Goes, Refuses };
+    TPage(QWidget* parent, const QString& name, Kind kind)
+        : QWidget(parent, Qt::Window), m_kind(kind) {
+        setObjectName(name);
+        setWindowTitle(name);
+        resize(200, 150);
+        if (kind == Kind::Goes)
+            setAttribute(Qt::WA_DeleteOnClose);
+        show();
+    }
+
+protected:
+    void closeEvent(QCloseEvent* event) override { event->setAccepted(m_kind != Kind::Refuses); }
+
+private:
+    Kind m_kind;
+};
+
+// The group holding the window as "tabs(A,-B)" (a closed page marked),
+// or the window's own name when it is in none.
+QString GroupOf(const TDockHandler& handler, const QWidget* window) {
+    for (TPageControlHost* host : handler.PageControlHosts()) {
+        QStringList pages;
+        bool holds = false;
+        for (int i = 0; i < host->PageCount(); ++i) {
+            holds = holds || host->PageWindow(i) == window;
+            pages << (host->PageControl()->isTabVisible(i) ? "" : "-") +
+                         host->PageWindow(i)->objectName();
+        }
+        if (holds)
+            return "tabs(" + pages.join(",") + ")";
+    }
+    return window->objectName();
+}
 
 } // namespace
 
@@ -422,6 +463,167 @@ private slots:
         QCOMPARE(area.panel->DockedWindows(), (QList<QWidget*>{a, b}));
         b->show();
         QVERIFY(area.handler->FrameOf(b)->isVisible());
+    }
+
+    // The close box of a group's caption closes the page shown, as any
+    // window's closes that window; the group then shows another page, or
+    // dissolves when one page is left. Floating, the window manager's close
+    // box of the group's frame does the same. No frame is left empty.
+    void groupCloseBoxClosesThePageShown_data() {
+        QTest::addColumn<int>("pages");
+        QTest::addColumn<int>("shown");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("place"); // docked, floating, window manager
+        QTest::addColumn<QString>("group"); // of the page shown afterwards
+        QTest::addColumn<QString>("after"); // the page shown afterwards
+        const int goes = int(TPage::Kind::Goes), hides = int(TPage::Kind::Hides),
+                  refuses = int(TPage::Kind::Refuses);
+        QTest::newRow("2 pages, the first goes") << 2 << 0 << goes << "docked"
+                                                 << "B"
+                                                 << "B";
+        QTest::newRow("2 pages, the second goes") << 2 << 1 << goes << "docked"
+                                                  << "A"
+                                                  << "A";
+        QTest::newRow("3 pages, the middle goes") << 3 << 1 << goes << "docked"
+                                                  << "tabs(A,C)"
+                                                  << "C";
+        QTest::newRow("3 pages, the last goes") << 3 << 2 << goes << "docked"
+                                                << "tabs(A,B)"
+                                                << "B";
+        QTest::newRow("4 pages, the first goes") << 4 << 0 << goes << "docked"
+                                                 << "tabs(B,C,D)"
+                                                 << "B";
+        QTest::newRow("2 pages, the first hides") << 2 << 0 << hides << "docked"
+                                                  << "tabs(-A,B)"
+                                                  << "B";
+        QTest::newRow("3 pages, the last hides") << 3 << 2 << hides << "docked"
+                                                 << "tabs(A,B,-C)"
+                                                 << "B";
+        QTest::newRow("2 pages, the second refuses") << 2 << 1 << refuses << "docked"
+                                                     << "tabs(A,B)"
+                                                     << "B";
+        QTest::newRow("floating, 2 pages, the first goes") << 2 << 0 << goes << "floating"
+                                                           << "B"
+                                                           << "B";
+        QTest::newRow("floating, 3 pages, the middle goes") << 3 << 1 << goes << "floating"
+                                                            << "tabs(A,C)"
+                                                            << "C";
+        QTest::newRow("floating, 3 pages, the first hides") << 3 << 0 << hides << "floating"
+                                                            << "tabs(-A,B,C)"
+                                                            << "B";
+        QTest::newRow("window manager, 2 pages, the second goes")
+            << 2 << 1 << goes << "window manager"
+            << "A"
+            << "A";
+        QTest::newRow("window manager, 3 pages, the last refuses")
+            << 3 << 2 << refuses << "window manager"
+            << "tabs(A,B,C)"
+            << "C";
+    }
+    void groupCloseBoxClosesThePageShown() {
+        QFETCH(int, pages);
+        QFETCH(int, shown);
+        QFETCH(int, kind);
+        QFETCH(QString, place);
+        QFETCH(QString, group);
+        QFETCH(QString, after);
+        Area area;
+        QList<QPointer<QWidget>> windows;
+        for (int i = 0; i < pages; ++i)
+            windows << new TPage(area.main.get(), QString(QChar('A' + i)),
+                                 i == shown ? TPage::Kind(kind) : TPage::Kind::Hides);
+        area.panel->DockWindow(windows[0]);
+        for (int i = 1; i < pages; ++i)
+            area.panel->DockWindow(windows[i], windows[i - 1], TDockZone::Tab);
+        area.handler->ShowPage(windows[shown]);
+        TPageControlHost* host = area.panel->HostOf(windows[0]);
+        QVERIFY(host);
+        if (place != "docked") {
+            area.handler->FloatWindow(host, area.Global(450, 10));
+            QVERIFY(area.handler->IsFloating(host));
+        }
+        TDockFrame* frame = area.handler->FrameOf(host);
+        if (place == "window manager") {
+            QVERIFY(frame->isWindow());
+            frame->close();
+        } else {
+            QTest::mouseClick(frame->Grabber(), Qt::LeftButton, {},
+                              frame->Grabber()->CloseRect().center());
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+        QWidget* afterWindow = nullptr;
+        for (QWidget* window : windows)
+            if (window && window->objectName() == after)
+                afterWindow = window;
+        QVERIFY(afterWindow);
+        QCOMPARE(GroupOf(*area.handler, afterWindow), group);
+        QVERIFY(afterWindow->isVisible());
+        if (TPageControlHost* now = area.handler->PageControlHosts().value(0)) {
+            QCOMPARE(now->PageWindow(now->PageControl()->currentIndex()), afterWindow);
+            QCOMPARE(now->windowTitle(), after);
+        }
+        QCOMPARE(windows[shown].isNull(), kind == int(TPage::Kind::Goes));
+        if (windows[shown])
+            QCOMPARE(windows[shown]->isHidden(), kind == int(TPage::Kind::Hides));
+        QCOMPARE(EmptyDockFrames(*area.main), QStringList());
+    }
+
+    // The window manager's close box of a floating window closes the
+    // window, which may refuse; the frame follows the window.
+    void floatingFrameClosesItsWindow_data() {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("hides") << int(TPage::Kind::Hides);
+        QTest::newRow("refuses") << int(TPage::Kind::Refuses);
+    }
+    void floatingFrameClosesItsWindow() {
+        QFETCH(int, kind);
+        Area area;
+        auto* a = new TPage(area.main.get(), "A", TPage::Kind(kind));
+        area.handler->FloatWindow(a, area.Global(450, 10));
+        TDockFrame* frame = area.handler->FrameOf(a);
+        QVERIFY(frame->isWindow() && frame->isVisible());
+        const bool closes = kind == int(TPage::Kind::Hides);
+        QCOMPARE(frame->close(), closes);
+        QCOMPARE(a->isHidden(), closes);
+        QCOMPARE(frame->isVisible(), !closes);
+        a->show();
+        QVERIFY(frame->isVisible());
+    }
+
+    // A group whose pages are all closed takes no room and shows no frame;
+    // a page shown again brings it back, showing that page.
+    void groupOfClosedPagesShowsNothing_data() {
+        QTest::addColumn<bool>("floating");
+        QTest::newRow("docked") << false;
+        QTest::newRow("floating") << true;
+    }
+    void groupOfClosedPagesShowsNothing() {
+        QFETCH(bool, floating);
+        Area area;
+        auto* a = new TPage(area.main.get(), "A", TPage::Kind::Hides);
+        auto* b = new TPage(area.main.get(), "B", TPage::Kind::Hides);
+        QWidget* e = area.Window("E");
+        area.panel->DockWindow(a);
+        area.panel->DockWindow(b, a, TDockZone::Tab);
+        area.panel->DockWindow(e, a, TDockZone::Right);
+        TPageControlHost* host = area.panel->HostOf(a);
+        if (floating)
+            area.handler->FloatWindow(host, area.Global(450, 10));
+        TDockFrame* frame = area.handler->FrameOf(host);
+        for (int i = 0; i < 2; ++i)
+            QTest::mouseClick(frame->Grabber(), Qt::LeftButton, {},
+                              frame->Grabber()->CloseRect().center());
+        QVERIFY(a->isHidden() && b->isHidden());
+        QVERIFY(!frame->isVisible());
+        QCOMPARE(EmptyDockFrames(*area.main), QStringList());
+        if (!floating)
+            QTRY_COMPARE(area.handler->FrameOf(e)->width(), 400);
+        a->show();
+        QVERIFY(frame->isVisible());
+        QCOMPARE(host->PageWindow(host->PageControl()->currentIndex()), a);
+        QCOMPARE(GroupOf(*area.handler, a), QString("tabs(A,-B)"));
+        QCOMPARE(EmptyDockFrames(*area.main), QStringList());
     }
 
     // Two windows with gradient captions (the base windows) make a tabbed

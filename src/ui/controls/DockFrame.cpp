@@ -3,6 +3,7 @@
 #include "ui/controls/DockHandler.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
@@ -181,4 +182,15 @@ TDockFrame::~TDockFrame() {
 
 void TDockFrame::SetGrabberVisible(bool visible) {
     m_grabber->setVisible(visible && !(m_window && m_window->property("DockOwnCaption").toBool()));
+}
+
+void TDockFrame::closeEvent(QCloseEvent* event) {
+    if (!m_window || !m_handler) {
+        event->accept();
+        return;
+    }
+    // The frame follows its window: it hides when the window closes, and
+    // stays when the window refuses or a group has pages left to show.
+    m_window->close();
+    event->setAccepted(isHidden());
 }

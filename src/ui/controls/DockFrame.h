@@ -81,6 +81,11 @@ public:
     // The manager is going (or has let the frame go).
     void DetachHandler() { m_handler = nullptr; }
 
+protected:
+    // Floating, the frame is a window of its own: the window manager's close
+    // box closes the window it holds, as the caption's does.
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     QWidget* m_window;
     QPointer<TDockHandler> m_handler;

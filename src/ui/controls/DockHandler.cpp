@@ -241,7 +241,7 @@ void TDockHandler::RebuildFloating(TDockTree& tree, const QPoint* topLeft) {
     if (topLeft)
         frame->move(*topLeft);
     KeepOnScreen(frame, m_owner);
-    frame->setVisible(!root->hidden);
+    frame->setVisible(root->Shown());
     // Shown, the window has its decoration, which must fit too.
     if (frame->isVisible())
         KeepOnScreen(frame, m_owner);
@@ -347,8 +347,24 @@ void TDockHandler::WindowVisibilityChanged(QWidget* window, bool hidden) {
     if (!node || node->hidden == hidden)
         return;
     node->hidden = hidden;
-    if (node->parent && node->parent->kind == TDockNode::Kind::Tabs) {
-        ShowPages(node->parent);
+    if (TDockNode* tabs = node->parent; tabs && tabs->kind == TDockNode::Kind::Tabs) {
+        // A closed page is not left shown, empty; a host whose pages are all
+        // closed shows nothing of itself either.
+        const int index = node->IndexInParent();
+        const int active = tabs->activePage;
+        if (hidden && active == index)
+            tabs->activePage = tabs->PageShownInsteadOf(index);
+        else if (!hidden && (active < 0 || active >= int(tabs->children.size()) ||
+                             tabs->children[size_t(active)]->hidden))
+            tabs->activePage = index;
+        ShowPages(tabs);
+        if (panel) {
+            panel->WindowVisibilityChanged(tabs);
+        } else if (TDockFrame* frame = FrameOf(tabs->window)) {
+            BeginRebuild();
+            frame->setVisible(tabs->Shown());
+            EndRebuild();
+        }
     } else if (panel) {
         panel->WindowVisibilityChanged(node);
     } else if (TDockFrame* frame = FrameOf(window)) {

@@ -199,18 +199,9 @@ void TDockPanel::WindowVisibilityChanged(TDockNode*) {
 }
 
 // A zone shows while something in it is shown; a split whose windows are
-// all closed takes no room.
+// all closed, or a host whose pages all are, takes no room.
 bool TDockPanel::NodeVisible(const TDockNode* node) {
-    switch (node->kind) {
-    case TDockNode::Kind::Window:
-        return !node->hidden;
-    case TDockNode::Kind::Tabs:
-        return true;
-    case TDockNode::Kind::Split:
-        break;
-    }
-    return std::any_of(node->children.begin(), node->children.end(),
-                       [](const auto& child) { return NodeVisible(child.get()); });
+    return node->Shown();
 }
 
 void TDockPanel::UpdateVisibility() {

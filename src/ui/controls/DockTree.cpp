@@ -29,6 +29,24 @@ int TDockNode::VisiblePages() const {
                              [](const auto& page) { return !page->hidden; }));
 }
 
+bool TDockNode::Shown() const {
+    if (kind == Kind::Window)
+        return !hidden;
+    return std::any_of(children.begin(), children.end(),
+                       [](const auto& child) { return child->Shown(); });
+}
+
+int TDockNode::PageShownInsteadOf(int index) const {
+    const int count = int(children.size());
+    for (int i = index + 1; i < count; ++i)
+        if (!children[size_t(i)]->hidden)
+            return i;
+    for (int i = index - 1; i >= 0; --i)
+        if (!children[size_t(i)]->hidden)
+            return i;
+    return index;
+}
+
 // ---------------------------------------------------------------- tree
 
 namespace {

@@ -44,6 +44,12 @@ struct TDockNode {
     static std::unique_ptr<TDockNode> NewWindow(QWidget* window, bool hidden);
     int IndexInParent() const;
     int VisiblePages() const;
+    // Whether the zone shows anything: a window that is not hidden, a host
+    // with a page that is not, a split with such a zone.
+    bool Shown() const;
+    // Tabs: the page to show instead of a page that was hidden; the next
+    // visible page, else the one before, else the page itself.
+    int PageShownInsteadOf(int index) const;
 };
 
 class TDockTree {

@@ -4,6 +4,7 @@
 #include "ui/controls/DockHandler.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QFileInfo>
 #include <QMouseEvent>
 #include <QPainter>
@@ -230,4 +231,11 @@ void TPageControlHost::RefreshTitles() {
             m_pageControl->setTabText(i, TabTextOf(page));
     QWidget* shown = PageWindow(m_pageControl->currentIndex());
     setWindowTitle(shown ? shown->windowTitle() : QString());
+}
+
+void TPageControlHost::closeEvent(QCloseEvent* event) {
+    event->ignore();
+    const int shown = m_pageControl->currentIndex();
+    if (QWidget* page = PageWindow(shown); page && m_pageControl->isTabVisible(shown))
+        page->close();
 }

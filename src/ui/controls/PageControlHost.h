@@ -57,6 +57,11 @@ public:
     // Titles of the tabs and the host's caption (the shown page's title).
     void RefreshTitles();
 
+protected:
+    // The host's close box closes the page shown, as a window's closes the
+    // window; the host itself goes only when its pages leave it.
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     QPointer<TDockHandler> m_handler;
     QTabWidget* m_pageControl;
