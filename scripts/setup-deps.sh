@@ -10,6 +10,9 @@ PKGS=(
   zlib1g-dev libicu-dev libavformat-dev libavcodec-dev libavutil-dev
   libqscintilla2-qt6-dev libbenchmark-dev
   qt6-translations-l10n fonts-dejavu-core ccache
+  # xvfb-run, which the run command names for a start without a desktop,
+  # and the xauth it calls
+  xvfb xauth
 )
 missing=()
 for p in "${PKGS[@]}"; do

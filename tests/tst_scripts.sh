@@ -4,7 +4,7 @@
 # tree with the tests on (also after the run command configured build/ without
 # them) and make ctest fail when a tree holds no test; the run command says first when there is no
 # display and then does not start the program; the package step waits for
-# apt's lock.
+# apt's lock; the run command starts the program in the caller's folder.
 set -euo pipefail
 src=$(cd "$(dirname "$0")/.." && pwd)
 work=$(mktemp -d)
@@ -29,7 +29,9 @@ stub sudo 'exec "$@"'
 # Every package is installed except the one named in MISSING_PKG.
 stub dpkg-query 'p=${@: -1}; [ "$p" = "${MISSING_PKG:-}" ] && exit 1; printf "install ok installed"'
 mkdir -p "$repo/build"
-printf '#!/usr/bin/env bash\necho "kinolent $*" >>"%s"\n' "$calls" >"$repo/build/kinolent"
+# The program records its arguments and the folder it was started in.
+printf '#!/usr/bin/env bash\necho "kinolent $*" >>"%s"\necho "in $PWD" >>"%s"\n' "$calls" "$calls" \
+    >"$repo/build/kinolent"
 chmod +x "$repo/build/kinolent"
 export PATH=$bin:$PATH
 
@@ -39,6 +41,19 @@ out=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM bash "$repo/scripts/r
 head -n 1 <<<"$out" | grep -q "DISPLAY" || fail "run.sh did not say first that no display is set: $out"
 grep -q '^kinolent' "$calls" && fail "run.sh started the program without a display"
 grep -q -- '-DKINO_TESTS=OFF' "$calls" || fail "run.sh did not build"
+grep -q -- "xvfb-run -a $repo/build/kinolent" <<<"$out" || fail "run.sh's hint names no runnable program: $out"
+
+# The run command from another folder: the program starts there, with the
+# names as given, so that relative ones name the caller's files (the
+# program makes them absolute itself).
+caller=$work/caller
+mkdir -p "$caller"
+: >"$caller/w300.mvk"
+: >"$calls"
+(cd "$caller" && DISPLAY=:99 bash "$repo/scripts/run.sh" w300.mvk -style fusion new.mvk >/dev/null 2>&1) ||
+    fail "run.sh with a display failed"
+grep -qx 'kinolent w300.mvk -style fusion new.mvk' "$calls" || fail "run.sh changed the arguments: $(cat "$calls")"
+grep -qx "in $caller" "$calls" || fail "run.sh did not start the program in the caller's folder: $(cat "$calls")"
 
 # Then the test command, on the tree the run command configured, and the
 # sanitizer command on its own tree.
@@ -71,4 +86,8 @@ grep '^apt-get' "$calls" | grep -q 'install' || fail "setup-deps.sh installed no
 if grep '^apt-get' "$calls" | grep -v -q 'Lock::Timeout='; then
     fail "apt-get runs without waiting for the lock: $(grep '^apt-get' "$calls")"
 fi
+# The virtual X server of the run command's hint is installed too.
+: >"$calls"
+MISSING_PKG=xvfb bash "$repo/scripts/setup-deps.sh" >/dev/null 2>&1 || fail "setup-deps.sh failed"
+grep '^apt-get' "$calls" | grep -q 'install.* xvfb' || fail "setup-deps.sh does not install xvfb-run"
 echo "PASS: the run and test commands"

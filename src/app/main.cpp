@@ -6,7 +6,11 @@
 #include "ui/Prompts.h"
 #include "ui/Unit1.h"
 
+#include <QDir>
+
 int main(int argc, char* argv[]) {
+    // Named files are relative to the folder the program was started in.
+    const QString startFolder = QDir::currentPath();
     TGuardedApplication app(argc, argv);
     InitApplication(app);
     TForm1 form;
@@ -17,7 +21,7 @@ int main(int argc, char* argv[]) {
     QObject::connect(&form, &TForm1::Closed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
     // Every window of the program is made now and kept.
     CreateAppForms(form);
-    form.SetStartFiles(QApplication::arguments().mid(1));
+    form.SetStartFiles(CommandLineFiles(QApplication::arguments().mid(1), startFolder));
     form.show();
     const int result = app.exec();
     app.Report = nullptr; // the main window goes first

@@ -1,6 +1,7 @@
 #include "ui/AppSetup.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
@@ -22,4 +23,22 @@ bool InitApplication(QApplication& app) {
     translator->setParent(&app);
     QApplication::installTranslator(translator.release());
     return true;
+}
+
+QStringList CommandLineFiles(const QStringList& arguments, const QString& startFolder) {
+    const QDir folder(startFolder);
+    QStringList files;
+    for (const QString& name : arguments) {
+        if (name.isEmpty()) {
+            files << name;
+            continue;
+        }
+        const QString path = folder.absoluteFilePath(name);
+        // "." and doubled separators go; ".." stays for the file system to
+        // resolve, since after a link it is not the link's own folder.
+        files << (name.split(QLatin1Char('/')).contains(QStringLiteral(".."))
+                      ? path
+                      : QDir::cleanPath(path));
+    }
+    return files;
 }
