@@ -422,13 +422,11 @@ private slots:
         QFETCH(qint64, size);
         QFETCH(QString, message);
         const QString name = Path("refused.ini");
-        {
-            QByteArray bytes = "[S]\r\n";
-            while (bytes.size() < size)
-                bytes += line;
-            bytes.truncate(size);
-            WriteFile(name, bytes);
-        }
+        QByteArray bytes = "[S]\r\n";
+        while (bytes.size() < size)
+            bytes += line;
+        bytes.truncate(size);
+        WriteFile(name, bytes);
         try {
             TProfileIni refused(name);
             QFAIL("the file was taken");
@@ -436,6 +434,9 @@ private slots:
             QCOMPARE(e.Message(),
                      QStringLiteral("Файл %1 ").arg(QDir::toNativeSeparators(name)) + message);
         }
+        // The same bytes in memory are refused too when too large.
+        if (size > TProfileIni::MaxFileSize)
+            QVERIFY_THROWS_EXCEPTION(ENotIniFile, TProfileIni::FromBytes(bytes, name));
     }
 
     // One write through a temporary file in the folder, renamed over the

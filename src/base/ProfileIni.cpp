@@ -289,6 +289,9 @@ TProfileIni::TProfileIni(const QString& fileName) : m_fileName(fileName) {
 }
 
 TProfileIni TProfileIni::FromBytes(const QByteArray& bytes, const QString& fileName) {
+    // The lines read are 32-bit spans into the bytes.
+    if (bytes.size() > MaxFileSize)
+        throw ENotIniFile(TooLargeText(fileName));
     TProfileIni ini;
     ini.m_fileName = fileName;
     ini.Parse(bytes);

@@ -33,7 +33,8 @@ public:
     // Raises ENotIniFile for a file with NUL bytes or over MaxFileSize, and
     // EFOpenError when an existing file cannot be read.
     explicit TProfileIni(const QString& fileName);
-    // An INI text in memory, for tests and tools.
+    // An INI text in memory, for tests and tools; refused as a file is when
+    // over MaxFileSize.
     static TProfileIni FromBytes(const QByteArray& bytes, const QString& fileName = {});
 
     const QString& FileName() const { return m_fileName; }
@@ -109,8 +110,8 @@ private:
 
     // A line: a span of the bytes read, or a line written since.
     struct TLine {
-        uint32_t At = 0; // offset in m_read, or with Size == Written the line's number in m_written
-        uint32_t Size = 0;
+        uint32_t At = 0;   // offset in m_read; with Size == Written, number in m_written
+        uint32_t Size = 0; // bytes, or Written
     };
     static constexpr uint32_t Written = UINT32_MAX;
     struct TSection {
@@ -124,7 +125,9 @@ private:
         int32_t Section = 0;
         int32_t Line = 0;
     };
-    // A line written keeps where its name stands, as it was given.
+    // A line written keeps where its name stands: it is found by the name
+    // as written, which reading the line would not always give back (an
+    // empty name, or one that holds "=" or "]").
     struct TWritten {
         std::string Text;
         uint32_t NameBegin = 0;
@@ -134,8 +137,8 @@ private:
     // The name of a key line or of a header, as read or as written.
     enum class TLineKind { Key, Header };
     std::string_view Name(const TLine& line, TLineKind kind) const;
-    // Line takes Text, whose name is Name's bytes from NameBegin, as a line
-    // written.
+    // Line becomes a line written: Text, whose name is the NameSize bytes
+    // from NameBegin.
     void SetText(TLine& line, std::string_view text, size_t nameBegin, size_t nameSize);
     // Whether a stored value is the name Upper (upper-cased).
     auto SameSection(std::string_view upper) const;
@@ -144,6 +147,7 @@ private:
     // The section a name reads from, -1 / null when there is none.
     int SectionIndex(QAnyStringView section) const;
     const TSection* Find(QAnyStringView section) const;
+    // The section a name writes to, made at the end when there is none.
     int Ensure(QAnyStringView section);
     // The stored value text of a key (after its "="); false when there is none.
     bool Stored(QAnyStringView section, QAnyStringView key, QByteArrayView& value) const;
