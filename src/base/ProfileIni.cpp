@@ -75,6 +75,14 @@ bool KeyNameOf(std::string_view line, std::string_view& name) {
     return !name.empty() && name.front() != ';' && name.front() != '[';
 }
 
+// Whether a line is a section header.
+bool IsHeader(std::string_view line) {
+    size_t i = 0;
+    while (i < line.size() && IsBlank(line[i]))
+        ++i;
+    return i < line.size() && line[i] == '[';
+}
+
 // The name of a section header line; false for a line that is none.
 bool SectionNameOf(std::string_view line, std::string_view& name) {
     const std::string_view t = TrimBlanks(line);
@@ -152,14 +160,45 @@ uint32_t NameHash(std::string_view upper, uint32_t seed) {
     return folded ? folded : 1;
 }
 
+// The code page's upper-casing as a table: names are compared byte by byte
+// on every look-up.
+struct TUpperTable {
+    unsigned char Of[256];
+    TUpperTable() {
+        for (int b = 0; b < 256; ++b)
+            Of[b] = Win1251::UpCaseByte(static_cast<unsigned char>(b));
+    }
+};
+
+const TUpperTable& Upper() {
+    static const TUpperTable table;
+    return table;
+}
+
 // A name as a line spells it against one upper-cased.
 bool SameUpper(std::string_view spelt, std::string_view upper) {
     if (spelt.size() != upper.size())
         return false;
+    const unsigned char* const up = Upper().Of;
     for (size_t i = 0; i < spelt.size(); ++i)
-        if (char(Win1251::UpCaseByte(static_cast<unsigned char>(spelt[i]))) != upper[i])
+        if (char(up[static_cast<unsigned char>(spelt[i])]) != upper[i])
             return false;
     return true;
+}
+
+// Whether a key line read is named Upper (trimmed and upper-cased): what
+// KeyNameOf finds, without looking past the name.
+bool KeyLineNamed(std::string_view line, std::string_view upper) {
+    size_t i = 0;
+    while (i < line.size() && IsBlank(line[i]))
+        ++i;
+    const std::string_view name = line.substr(i, upper.size());
+    if (!SameUpper(name, upper) || name.find('=') != std::string_view::npos)
+        return false;
+    i += upper.size();
+    while (i < line.size() && IsBlank(line[i]))
+        ++i;
+    return i < line.size() && line[i] == '=';
 }
 
 // Visit(text, offset) for every line of the bytes, without its line end.
@@ -248,6 +287,11 @@ std::string_view TProfileIni::Name(const TLine& line, TLineKind kind) const {
     return name;
 }
 
+bool TProfileIni::KeyNamed(const TLine& line, std::string_view upper) const {
+    return line.Size == Written ? SameUpper(Name(line, TLineKind::Key), upper)
+                                : KeyLineNamed(Text(line), upper);
+}
+
 void TProfileIni::SetText(TLine& line, std::string_view text, size_t nameBegin, size_t nameSize) {
     if (line.Size != Written) {
         line = {uint32_t(m_written.size()), Written};
@@ -268,8 +312,7 @@ auto TProfileIni::SameSection(std::string_view upper) const {
 auto TProfileIni::SameKey(int section, std::string_view upper) const {
     return [this, section, upper](const TKeyAt& at) {
         return at.Section == section &&
-               SameUpper(Name(m_sections[size_t(section)].Lines[size_t(at.Line)], TLineKind::Key),
-                         upper);
+               KeyNamed(m_sections[size_t(section)].Lines[size_t(at.Line)], upper);
     };
 }
 
@@ -311,24 +354,23 @@ void TProfileIni::Parse(const QByteArray& bytes) {
     m_lastSection = -1;
     const char* const data = m_read.constData();
     const qsizetype size = m_read.size();
-    // Twice over the lines: first counting each section's lines and the key
-    // lines, so that every table is made once at its size, then filling them.
-    // A line read costs one span into the bytes.
+    // Twice over the lines: first counting each section's lines and the
+    // lines that may be keys, so that every list and table is made once at
+    // its size, then filling them. A line read costs one span into the bytes.
     std::vector<uint32_t> counts{0};
     size_t keyLines = 0;
     ForEachLine(data, size, [&](std::string_view text, uint32_t) {
-        std::string_view name;
-        if (SectionNameOf(text, name)) {
+        if (IsHeader(text)) {
             counts.push_back(0);
             return;
         }
         ++counts.back();
-        keyLines += KeyNameOf(text, name) ? 1 : 0;
+        keyLines += text.find('=') != std::string_view::npos ? 1 : 0;
     });
     m_sections.reserve(counts.size());
     m_sections.emplace_back().Lines.reserve(counts[0]);
-    m_index.Reserve(counts.size() - 1);
     m_keys.Reserve(keyLines);
+    m_index.Reserve(counts.size() - 1);
     std::string upper;
     ForEachLine(data, size, [&](std::string_view text, uint32_t at) {
         const TLine line{at, uint32_t(text.size())};
@@ -509,9 +551,11 @@ std::vector<int32_t> TProfileIni::Indices(QAnyStringView section,
     for (const TLine& line : s->Lines) {
         // Lines written are keys; lines read, when they read as keys.
         std::string_view spelt;
-        if (line.Size != Written && !KeyNameOf(Text(line), spelt))
+        if (line.Size == Written)
+            spelt = Name(line, TLineKind::Key);
+        else if (!KeyNameOf(Text(line), spelt))
             continue;
-        name.assign(Name(line, TLineKind::Key));
+        name.assign(spelt);
         UpCase(name);
         for (const std::string& p : upper) {
             if (name.size() <= p.size() || name.size() - p.size() > 10 ||
@@ -575,11 +619,15 @@ void TProfileIni::Put(QAnyStringView section, QAnyStringView key) {
         // Rewritten in its line under the name as the file spells it; a line
         // that stays as it was is left alone.
         TLine& line = s.Lines[size_t(at->Line)];
-        const std::string_view fileName = Name(line, TLineKind::Key);
+        // Found under the name, the line spells it in as many bytes.
+        const std::string_view text = Text(line);
+        const std::string_view fileName =
+            line.Size == Written ? Name(line, TLineKind::Key)
+                                 : text.substr(text.find_first_not_of(" \t"), name.size());
         m_line.assign(fileName);
         m_line += '=';
         m_line += m_value;
-        if (Text(line) != m_line)
+        if (text != m_line)
             SetText(line, m_line, 0, fileName.size());
         return;
     }

@@ -137,6 +137,8 @@ private:
     // The name of a key line or of a header, as read or as written.
     enum class TLineKind { Key, Header };
     std::string_view Name(const TLine& line, TLineKind kind) const;
+    // Whether a key line is named Upper (upper-cased).
+    bool KeyNamed(const TLine& line, std::string_view upper) const;
     // Line becomes a line written: Text, whose name is the NameSize bytes
     // from NameBegin.
     void SetText(TLine& line, std::string_view text, size_t nameBegin, size_t nameSize);
