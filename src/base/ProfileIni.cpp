@@ -160,26 +160,11 @@ uint32_t NameHash(std::string_view upper, uint32_t seed) {
     return folded ? folded : 1;
 }
 
-// The code page's upper-casing as a table: names are compared byte by byte
-// on every look-up.
-struct TUpperTable {
-    unsigned char Of[256];
-    TUpperTable() {
-        for (int b = 0; b < 256; ++b)
-            Of[b] = Win1251::UpCaseByte(static_cast<unsigned char>(b));
-    }
-};
-
-const TUpperTable& Upper() {
-    static const TUpperTable table;
-    return table;
-}
-
 // A name as a line spells it against one upper-cased.
 bool SameUpper(std::string_view spelt, std::string_view upper) {
     if (spelt.size() != upper.size())
         return false;
-    const unsigned char* const up = Upper().Of;
+    const unsigned char* const up = Win1251::UpCaseTable();
     for (size_t i = 0; i < spelt.size(); ++i)
         if (char(up[static_cast<unsigned char>(spelt[i])]) != upper[i])
             return false;
