@@ -1,36 +1,33 @@
 // Peak resident memory of opening a base of 100,000 films and filling its
 // tree as the base window does (the filter pass of the stored filter item,
 // then the sort by the stored column). Each measurement
-// is a fresh process (this program started again with "--measure"), whose
-// peak the kernel reports to wait4; a second process that does everything
-// but open the base gives the reference. The figure is the memory per film
+// is a fresh process (this program started again with "--measure"), which
+// reports its own peak; a second process that does everything but open the
+// base gives the reference. The figure is the memory per film
 // beyond the text the file holds; the goal is 1.5 KB.
 #include "base/Errors.h"
 #include "base/FilmClass.h"
 #include "base/FilmModel.h"
 #include "common/BaseGenerator.h"
+#include "common/ChildPeak.h"
 #include "common/Paired.h"
 
 #include <QByteArray>
 #include <cstdio>
 #include <cstring>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace {
 
 constexpr int FilmCount = 100000;
 constexpr double GoalBytesPerFilm = 1536;
 
-// What a measuring process prints: films read and their text bytes.
+// What a measuring process prints: films read, their text bytes and its
+// peak.
 struct TChildResult {
     long long Films = -1;
     long long TextBytes = 0;
-    long long PeakKB = 0; // from wait4
+    long long PeakKB = 0;
     double Seconds = 0;
     QByteArray Error;
 };
@@ -50,14 +47,14 @@ int Measure(const char* mode, const char* fileName) {
                 std::fprintf(stderr, "the tree stayed empty\n");
                 return 1;
             }
-            std::printf("%lld %lld\n", static_cast<long long>(base.Films.size()),
-                        static_cast<long long>(FilmTextBytes(base.Films)));
+            std::printf("%lld %lld %lld\n", static_cast<long long>(base.Films.size()),
+                        static_cast<long long>(FilmTextBytes(base.Films)), OwnPeakKB());
             std::fflush(stdout);
             // The peak is taken; freeing 100,000 films would only cost time.
             _exit(0);
         }
         TFilmClass base(QString(), false, QStringLiteral("bench"));
-        std::printf("0 0\n");
+        std::printf("0 0 %lld\n", OwnPeakKB());
         return 0;
     } catch (const Exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
@@ -66,48 +63,13 @@ int Measure(const char* mode, const char* fileName) {
 }
 
 TChildResult RunChild(const char* mode, const QString& fileName) {
+    const TChildRun run = RunSelf({"--measure", mode, fileName.toLocal8Bit()});
     TChildResult result;
-    int out[2];
-    if (pipe(out) != 0) {
-        result.Error = "cannot make a pipe";
-        return result;
-    }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    const QByteArray file = fileName.toLocal8Bit();
-    char self[] = "/proc/self/exe";
-    char flag[] = "--measure";
-    char* argv[] = {self, flag, const_cast<char*>(mode), const_cast<char*>(file.constData()),
-                    nullptr};
-    pid_t pid = 0;
-    const double seconds = Seconds([&] {
-        if (posix_spawn(&pid, self, &actions, nullptr, argv, environ) != 0) {
-            pid = 0;
-            return;
-        }
-        close(out[1]);
-        out[1] = -1;
-        QByteArray text;
-        char buffer[256];
-        for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;)
-            text.append(buffer, n);
-        int status = 0;
-        rusage usage{};
-        wait4(pid, &status, 0, &usage);
-        result.PeakKB = usage.ru_maxrss;
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 ||
-            std::sscanf(text.constData(), "%lld %lld", &result.Films, &result.TextBytes) != 2)
-            result.Error = QByteArray("the measuring process failed (") + mode + ")";
-    });
-    posix_spawn_file_actions_destroy(&actions);
-    if (out[1] != -1)
-        close(out[1]);
-    close(out[0]);
-    if (pid == 0)
-        result.Error = "cannot start the measuring process";
-    result.Seconds = seconds;
+    result.Seconds = run.Seconds;
+    result.Error = run.Error;
+    if (result.Error.isEmpty() && std::sscanf(run.Out.constData(), "%lld %lld %lld", &result.Films,
+                                              &result.TextBytes, &result.PeakKB) != 3)
+        result.Error = QByteArray("the measuring process failed (") + mode + ")";
     return result;
 }
 
@@ -153,10 +115,5 @@ BENCHMARK(BM_OpenMemory)->UseManualTime()->Iterations(1)->Unit(benchmark::kMilli
 int main(int argc, char** argv) {
     if (argc == 4 && std::strcmp(argv[1], "--measure") == 0)
         return Measure(argv[2], argv[3]);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks(argc, argv);
 }

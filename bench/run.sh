@@ -44,6 +44,8 @@ NR == 1 { for (i = 1; i <= NF; i++) { gsub(/"/, "", $i); col[$i] = i }; next }
         extra = extra sprintf("  wrote %d B (full %d B)", num($col["bytes_written"]), num($col["rewrite_bytes"]))
     if (col["bytes_per_film"] && $col["bytes_per_film"] != "")
         extra = extra sprintf("  %.0f B/film beyond %.0f B of text (goal %.0f), peak %.0f MB", num($col["bytes_per_film"]), num($col["text_per_film"]), num($col["budget_per_film"]), num($col["peak_mb"]))
+    if (col["budget_mb"] && $col["budget_mb"] != "")
+        extra = extra sprintf("  peak %.0f MB beyond %.0f MB at start (budget %.0f MB)", num($col["peak_mb"]), num($col["reference_mb"]), num($col["budget_mb"]))
     if (col["values_ratio"] && $col["values_ratio"] != "")
         extra = extra sprintf("  (%.3gx sorting the bare values)", num($col["values_ratio"]))
     verdict = ratio <= goal ? "meets" : sprintf("MISSES (%.3gx the goal)", ratio / goal)

@@ -226,6 +226,68 @@ private slots:
         QCOMPARE(copy->Bytes(), QByteArray("[S]\r\nA=first\r\nB=second\r\nC=third\r\n"));
     }
 
+    // Every line that is no key keeps its bytes, whatever the file is made
+    // of; a key rewritten changes its own line only.
+    void keptLines_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QByteArray>("written"); // after K in [S] is set to 7
+        QTest::newRow("blank lines only")
+            << QByteArray("\n\n\r\n\n") << QByteArray("\r\n\r\n\r\n\r\n[S]\r\nK=7\r\n");
+        QTest::newRow("empty sections") << QByteArray("[a]\n[b]\r\n[]\n[S]\n[c]")
+                                        << QByteArray("[a]\r\n[b]\r\n[]\r\n[S]\r\nK=7\r\n[c]\r\n");
+        QTest::newRow("text that is no key")
+            << QByteArray("[S]\n=v\n;K=1\n[T\n\ttext\nK = 1 \n")
+            << QByteArray("[S]\r\nK=7\r\n=v\r\n;K=1\r\n[T\r\n\ttext\r\nK = 1 \r\n");
+        QTest::newRow("lone CR inside a line")
+            << QByteArray("[S]\nK=1\rJ=2\n") << QByteArray("[S]\r\nK=7\r\n");
+        QTest::newRow("later duplicates") << QByteArray("[S]\nK=1\nk=2\n[s]\nK=3\n")
+                                          << QByteArray("[S]\r\nK=7\r\nk=2\r\n[s]\r\nK=3\r\n");
+    }
+    void keptLines() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QByteArray, written);
+        TProfileIni ini = TProfileIni::FromBytes(bytes);
+        QByteArray crlf = bytes;
+        crlf.replace("\r\n", "\n").replace("\n", "\r\n");
+        if (!crlf.isEmpty() && !crlf.endsWith("\r\n"))
+            crlf += "\r\n";
+        QCOMPARE(ini.Bytes(), crlf);
+        ini.WriteInteger("S", "K", 7);
+        QCOMPARE(ini.Bytes(), written);
+        QCOMPARE(TProfileIni::FromBytes(ini.Bytes()).Bytes(), written);
+    }
+
+    // Thousands of sections holding keys of the same names: each key is
+    // found in its own section, written into a new object and read from
+    // the file it makes, and rewritten in place.
+    void manySectionsAndKeys() {
+        constexpr int Sections = 3000;
+        const QStringList names{"Name", "Count", "Box0"};
+        const auto value = [](int section, int key) { return section * 10 + key; };
+        TProfileIni written = TProfileIni::FromBytes({});
+        for (int s = 0; s < Sections; ++s)
+            for (int k = 0; k < names.size(); ++k)
+                written.WriteInteger(QStringLiteral("S%1").arg(s), names[k], value(s, k));
+        TProfileIni read = TProfileIni::FromBytes(written.Bytes());
+        for (TProfileIni* ini : {&written, &read}) {
+            for (int s = 0; s < Sections; ++s) {
+                const QString section = QStringLiteral("s%1").arg(s);
+                QCOMPARE(ini->KeyCount(section), int(names.size()));
+                for (int k = 0; k < names.size(); ++k)
+                    QCOMPARE(ini->ReadInteger(section, names[k].toUpper(), -1), value(s, k));
+                QVERIFY(!ini->ValueExists(section, "Box1"));
+            }
+            QVERIFY(!ini->SectionExists(QStringLiteral("S%1").arg(Sections)));
+        }
+        const QByteArray before = read.Bytes();
+        for (int s = 0; s < Sections; s += 7)
+            read.WriteInteger(QStringLiteral("S%1").arg(s), "count", -s);
+        QCOMPARE(read.Bytes().count('\n'), before.count('\n'));
+        for (int s = 0; s < Sections; ++s)
+            QCOMPARE(read.ReadInteger(QStringLiteral("S%1").arg(s), "Count", 0),
+                     s % 7 ? value(s, 1) : -s);
+    }
+
     // Comments, blank lines and text lines stay; an existing key changes in
     // its line; a new key follows the last key of its section; a new section
     // goes to the end.
@@ -318,6 +380,14 @@ private slots:
         QCOMPARE(ini.KeyCount("S"), 5);
         QCOMPARE(ini.KeyCount("T"), 0);
         QCOMPARE(ini.KeyCount("U"), 0);
+        // Keys written count too; a key rewritten is no new one.
+        ini.WriteString("S", "Box9", "f");
+        ini.WriteString("S", "BOX0", "g");
+        ini.WriteString("U", "Name3", "h");
+        QCOMPARE(ini.HighestIndex("S", {"Box"}), 9);
+        QCOMPARE(ini.KeyCount("S"), 6);
+        QCOMPARE(ini.HighestIndex("U", {"Box", "Name"}), 3);
+        QCOMPARE(ini.KeyCount("U"), 1);
 
         // Only canonical decimal within 32 bits counts.
         TProfileIni edges = TProfileIni::FromBytes("[S]\r\nBox2147483648=a\r\nBox+5=b\r\n"
@@ -343,29 +413,30 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::newRow("NUL byte") << QByteArray("K=1\0\r\n", 6) << qint64(11)
                                   << QStringLiteral("не является INI-файлом.");
-        QTest::newRow("over 16 MB") << QByteArray("Genre1=Комедия\r\n")
-                                    << TProfileIni::MaxFileSize + 1
-                                    << QStringLiteral("слишком велик для INI-файла (больше 16 МБ).");
+        QTest::newRow("over 16 MB")
+            << QByteArray("Genre1=Комедия\r\n") << TProfileIni::MaxFileSize + 1
+            << QStringLiteral("слишком велик для INI-файла (больше 16 МБ).");
     }
     void refusedFiles() {
         QFETCH(QByteArray, line);
         QFETCH(qint64, size);
         QFETCH(QString, message);
         const QString name = Path("refused.ini");
-        {
-            QByteArray bytes = "[S]\r\n";
-            while (bytes.size() < size)
-                bytes += line;
-            bytes.truncate(size);
-            WriteFile(name, bytes);
-        }
+        QByteArray bytes = "[S]\r\n";
+        while (bytes.size() < size)
+            bytes += line;
+        bytes.truncate(size);
+        WriteFile(name, bytes);
         try {
             TProfileIni refused(name);
             QFAIL("the file was taken");
         } catch (const ENotIniFile& e) {
-            QCOMPARE(e.Message(), QStringLiteral("Файл %1 ").arg(QDir::toNativeSeparators(name)) +
-                                      message);
+            QCOMPARE(e.Message(),
+                     QStringLiteral("Файл %1 ").arg(QDir::toNativeSeparators(name)) + message);
         }
+        // The same bytes in memory are refused too when too large.
+        if (size > TProfileIni::MaxFileSize)
+            QVERIFY_THROWS_EXCEPTION(ENotIniFile, TProfileIni::FromBytes(bytes, name));
     }
 
     // One write through a temporary file in the folder, renamed over the

@@ -42,6 +42,11 @@ void RunPaired(benchmark::State& state, double goal, Measured&& measured, Refere
 // Bytes this process has handed to write(2) so far (/proc/self/io "wchar");
 // -1 when the kernel does not say.
 int64_t BytesWritten();
+// The number after "Key:" in a file of /proc; -1 when the file says none.
+int64_t ProcNumber(const char* file, const char* key);
+
+// The benchmarks the arguments select. Returns the exit status.
+int RunBenchmarks(int argc, char** argv);
 
 // The main program of benchmarks that need Qt Gui (fonts of rich-text
 // documents, images): a QGuiApplication on the offscreen platform unless one

@@ -75,6 +75,14 @@ bool KeyNameOf(std::string_view line, std::string_view& name) {
     return !name.empty() && name.front() != ';' && name.front() != '[';
 }
 
+// Whether a line is a section header.
+bool IsHeader(std::string_view line) {
+    size_t i = 0;
+    while (i < line.size() && IsBlank(line[i]))
+        ++i;
+    return i < line.size() && line[i] == '[';
+}
+
 // The name of a section header line; false for a line that is none.
 bool SectionNameOf(std::string_view line, std::string_view& name) {
     const std::string_view t = TrimBlanks(line);
@@ -141,66 +149,156 @@ QString TooLargeText(const QString& fileName) {
 
 namespace {
 
-size_t HashName(std::string_view name) {
+// An upper-cased name's hash, never 0; Seed keeps apart names of different
+// sections.
+uint32_t NameHash(std::string_view upper, uint32_t seed) {
     // FNV-1a; the table takes the low bits, so the high ones are folded in.
-    uint64_t h = 14695981039346656037ull;
-    for (char c : name)
+    uint64_t h = 14695981039346656037ull ^ (uint64_t(seed) * 0x9E3779B97F4A7C15ull);
+    for (char c : upper)
         h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
-    return size_t(h ^ (h >> 29));
+    const auto folded = uint32_t(h ^ (h >> 32));
+    return folded ? folded : 1;
+}
+
+// A name as a line spells it against one upper-cased.
+bool SameUpper(std::string_view spelt, std::string_view upper) {
+    if (spelt.size() != upper.size())
+        return false;
+    const unsigned char* const up = Win1251::UpCaseTable();
+    for (size_t i = 0; i < spelt.size(); ++i)
+        if (char(up[static_cast<unsigned char>(spelt[i])]) != upper[i])
+            return false;
+    return true;
+}
+
+// Whether a key line read is named Upper (trimmed and upper-cased): what
+// KeyNameOf finds, without looking past the name.
+bool KeyLineNamed(std::string_view line, std::string_view upper) {
+    size_t i = 0;
+    while (i < line.size() && IsBlank(line[i]))
+        ++i;
+    const std::string_view name = line.substr(i, upper.size());
+    if (!SameUpper(name, upper) || name.find('=') != std::string_view::npos)
+        return false;
+    i += upper.size();
+    while (i < line.size() && IsBlank(line[i]))
+        ++i;
+    return i < line.size() && line[i] == '=';
+}
+
+// Visit(text, offset) for every line of the bytes, without its line end.
+template <class Visit> void ForEachLine(const char* data, qsizetype size, Visit&& visit) {
+    for (qsizetype start = 0; start < size;) {
+        const auto* newline =
+            static_cast<const char*>(std::memchr(data + start, '\n', size_t(size - start)));
+        qsizetype end = newline ? newline - data : size;
+        const qsizetype next = newline ? end + 1 : size;
+        if (end > start && data[end - 1] == '\r')
+            --end;
+        visit(std::string_view(data + start, size_t(end - start)), uint32_t(start));
+        start = next;
+    }
 }
 
 } // namespace
 
-template <class T> const T* TNameTable<T>::Find(std::string_view name) const {
+template <class T>
+template <class Same>
+const T* TProfileIni::THashSlots<T>::Find(uint32_t hash, Same&& same) const {
     if (m_slots.empty())
         return nullptr;
-    const size_t hash = HashName(name);
     const size_t mask = m_slots.size() - 1;
     for (size_t i = hash & mask;; i = (i + 1) & mask) {
-        const int32_t item = m_slots[i];
-        if (item < 0)
+        const TSlot& slot = m_slots[i];
+        if (slot.Hash == 0)
             return nullptr;
-        const TItem& it = m_items[size_t(item)];
-        if (it.Hash == hash && it.Name == name)
-            return &it.Value;
+        if (slot.Hash == hash && same(slot.Value))
+            return &slot.Value;
     }
 }
 
-template <class T> bool TNameTable<T>::Insert(std::string_view name, const T& value) {
-    if ((m_items.size() + 1) * 2 > m_slots.size())
-        Grow();
-    const size_t hash = HashName(name);
+template <class T>
+template <class Same>
+bool TProfileIni::THashSlots<T>::Insert(uint32_t hash, const T& value, Same&& same) {
+    if ((m_used + 1) * 2 > m_slots.size())
+        Reserve(std::max<size_t>(4, m_slots.size()));
     const size_t mask = m_slots.size() - 1;
     size_t i = hash & mask;
-    for (; m_slots[i] >= 0; i = (i + 1) & mask) {
-        const TItem& it = m_items[size_t(m_slots[i])];
-        if (it.Hash == hash && it.Name == name)
+    for (; m_slots[i].Hash != 0; i = (i + 1) & mask)
+        if (m_slots[i].Hash == hash && same(m_slots[i].Value))
             return false;
-    }
-    m_slots[i] = int32_t(m_items.size());
-    m_items.push_back({std::string(name), hash, value});
+    m_slots[i] = {hash, value};
+    ++m_used;
     return true;
 }
 
-template <class T> void TNameTable<T>::Reserve(size_t Count) {
-    size_t wanted = 16;
-    while (wanted < 2 * Count)
+template <class T> void TProfileIni::THashSlots<T>::Reserve(size_t count) {
+    if (count == 0)
+        return;
+    size_t wanted = 8;
+    while (wanted < 2 * count)
         wanted *= 2;
     if (wanted <= m_slots.size())
         return;
-    m_items.reserve(wanted / 2);
-    m_slots.assign(wanted, -1);
+    std::vector<TSlot> grown(wanted);
     const size_t mask = wanted - 1;
-    for (size_t item = 0; item < m_items.size(); ++item) {
-        size_t i = m_items[item].Hash & mask;
-        while (m_slots[i] >= 0)
+    for (const TSlot& slot : m_slots) {
+        if (slot.Hash == 0)
+            continue;
+        size_t i = slot.Hash & mask;
+        while (grown[i].Hash != 0)
             i = (i + 1) & mask;
-        m_slots[i] = int32_t(item);
+        grown[i] = slot;
     }
+    m_slots = std::move(grown);
 }
 
-template <class T> void TNameTable<T>::Grow() {
-    Reserve(std::max<size_t>(8, m_slots.size()));
+std::string_view TProfileIni::Text(const TLine& line) const {
+    if (line.Size == Written)
+        return m_written[line.At].Text;
+    return {m_read.constData() + line.At, line.Size};
+}
+
+std::string_view TProfileIni::Name(const TLine& line, TLineKind kind) const {
+    std::string_view name;
+    if (line.Size == Written) {
+        const TWritten& w = m_written[line.At];
+        name = std::string_view(w.Text).substr(w.NameBegin, w.NameSize);
+    } else if (kind == TLineKind::Header) {
+        SectionNameOf(Text(line), name);
+    } else {
+        KeyNameOf(Text(line), name);
+    }
+    return name;
+}
+
+bool TProfileIni::KeyNamed(const TLine& line, std::string_view upper) const {
+    return line.Size == Written ? SameUpper(Name(line, TLineKind::Key), upper)
+                                : KeyLineNamed(Text(line), upper);
+}
+
+void TProfileIni::SetText(TLine& line, std::string_view text, size_t nameBegin, size_t nameSize) {
+    if (line.Size != Written) {
+        line = {uint32_t(m_written.size()), Written};
+        m_written.emplace_back();
+    }
+    TWritten& w = m_written[line.At];
+    w.Text.assign(text);
+    w.NameBegin = uint32_t(nameBegin);
+    w.NameSize = uint32_t(nameSize);
+}
+
+auto TProfileIni::SameSection(std::string_view upper) const {
+    return [this, upper](int32_t section) {
+        return SameUpper(Name(m_sections[size_t(section)].Header, TLineKind::Header), upper);
+    };
+}
+
+auto TProfileIni::SameKey(int section, std::string_view upper) const {
+    return [this, section, upper](const TKeyAt& at) {
+        return at.Section == section &&
+               KeyNamed(m_sections[size_t(section)].Lines[size_t(at.Line)], upper);
+    };
 }
 
 TProfileIni::TProfileIni(const QString& fileName) : m_fileName(fileName) {
@@ -219,6 +317,9 @@ TProfileIni::TProfileIni(const QString& fileName) : m_fileName(fileName) {
 }
 
 TProfileIni TProfileIni::FromBytes(const QByteArray& bytes, const QString& fileName) {
+    // The lines read are 32-bit spans into the bytes.
+    if (bytes.size() > MaxFileSize)
+        throw ENotIniFile(TooLargeText(fileName));
     TProfileIni ini;
     ini.m_fileName = fileName;
     ini.Parse(bytes);
@@ -231,67 +332,57 @@ void TProfileIni::Parse(const QByteArray& bytes) {
     m_read = bytes;
     if (!m_read.data_ptr().d_ptr())
         m_read.detach();
+    m_written.clear();
     m_sections.clear();
     m_index.Clear();
+    m_keys.Clear();
     m_lastSection = -1;
-    m_sections.emplace_back();
     const char* const data = m_read.constData();
     const qsizetype size = m_read.size();
-    // The lines first, each section's counted, so that every section's tables
-    // are made at their size at once rather than grown line by line.
-    struct TSpan {
-        qsizetype Begin;
-        qsizetype End;
-    };
-    std::vector<TSpan> spans;
-    std::vector<size_t> counts{0};
-    for (qsizetype start = 0; start < size;) {
-        const auto* newline =
-            static_cast<const char*>(std::memchr(data + start, '\n', size_t(size - start)));
-        qsizetype end = newline ? newline - data : size;
-        const qsizetype next = newline ? end + 1 : size;
-        if (end > start && data[end - 1] == '\r')
-            --end;
-        spans.push_back({start, end});
-        std::string_view name;
-        if (SectionNameOf(std::string_view(data + start, size_t(end - start)), name))
+    // Twice over the lines: first counting each section's lines and the
+    // lines that may be keys, so that every list and table is made once at
+    // its size, then filling them. A line read costs one span into the bytes.
+    std::vector<uint32_t> counts{0};
+    size_t keyLines = 0;
+    ForEachLine(data, size, [&](std::string_view text, uint32_t) {
+        if (IsHeader(text)) {
             counts.push_back(0);
-        else
-            ++counts.back();
-        start = next;
-    }
+            return;
+        }
+        ++counts.back();
+        keyLines += text.find('=') != std::string_view::npos ? 1 : 0;
+    });
     m_sections.reserve(counts.size());
-    const auto sized = [&counts](TSection& section, size_t number) {
-        section.Lines.reserve(counts[number]);
-        section.Keys.Reserve(counts[number]);
-    };
-    sized(m_sections.back(), 0);
+    m_sections.emplace_back().Lines.reserve(counts[0]);
+    m_keys.Reserve(keyLines);
+    m_index.Reserve(counts.size() - 1);
     std::string upper;
-    for (const TSpan& span : spans) {
-        const std::string_view text(data + span.Begin, size_t(span.End - span.Begin));
-        QByteArray line = QByteArray::fromRawData(data + span.Begin, span.End - span.Begin);
-
+    ForEachLine(data, size, [&](std::string_view text, uint32_t at) {
+        const TLine line{at, uint32_t(text.size())};
         std::string_view name;
         if (SectionNameOf(text, name)) {
+            const auto number = int32_t(m_sections.size());
             upper.assign(name);
             UpCase(upper);
-            m_index.Insert(upper, int(m_sections.size()));
-            TSection section;
-            section.Header = std::move(line);
-            sized(section, m_sections.size());
-            m_sections.push_back(std::move(section));
-            continue;
+            m_index.Insert(NameHash(upper, 0), number, SameSection(upper));
+            TSection& section = m_sections.emplace_back();
+            section.Header = line;
+            section.Lines.reserve(counts[size_t(number)]);
+            return;
         }
+        const auto number = int32_t(m_sections.size() - 1);
         TSection& section = m_sections.back();
-        const int at = int(section.Lines.size());
+        const auto lineNumber = int32_t(section.Lines.size());
+        section.Lines.push_back(line);
         if (KeyNameOf(text, name)) {
-            section.LastKey = at;
+            section.LastKey = lineNumber;
             upper.assign(name);
             UpCase(upper);
-            section.Keys.Insert(upper, {at, int(name.data() - text.data()), int(name.size())});
+            if (m_keys.Insert(NameHash(upper, uint32_t(number)), {number, lineNumber},
+                              SameKey(number, upper)))
+                ++section.KeyCount;
         }
-        section.Lines.push_back(std::move(line));
-    }
+    });
 }
 
 int TProfileIni::SectionIndex(QAnyStringView section) const {
@@ -299,7 +390,7 @@ int TProfileIni::SectionIndex(QAnyStringView section) const {
         return m_lastSection;
     std::string key;
     NameKey(section, key);
-    const int* at = m_index.Find(key);
+    const int32_t* at = m_index.Find(NameHash(key, 0), SameSection(key));
     if (!at)
         return -1;
     m_lastName = section.toString();
@@ -312,31 +403,33 @@ const TProfileIni::TSection* TProfileIni::Find(QAnyStringView section) const {
     return at < 0 ? nullptr : &m_sections[size_t(at)];
 }
 
-TProfileIni::TSection& TProfileIni::Ensure(QAnyStringView section) {
+int TProfileIni::Ensure(QAnyStringView section) {
     const int at = SectionIndex(section);
     if (at >= 0)
-        return m_sections[size_t(at)];
+        return at;
     std::string key;
     std::string spelt;
     NameKey(section, key, &spelt);
-    TSection fresh;
-    fresh.Header = '[' + QByteArray(spelt.data(), qsizetype(spelt.size())) + ']';
-    m_index.Insert(key, int(m_sections.size()));
-    m_sections.push_back(std::move(fresh));
-    return m_sections.back();
+    const auto number = int32_t(m_sections.size());
+    TSection& fresh = m_sections.emplace_back();
+    SetText(fresh.Header, '[' + spelt + ']', 1, spelt.size());
+    // A new name: no stored section is the same.
+    m_index.Insert(NameHash(key, 0), number, [](int32_t) { return false; });
+    return number;
 }
 
 bool TProfileIni::Stored(QAnyStringView section, QAnyStringView key, QByteArrayView& value) const {
-    const TSection* s = Find(section);
-    if (!s)
+    const int s = SectionIndex(section);
+    if (s < 0)
         return false;
     std::string name;
     NameKey(key, name);
-    const TKeyAt* at = s->Keys.Find(name);
+    const TKeyAt* at = m_keys.Find(NameHash(name, uint32_t(s)), SameKey(s, name));
     if (!at)
         return false;
-    const QByteArray& line = s->Lines[size_t(at->Line)];
-    value = QByteArrayView(line).sliced(line.indexOf('=') + 1);
+    const std::string_view line = Text(m_sections[size_t(s)].Lines[size_t(at->Line)]);
+    const std::string_view stored = line.substr(line.find('=') + 1);
+    value = QByteArrayView(stored.data(), qsizetype(stored.size()));
     return true;
 }
 
@@ -438,13 +531,22 @@ std::vector<int32_t> TProfileIni::Indices(QAnyStringView section,
     std::vector<std::string> upper(size_t(prefixes.size()));
     for (qsizetype i = 0; i < prefixes.size(); ++i)
         NameKey(prefixes[i], upper[size_t(i)]);
-    for (const auto& item : s->Keys.Items()) {
-        const std::string_view name = item.Name;
+    // Every key line: a later duplicate repeats a name, which adds nothing.
+    std::string name;
+    for (const TLine& line : s->Lines) {
+        // Lines written are keys; lines read, when they read as keys.
+        std::string_view spelt;
+        if (line.Size == Written)
+            spelt = Name(line, TLineKind::Key);
+        else if (!KeyNameOf(Text(line), spelt))
+            continue;
+        name.assign(spelt);
+        UpCase(name);
         for (const std::string& p : upper) {
             if (name.size() <= p.size() || name.size() - p.size() > 10 ||
                 name.compare(0, p.size(), p) != 0)
                 continue;
-            const std::string_view digits = name.substr(p.size());
+            const std::string_view digits = std::string_view(name).substr(p.size());
             if (digits.size() > 1 && digits[0] == '0')
                 continue;
             int64_t n = 0;
@@ -471,7 +573,7 @@ int32_t TProfileIni::HighestIndex(QAnyStringView section, const QStringList& pre
 
 int32_t TProfileIni::KeyCount(QAnyStringView section) const {
     const TSection* s = Find(section);
-    return s ? int32_t(s->Keys.Size()) : 0;
+    return s ? int32_t(s->KeyCount) : 0;
 }
 
 void TProfileIni::WriteString(QAnyStringView section, QAnyStringView key, const QString& value) {
@@ -492,21 +594,26 @@ void TProfileIni::WriteBool(QAnyStringView section, QAnyStringView key, bool val
 }
 
 void TProfileIni::Put(QAnyStringView section, QAnyStringView key) {
-    TSection& s = Ensure(section);
+    const int number = Ensure(section);
     std::string name;
     std::string spelt;
     NameKey(key, name, &spelt);
-    if (TKeyAt* at = s.Keys.Find(name)) {
+    const uint32_t hash = NameHash(name, uint32_t(number));
+    TSection& s = m_sections[size_t(number)];
+    if (const TKeyAt* at = m_keys.Find(hash, SameKey(number, name))) {
         // Rewritten in its line under the name as the file spells it; a line
         // that stays as it was is left alone.
-        QByteArray& line = s.Lines[size_t(at->Line)];
-        m_line.assign(line.constData() + at->NameBegin, size_t(at->NameSize));
+        TLine& line = s.Lines[size_t(at->Line)];
+        // Found under the name, the line spells it in as many bytes.
+        const std::string_view text = Text(line);
+        const std::string_view fileName =
+            line.Size == Written ? Name(line, TLineKind::Key)
+                                 : text.substr(text.find_first_not_of(" \t"), name.size());
+        m_line.assign(fileName);
         m_line += '=';
         m_line += m_value;
-        if (View(line) != m_line) {
-            line = QByteArray(m_line.data(), qsizetype(m_line.size()));
-            at->NameBegin = 0;
-        }
+        if (text != m_line)
+            SetText(line, m_line, 0, fileName.size());
         return;
     }
     // After the last key, so comments and blank lines that close the
@@ -516,8 +623,11 @@ void TProfileIni::Put(QAnyStringView section, QAnyStringView key) {
     m_line = spelt;
     m_line += '=';
     m_line += m_value;
-    s.Lines.insert(s.Lines.begin() + at, QByteArray(m_line.data(), qsizetype(m_line.size())));
-    s.Keys.Insert(name, {at, 0, int(spelt.size())});
+    TLine line;
+    SetText(line, m_line, 0, spelt.size());
+    s.Lines.insert(s.Lines.begin() + at, line);
+    m_keys.Insert(hash, {number, at}, [](const TKeyAt&) { return false; });
+    ++s.KeyCount;
     s.LastKey = at;
 }
 
@@ -525,22 +635,23 @@ QByteArray TProfileIni::Bytes() const {
     qsizetype size = 0;
     for (const TSection& s : m_sections) {
         if (&s != &m_sections.front())
-            size += s.Header.size() + 2;
-        for (const QByteArray& line : s.Lines)
-            size += line.size() + 2;
+            size += qsizetype(Text(s.Header).size()) + 2;
+        for (const TLine& line : s.Lines)
+            size += qsizetype(Text(line).size()) + 2;
     }
     QByteArray bytes(size, Qt::Uninitialized);
     char* out = bytes.data();
-    const auto put = [&out](const QByteArray& line) {
-        std::memcpy(out, line.constData(), size_t(line.size()));
-        out += line.size();
+    const auto put = [this, &out](const TLine& line) {
+        const std::string_view text = Text(line);
+        std::memcpy(out, text.data(), text.size());
+        out += text.size();
         *out++ = '\r';
         *out++ = '\n';
     };
     for (const TSection& s : m_sections) {
         if (&s != &m_sections.front())
             put(s.Header);
-        for (const QByteArray& line : s.Lines)
+        for (const TLine& line : s.Lines)
             put(line);
     }
     return bytes;

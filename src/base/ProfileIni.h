@@ -24,36 +24,6 @@ class ENotIniFile : public Exception {
     using Exception::Exception;
 };
 
-// Upper-cased names to what is stored for them, the first of each name kept,
-// in the order they were added. Open addressing over the names: a file of
-// tens of thousands of keys is looked up without one allocation per name.
-template <class T> class TNameTable {
-public:
-    struct TItem {
-        std::string Name;
-        size_t Hash = 0;
-        T Value{};
-    };
-    // What the name holds, null when it holds nothing.
-    const T* Find(std::string_view name) const;
-    T* Find(std::string_view name) { return const_cast<T*>(std::as_const(*this).Find(name)); }
-    // Stores Value unless the name holds something already; false then.
-    bool Insert(std::string_view name, const T& value);
-    qsizetype Size() const { return qsizetype(m_items.size()); }
-    // Room for Count names in all, so that filling it never grows it.
-    void Reserve(size_t Count);
-    void Clear() {
-        m_items.clear();
-        m_slots.clear();
-    }
-    const std::vector<TItem>& Items() const { return m_items; }
-
-private:
-    void Grow();
-    std::vector<TItem> m_items;
-    std::vector<int32_t> m_slots; // item numbers, -1 for a free slot
-};
-
 class TProfileIni {
 public:
     // Files larger than this are not taken for INI files.
@@ -63,7 +33,8 @@ public:
     // Raises ENotIniFile for a file with NUL bytes or over MaxFileSize, and
     // EFOpenError when an existing file cannot be read.
     explicit TProfileIni(const QString& fileName);
-    // An INI text in memory, for tests and tools.
+    // An INI text in memory, for tests and tools; refused as a file is when
+    // over MaxFileSize.
     static TProfileIni FromBytes(const QByteArray& bytes, const QString& fileName = {});
 
     const QString& FileName() const { return m_fileName; }
@@ -113,32 +84,86 @@ private:
     TProfileIni() = default;
     void Parse(const QByteArray& bytes);
 
-    // Where a key stands: its line and its name as spelt there.
-    struct TKeyAt {
-        int Line = 0;
-        int NameBegin = 0;
-        int NameSize = 0;
+    // Upper-cased names to what they name, by open addressing over 32-bit
+    // hashes. A slot keeps no name: Same tells from the line a value points
+    // at whether it is the name looked for, so a name costs its slot only.
+    template <class T> class THashSlots {
+    public:
+        template <class Same> const T* Find(uint32_t hash, Same&& same) const;
+        // Stores Value unless Same finds the name stored already; false then.
+        template <class Same> bool Insert(uint32_t hash, const T& value, Same&& same);
+        // Room for Count names in all, so that storing them never grows it.
+        void Reserve(size_t count);
+        void Clear() {
+            m_slots.clear();
+            m_used = 0;
+        }
+
+    private:
+        struct TSlot {
+            uint32_t Hash = 0; // 0: free
+            T Value{};
+        };
+        std::vector<TSlot> m_slots; // a power of two, at most half of them used
+        size_t m_used = 0;
     };
+
+    // A line: a span of the bytes read, or a line written since.
+    struct TLine {
+        uint32_t At = 0;   // offset in m_read; with Size == Written, number in m_written
+        uint32_t Size = 0; // bytes, or Written
+    };
+    static constexpr uint32_t Written = UINT32_MAX;
     struct TSection {
-        QByteArray Header;             // the "[...]" line, empty for the lines before any
-        std::vector<QByteArray> Lines; // the lines after the header
-        TNameTable<TKeyAt> Keys;       // upper-cased name -> its first key line
-        int LastKey = -1;              // line of the last key line, -1 none
+        TLine Header;             // the "[...]" line; none for the lines before any
+        std::vector<TLine> Lines; // the lines after the header
+        int LastKey = -1;         // line of the last key line, -1 none
+        int KeyCount = 0;         // the names of its keys
     };
+    // Where the first key of a name stands.
+    struct TKeyAt {
+        int32_t Section = 0;
+        int32_t Line = 0;
+    };
+    // A line written keeps where its name stands: it is found by the name
+    // as written, which reading the line would not always give back (an
+    // empty name, or one that holds "=" or "]").
+    struct TWritten {
+        std::string Text;
+        uint32_t NameBegin = 0;
+        uint32_t NameSize = 0;
+    };
+    std::string_view Text(const TLine& line) const;
+    // The name of a key line or of a header, as read or as written.
+    enum class TLineKind { Key, Header };
+    std::string_view Name(const TLine& line, TLineKind kind) const;
+    // Whether a key line is named Upper (upper-cased).
+    bool KeyNamed(const TLine& line, std::string_view upper) const;
+    // Line becomes a line written: Text, whose name is the NameSize bytes
+    // from NameBegin.
+    void SetText(TLine& line, std::string_view text, size_t nameBegin, size_t nameSize);
+    // Whether a stored value is the name Upper (upper-cased).
+    auto SameSection(std::string_view upper) const;
+    auto SameKey(int section, std::string_view upper) const;
+
     // The section a name reads from, -1 / null when there is none.
     int SectionIndex(QAnyStringView section) const;
     const TSection* Find(QAnyStringView section) const;
-    TSection& Ensure(QAnyStringView section);
+    // The section a name writes to, made at the end when there is none.
+    int Ensure(QAnyStringView section);
     // The stored value text of a key (after its "="); false when there is none.
     bool Stored(QAnyStringView section, QAnyStringView key, QByteArrayView& value) const;
     // Writes m_value, a value as it is stored, as the key's.
     void Put(QAnyStringView section, QAnyStringView key);
 
     QString m_fileName;
-    // The bytes read: lines that were not rewritten point into them.
+    // The bytes read, which the lines read point into.
     QByteArray m_read;
+    // The lines written: a line rewritten again reuses its place.
+    std::vector<TWritten> m_written;
     std::vector<TSection> m_sections; // m_sections[0] holds the lines before any header
-    TNameTable<int> m_index;          // upper-cased section name -> first section
+    THashSlots<int32_t> m_index;      // section name -> first section
+    THashSlots<TKeyAt> m_keys;        // section and key name -> its first key line
     // The section last looked up: a caller works through one section at a
     // time, and its name need not be upper-cased and hashed per key. So even
     // the reads of one object belong to one thread at a time.

@@ -158,6 +158,10 @@ unsigned char UpCaseByte(unsigned char b) {
     return UpTable()[b];
 }
 
+const unsigned char* UpCaseTable() {
+    return UpTable().data();
+}
+
 QByteArray UpCase(const QByteArray& bytes) {
     QByteArray out = bytes;
     UpCaseInPlace(out.data(), out.size());

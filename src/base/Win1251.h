@@ -27,6 +27,8 @@ bool CanEncode(const QString& text);
 // of the code page: Latin letters and every Cyrillic lower-case letter it
 // holds (а-я, ё, ђ ѓ љ њ ќ ћ џ ў ј ґ є ѕ і ї) to its capital, nothing else.
 unsigned char UpCaseByte(unsigned char byte);
+// The same as a table of the 256 bytes, for loops over many.
+const unsigned char* UpCaseTable();
 QByteArray UpCase(const QByteArray& bytes);
 void UpCaseInPlace(char* bytes, qsizetype size);
 QString UpCase(const QString& text);
