@@ -40,6 +40,8 @@
 #include <QTextDocument>
 #include <QTimer>
 #include <QTreeView>
+#include <new>
+#include <utility>
 
 namespace {
 
@@ -142,6 +144,54 @@ private slots:
         Lights().SButtonClick(light);
         QVERIFY(!View()->header()->isSectionHidden(kind));
         QCOMPARE(View()->header()->visualIndex(kind), 0);
+        CloseActive();
+    }
+
+    // A column change cut short by a failure (no memory) while the tree's
+    // repainting is held lets go of the hold; done again, it works.
+    void columnChangeCutShortHoldsNoRepainting_data() {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("a light switched off") << "light";
+        QTest::newRow("the columns applied") << "apply";
+        QTest::newRow("a header clicked") << "header";
+    }
+    void columnChangeCutShortHoldsNoRepainting() {
+        QFETCH(QString, change);
+        TFilmClass* base = NewBase(3);
+        TFilmTree& tree = *base->Tree;
+        for (TViewPole& pole : base->ViewModes)
+            pole.Visible = 1;
+        Form().LoadColumnLeds(base);
+        const int kind = base->ViewModes[0].ID;
+        tree.Model().SetSortColumn(kind, Qt::AscendingOrder);
+        TLED* light = Lights().Light(0);
+        const auto act = [&] {
+            if (change == "light")
+                Lights().SButtonClick(light);
+            else if (change == "apply")
+                Form().ApplyColumns(base);
+            else
+                View()->HeaderClick(kind);
+        };
+        bool failed = false;
+        const QMetaObject::Connection hook =
+            connect(&tree.Model(), &QAbstractItemModel::headerDataChanged, this, [&] {
+                if (!View()->updatesEnabled() && !std::exchange(failed, true))
+                    throw std::bad_alloc();
+            });
+        QVERIFY_THROWS_EXCEPTION(std::bad_alloc, act());
+        disconnect(hook);
+        QVERIFY(failed);
+        QVERIFY(View()->updatesEnabled());
+
+        act();
+        QVERIFY(View()->updatesEnabled());
+        if (change == "light") {
+            QVERIFY(light->Lit());
+            QVERIFY(!View()->header()->isSectionHidden(kind));
+        } else if (change == "header") {
+            QCOMPARE(tree.Model().SortDirection(), Qt::AscendingOrder);
+        }
         CloseActive();
     }
 
