@@ -68,6 +68,17 @@ class TestSidePanes : public QObject {
         AddFilms(ActiveBase, films);
         return ActiveBase;
     }
+    // A new base of Films with every column shown, sorted by the first
+    // column record's column (light 0) in Order; that column is returned.
+    int NewBaseSortedByFirstColumn(int films, Qt::SortOrder order) {
+        TFilmClass* base = NewBase(films);
+        for (TViewPole& pole : base->ViewModes)
+            pole.Visible = 1;
+        Form().LoadColumnLeds(base);
+        const int kind = base->ViewModes[0].ID;
+        base->Tree->Model().SetSortColumn(kind, order);
+        return kind;
+    }
     // Closes the active base, answering No to the save question.
     void CloseActive() {
         m_prompts.Answers = {TModalResult::Yes, TModalResult::No};
@@ -116,16 +127,12 @@ private slots:
     }
 
     void hidingTheSortColumnMovesSortAndCursor() {
-        TFilmClass* base = NewBase(3);
-        TFilmTree& tree = *base->Tree;
         // Light 0 stands for the first column record; make it the sort and
         // cursor column, with a visible column after it.
-        for (TViewPole& pole : base->ViewModes)
-            pole.Visible = 1;
-        Form().LoadColumnLeds(base);
-        const int kind = base->ViewModes[0].ID;
+        const int kind = NewBaseSortedByFirstColumn(3, Qt::DescendingOrder);
+        TFilmClass* base = ActiveBase;
+        TFilmTree& tree = *base->Tree;
         const int next = base->ViewModes[1].ID;
-        tree.Model().SetSortColumn(kind, Qt::DescendingOrder);
         tree.SetFocusedColumn(kind);
         TLED* light = Lights().Light(0);
         QVERIFY(light->Lit());
@@ -157,13 +164,9 @@ private slots:
     }
     void columnChangeCutShortHoldsNoRepainting() {
         QFETCH(QString, change);
-        TFilmClass* base = NewBase(3);
+        const int kind = NewBaseSortedByFirstColumn(3, Qt::AscendingOrder);
+        TFilmClass* base = ActiveBase;
         TFilmTree& tree = *base->Tree;
-        for (TViewPole& pole : base->ViewModes)
-            pole.Visible = 1;
-        Form().LoadColumnLeds(base);
-        const int kind = base->ViewModes[0].ID;
-        tree.Model().SetSortColumn(kind, Qt::AscendingOrder);
         TLED* light = Lights().Light(0);
         const auto act = [&] {
             if (change == "light")
