@@ -9,8 +9,12 @@
 #include "base/FilmRelease.h"
 #include "base/FilmTexts.h"
 
+#include <QScopeGuard>
 #include <QtTest>
+#include <functional>
+#include <new>
 #include <set>
+#include <utility>
 
 namespace {
 
@@ -23,7 +27,25 @@ public:
     void SetProgressVisible(bool v) override { progressVisible = v; }
     void SetProgressMax(int max) override { progressMax = max; }
     void SetProgressPosition(int p) override { positions.push_back(p); }
-    void SetStatusText(int panel, const QString& text) override { status[panel] = text; }
+    void SetStatusText(int panel, const QString& text) override {
+        if (failOnStatus)
+            std::exchange(failOnStatus, nullptr)();
+        status[panel] = text;
+    }
+    // Runs once, at the next status text (a failure there, say).
+    std::function<void()> failOnStatus;
+};
+
+// The tree's widget as far as a command holds back its repainting.
+class THoldCountingView : public TFilmTreeView {
+public:
+    int holds = 0;
+    void BeginUpdate() override { ++holds; }
+    void EndUpdate() override { --holds; }
+    void TakeFocus() override {}
+    void ScrollToFocused() override {}
+    void Repaint() override {}
+    void TreeDestroyed() override {}
 };
 
 class TRecordingPrompts : public TSilentPrompts {
@@ -295,6 +317,58 @@ private slots:
         ReindexBase(f.base);
         QCOMPARE(int(f.base.Films.size()), 3);
         QCOMPARE(f.host.progressMax, 0);
+    }
+
+    // A switch whose filter pass fails (no memory) stays as it was, and
+    // switching again works.
+    void showDeletedSwitchThatFailsStaysAsItWas() {
+        TFixture f(4);
+        f.Recycle({0});
+        f.host.failOnStatus = [] { throw std::bad_alloc(); };
+        QVERIFY_THROWS_EXCEPTION(std::bad_alloc, SetShowDeleted(f.base, true));
+        QCOMPARE(f.base.ShowDeleted, uint8_t(0));
+        SetShowDeleted(f.base, true);
+        QCOMPARE(f.base.ShowDeleted, uint8_t(1));
+        QCOMPARE(f.base.Tree->NodeCount(), 4);
+    }
+
+    // A purge cut short by a failure (no memory) holds back no repainting
+    // and leaves no progress bar; run again, it purges the bin.
+    void purgeCutShortLeavesNothingHeldAndRunsAgain_data() {
+        QTest::addColumn<QString>("failure");
+        QTest::newRow("removing the rows") << "rows";
+        QTest::newRow("announcing the freed films") << "announce";
+    }
+    void purgeCutShortLeavesNothingHeldAndRunsAgain() {
+        QFETCH(QString, failure);
+        TFixture f(4);
+        THoldCountingView view;
+        f.base.Tree->View = &view;
+        const auto detach = qScopeGuard([&] { f.base.Tree->View = nullptr; });
+        f.Recycle({1});
+        SetShowDeleted(f.base, true);
+        QCOMPARE(f.base.Tree->NodeCount(), 4);
+        bool failed = false;
+        const auto fail = [&failed] {
+            if (!std::exchange(failed, true))
+                throw std::bad_alloc();
+        };
+        const QMetaObject::Connection hook =
+            failure == "rows"
+                ? QObject::connect(&f.base.Tree->Model(), &QAbstractItemModel::rowsRemoved, fail)
+                : QObject::connect(&TFilmRelease::Instance(), &TFilmRelease::FilmsFreed, fail);
+        QVERIFY_THROWS_EXCEPTION(std::bad_alloc, ReindexBase(f.base));
+        QObject::disconnect(hook);
+        QCOMPARE(view.holds, 0);
+        QVERIFY(!f.host.progressVisible);
+
+        QVERIFY(ReindexBase(f.base));
+        QCOMPARE(view.holds, 0);
+        QVERIFY(!f.host.progressVisible);
+        QVERIFY(f.base.RecycleBin.empty());
+        QCOMPARE(int(f.base.Films.size()), 3);
+        QCOMPARE(f.ShownTitles(), QStringList({"Film 0", "Film 2", "Film 3"}));
+        QCOMPARE(f.base.Tree->ShownCount, 3);
     }
 
     // Texts that look like filter syntax are searched as written.

@@ -4,6 +4,7 @@
 #include "ext/script/ScriptEngine.h"
 
 #include <QDir>
+#include <new>
 
 #include <QTimer>
 #include <QtTest>
@@ -44,6 +45,8 @@ private slots:
     void limits();
     void breakpointsAndStepping();
     void pauseEndlessLoopAndStop();
+    void failureOutsideTheMachine_data();
+    void failureOutsideTheMachine();
     void lookupAndValueTexts();
     void listingNamesRows();
     void fuzzInputs_data();
@@ -459,6 +462,49 @@ void TestScript::pauseEndlessLoopAndStop() {
     QTimer::singleShot(50, [&] { r.e.Stop(); });
     QVERIFY(r.e.Execute());
     QVERIFY(r.e.Stopped());
+}
+
+// A failure the machine does not catch (no memory in a hook of the host)
+// leaves the run; the engine is idle after it, holds no machine, and the
+// next run works.
+void TestScript::failureOutsideTheMachine_data() {
+    QTest::addColumn<QString>("hook");
+    QTest::newRow("before the run") << "execute";
+    QTest::newRow("at a statement") << "line";
+    QTest::newRow("while paused") << "pause";
+}
+
+void TestScript::failureOutsideTheMachine() {
+    QFETCH(QString, hook);
+    Runner r;
+    r.e.Script = "begin\n  Writeln('a');\n  Writeln('b')\nend.";
+    QVERIFY(r.e.Compile());
+    const auto fail = [] { throw std::bad_alloc(); };
+    if (hook == "execute") {
+        r.e.OnExecute = fail;
+    } else if (hook == "line") {
+        r.e.OnLineInfo = [&](int row, int) {
+            if (row == 3)
+                fail();
+        };
+    } else {
+        r.e.SetBreakpoint(3, true);
+        r.e.WaitWhilePaused = fail;
+    }
+    QVERIFY_THROWS_EXCEPTION(std::bad_alloc, r.e.Execute());
+    QCOMPARE(r.e.State(), EngineState::Idle);
+    // Stopping an idle engine touches no machine (the sanitizers see one).
+    r.e.Stop();
+    r.e.Pause();
+
+    r.e.OnExecute = nullptr;
+    r.e.OnLineInfo = nullptr;
+    r.e.WaitWhilePaused = nullptr;
+    r.e.ClearBreakpoints();
+    r.out.clear();
+    QVERIFY(r.e.Execute());
+    QCOMPARE(r.out, (QStringList{"a", "b"}));
+    QCOMPARE(r.e.State(), EngineState::Idle);
 }
 
 void TestScript::lookupAndValueTexts() {

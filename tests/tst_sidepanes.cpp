@@ -40,6 +40,8 @@
 #include <QTextDocument>
 #include <QTimer>
 #include <QTreeView>
+#include <new>
+#include <utility>
 
 namespace {
 
@@ -65,6 +67,17 @@ class TestSidePanes : public QObject {
         Form().CreateBaseMenuItemClick();
         AddFilms(ActiveBase, films);
         return ActiveBase;
+    }
+    // A new base of Films with every column shown, sorted by the first
+    // column record's column (light 0) in Order; that column is returned.
+    int NewBaseSortedByFirstColumn(int films, Qt::SortOrder order) {
+        TFilmClass* base = NewBase(films);
+        for (TViewPole& pole : base->ViewModes)
+            pole.Visible = 1;
+        Form().LoadColumnLeds(base);
+        const int kind = base->ViewModes[0].ID;
+        base->Tree->Model().SetSortColumn(kind, order);
+        return kind;
     }
     // Closes the active base, answering No to the save question.
     void CloseActive() {
@@ -114,16 +127,12 @@ private slots:
     }
 
     void hidingTheSortColumnMovesSortAndCursor() {
-        TFilmClass* base = NewBase(3);
-        TFilmTree& tree = *base->Tree;
         // Light 0 stands for the first column record; make it the sort and
         // cursor column, with a visible column after it.
-        for (TViewPole& pole : base->ViewModes)
-            pole.Visible = 1;
-        Form().LoadColumnLeds(base);
-        const int kind = base->ViewModes[0].ID;
+        const int kind = NewBaseSortedByFirstColumn(3, Qt::DescendingOrder);
+        TFilmClass* base = ActiveBase;
+        TFilmTree& tree = *base->Tree;
         const int next = base->ViewModes[1].ID;
-        tree.Model().SetSortColumn(kind, Qt::DescendingOrder);
         tree.SetFocusedColumn(kind);
         TLED* light = Lights().Light(0);
         QVERIFY(light->Lit());
@@ -142,6 +151,50 @@ private slots:
         Lights().SButtonClick(light);
         QVERIFY(!View()->header()->isSectionHidden(kind));
         QCOMPARE(View()->header()->visualIndex(kind), 0);
+        CloseActive();
+    }
+
+    // A column change cut short by a failure (no memory) while the tree's
+    // repainting is held lets go of the hold; done again, it works.
+    void columnChangeCutShortHoldsNoRepainting_data() {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("a light switched off") << "light";
+        QTest::newRow("the columns applied") << "apply";
+        QTest::newRow("a header clicked") << "header";
+    }
+    void columnChangeCutShortHoldsNoRepainting() {
+        QFETCH(QString, change);
+        const int kind = NewBaseSortedByFirstColumn(3, Qt::AscendingOrder);
+        TFilmClass* base = ActiveBase;
+        TFilmTree& tree = *base->Tree;
+        TLED* light = Lights().Light(0);
+        const auto act = [&] {
+            if (change == "light")
+                Lights().SButtonClick(light);
+            else if (change == "apply")
+                Form().ApplyColumns(base);
+            else
+                View()->HeaderClick(kind);
+        };
+        bool failed = false;
+        const QMetaObject::Connection hook =
+            connect(&tree.Model(), &QAbstractItemModel::headerDataChanged, this, [&] {
+                if (!View()->updatesEnabled() && !std::exchange(failed, true))
+                    throw std::bad_alloc();
+            });
+        QVERIFY_THROWS_EXCEPTION(std::bad_alloc, act());
+        disconnect(hook);
+        QVERIFY(failed);
+        QVERIFY(View()->updatesEnabled());
+
+        act();
+        QVERIFY(View()->updatesEnabled());
+        if (change == "light") {
+            QVERIFY(light->Lit());
+            QVERIFY(!View()->header()->isSectionHidden(kind));
+        } else if (change == "header") {
+            QCOMPARE(tree.Model().SortDirection(), Qt::AscendingOrder);
+        }
         CloseActive();
     }
 

@@ -5,6 +5,7 @@
 #include "base/FilmRelease.h"
 #include "base/FilmTexts.h"
 
+#include <QScopeGuard>
 #include <algorithm>
 #include <unordered_set>
 
@@ -107,6 +108,7 @@ bool ReindexBase(TFilmClass& base) {
     host.SetProgressMax(count);
     host.SetProgressPosition(0);
     host.SetProgressVisible(true);
+    const auto hideProgress = qScopeGuard([&host] { host.SetProgressVisible(false); });
 
     // Bin membership by a set; the status is checked first, so the films
     // outside the bin cost one comparison in each pass below.
@@ -130,14 +132,11 @@ bool ReindexBase(TFilmClass& base) {
         tree.TotalLength -= FilmDuration(film);
     }
     if (!rows.empty()) {
-        if (tree.View)
-            tree.View->BeginUpdate();
+        const TTreeViewHold hold(tree.View);
         if (tree.RangeAnchor() && bin.count(tree.RangeAnchor()))
             tree.ClearAnchor();
         tree.SearchMatch = tree.PrevMatch = -1;
         tree.Model().RemoveFilms(rows);
-        if (tree.View)
-            tree.View->EndUpdate();
     }
     if (!bin.empty())
         TFilmRelease::Instance().Announce(TFreedFilms(&base, bin));
@@ -162,7 +161,6 @@ bool ReindexBase(TFilmClass& base) {
     });
     base.DeletedCount = std::max(base.DeletedCount - done, 0);
 
-    host.SetProgressVisible(false);
     base.FullRewrite = 1;
     base.SetModified(true);
     if (base.OnRecycleBinChanged)
@@ -175,12 +173,11 @@ bool ReindexBase(TFilmClass& base) {
 void SetShowDeleted(TFilmClass& base, bool show) {
     const uint8_t was = base.ShowDeleted;
     base.ShowDeleted = show ? 1 : 0;
-    try {
-        base.FilterComboChange();
-    } catch (const Exception&) {
-        base.ShowDeleted = was;
-        throw;
-    }
+    // A filter pass that fails, whatever the failure, leaves the switch as it
+    // was.
+    auto restore = qScopeGuard([&base, was] { base.ShowDeleted = was; });
+    base.FilterComboChange();
+    restore.dismiss();
 }
 
 int SearchEntryIndex(const TFilmClass& base) {

@@ -9,23 +9,6 @@
 
 namespace {
 
-class TTreeHold {
-public:
-    explicit TTreeHold(TFilmTree& tree) : m_view(tree.View) {
-        if (m_view)
-            m_view->BeginUpdate();
-    }
-    ~TTreeHold() {
-        if (m_view)
-            m_view->EndUpdate();
-    }
-    TTreeHold(const TTreeHold&) = delete;
-    TTreeHold& operator=(const TTreeHold&) = delete;
-
-private:
-    TFilmTreeView* m_view;
-};
-
 // Drops the film's node with its share of the status counters.
 void RemoveNode(TFilmClass& base, TFilmType* film) {
     TFilmTree& tree = *base.Tree;
@@ -77,7 +60,7 @@ TFilmType* StoreEditedFilm(TFilmClass& base, TFilmType* stored, std::unique_ptr<
     base.SetModified(true);
     TFilmType* result = stored;
     {
-        TTreeHold hold(*base.Tree);
+        const TTreeViewHold hold(base.Tree->View);
         TFilmTree& tree = *base.Tree;
         if (!recordModified) {
             // The copy's status is always 0: a film edited while shown from
@@ -162,7 +145,7 @@ TFilmType* StoreNewFilm(TFilmClass& base, std::unique_ptr<TFilmType> copy) {
     // Numbers the dialog gave are listed already; any other number joins.
     AddFilmToDiskIndex(&base.DiskIndex, film, true);
     {
-        TTreeHold hold(*base.Tree);
+        const TTreeViewHold hold(base.Tree->View);
         PlaceNode(base, film);
     }
     FocusFilm(base, film);

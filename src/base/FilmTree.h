@@ -35,6 +35,25 @@ public:
     virtual void SetRowHeightOverFont(int extra) { (void)extra; }
 };
 
+// Holds back a tree widget's repainting for a scope and lets go on every way
+// out; without a widget it does nothing.
+class TTreeViewHold {
+public:
+    explicit TTreeViewHold(TFilmTreeView* view) : m_view(view) {
+        if (m_view)
+            m_view->BeginUpdate();
+    }
+    ~TTreeViewHold() {
+        if (m_view)
+            m_view->EndUpdate();
+    }
+    TTreeViewHold(const TTreeViewHold&) = delete;
+    TTreeViewHold& operator=(const TTreeViewHold&) = delete;
+
+private:
+    TFilmTreeView* m_view;
+};
+
 class TFilmTree {
 public:
     explicit TFilmTree(const TViewModes* viewModes);

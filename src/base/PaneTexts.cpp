@@ -171,15 +171,7 @@ int RestoreBinFilms(TFilmClass& base, const std::vector<TFilmType*>& films) {
     std::vector<TFilmType*> newNodes;
     TFilmTree& tree = *base.Tree;
     TFilmTreeModel& model = tree.Model();
-    struct THold {
-        TFilmTreeView* View;
-        ~THold() {
-            if (View)
-                View->EndUpdate();
-        }
-    } hold{tree.View};
-    if (tree.View)
-        tree.View->BeginUpdate();
+    const TTreeViewHold hold(tree.View);
     // Restoring changes no title: one filter pass indexes them once.
     TFinderPass pass(*base.Finder);
     std::vector<TFilmType*> back;
@@ -192,7 +184,7 @@ int RestoreBinFilms(TFilmClass& base, const std::vector<TFilmType*>& films) {
             film->FixedDirty = 1;
         --base.DeletedCount;
         if (model.Contains(film)) {
-            model.FilmChanged(film); // shown while deleted: the mark goes
+            model.FilmChanged(film);            // shown while deleted: the mark goes
         } else if (base.MatchesFilter(*film)) { // never raises: no restore stops half done
             newNodes.push_back(film);
             ++tree.ShownCount;

@@ -15,6 +15,7 @@
 #include <QHeaderView>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QScopedValueRollback>
 #include <QToolBar>
 #include <algorithm>
 #include <utility>
@@ -70,13 +71,12 @@ void TColumnLED::mouseMoveEvent(QMouseEvent* event) {
     if (m_dragging)
         return;
     // Leaving the light with the button held starts the drag at once.
-    m_dragging = true;
+    const QScopedValueRollback dragging(m_dragging, true);
     auto* drag = new QDrag(this);
     auto* data = new QMimeData;
     data->setData(LightMime, QByteArray::number(Tag()));
     drag->setMimeData(data);
     drag->exec(Qt::MoveAction);
-    m_dragging = false;
 }
 
 void TColumnLED::dragEnterEvent(QDragEnterEvent* event) {
@@ -201,10 +201,9 @@ void TColumnLights::ApplyColumns(TFilmClass* base) {
     TFilmView* view = TreeOf(base);
     if (!view)
         return;
-    view->BeginUpdate();
+    const TTreeViewHold hold(view);
     view->ApplyViewModes();
     view->Repaint();
-    view->EndUpdate();
 }
 
 void TColumnLights::SButtonClick(TLED* light) {
@@ -222,7 +221,7 @@ void TColumnLights::SButtonClick(TLED* light) {
     QHeaderView* header = view->header();
     TFilmTree& tree = *base->Tree;
     TFilmTreeModel& model = tree.Model();
-    view->BeginUpdate();
+    const TTreeViewHold hold(view);
     if (light->Lit()) {
         header->setSectionHidden(kind, false);
         // The sort stays as it is: a column that appears takes nothing from
@@ -238,7 +237,6 @@ void TColumnLights::SButtonClick(TLED* light) {
         if (model.SortColumn() == kind && first >= 0)
             model.SetSortColumn(first, model.SortDirection());
     }
-    view->EndUpdate();
 }
 
 bool TColumnLights::SButtonDragOver(const TLED* target, const QObject* source) const {

@@ -23,6 +23,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QScopedValueRollback>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTabBar>
@@ -284,7 +285,9 @@ void TEditFilmDlg::showEvent(QShowEvent* event) {
 void TEditFilmDlg::FormActivate() {
     if (!Film)
         return;
-    m_loading = true;
+    // What the controls report while they are filled is no edit; after it,
+    // however the filling ended, edits count again.
+    const QScopedValueRollback loading(m_loading, true);
     setWindowTitle(EditDialogCaption(*Film));
 
     const std::pair<TLookUpComboBox*, const QStringList*> lookUps[] = {
@@ -310,7 +313,6 @@ void TEditFilmDlg::FormActivate() {
     SelectTab(TabSet1, 0);
     TabSet1Change(TabSet1->currentIndex());
 
-    m_loading = false;
     RecordModified = 0;
     InfoChanged = 0;
     CloseAllowed = 1;

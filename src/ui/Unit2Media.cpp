@@ -9,8 +9,8 @@
 #include "base/Host.h"
 #include "base/MyUtils.h"
 #include "base/PlatformUtils.h"
-#include "ui/Unit2.h"
 #include "settings/Statistic.h"
+#include "ui/Unit2.h"
 #include "ui/Unit2Layout.h"
 
 #include <QCheckBox>
@@ -26,6 +26,8 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QScopedValueRollback>
 #include <QSpinBox>
 #include <QTabBar>
 #include <QTabWidget>
@@ -276,22 +278,20 @@ void TEditFilmDlg::TabSet1Change(int newTab) {
     CurrentDisk = newTab;
     {
         const QSignalBlocker block(FilesListBox);
-        m_refreshingFiles = true;
+        const QScopedValueRollback refreshing(m_refreshingFiles, true);
         FilesListBox->clear();
         if (const TDiskInfo* disk = ShownDisk())
             for (const auto& file : disk->Files)
                 FilesListBox->addItem(ShownFileName(file->Name));
-        m_refreshingFiles = false;
     }
-    m_loadingDisk = true;
     if (const TDiskInfo* disk = ShownDisk()) {
+        const QScopedValueRollback loading(m_loadingDisk, true);
         DiskNumSpinEdit->setValue(disk->Number);
         ErrorButton->setChecked(disk->Damaged != 0);
         DiskLabelEdit->setText(disk->VolumeLabel);
         FSEdit->setText(disk->FileSystem);
         SNEdit->setText(Hex8(uint32_t(disk->Serial)));
     }
-    m_loadingDisk = false;
     FilesListBoxClick(false);
 }
 
@@ -341,7 +341,7 @@ void TEditFilmDlg::FilesListBoxClick(bool bySender) {
         if (TabSet1->currentIndex() >= 0)
             TabSet1->setTabData(TabSet1->currentIndex(), FilesListBox->currentRow());
     } else {
-        m_refreshingFiles = true;
+        const QScopedValueRollback refreshing(m_refreshingFiles, true);
         if (FilesListBox->count() == 0) {
             FilesListBox->setCurrentRow(-1);
         } else {
@@ -355,7 +355,6 @@ void TEditFilmDlg::FilesListBoxClick(bool bySender) {
             }
             FilesListBox->setCurrentRow(row);
         }
-        m_refreshingFiles = false;
     }
     const TVideoFile* file = disk ? SelectedFile() : nullptr;
     if (!file) {
@@ -533,9 +532,10 @@ void TEditFilmDlg::RemoveFileButtonClick() {
     if (!disk || row < 0 || row >= int(disk->Files.size()))
         return;
     disk->Files.erase(disk->Files.begin() + row);
-    m_refreshingFiles = true;
-    delete FilesListBox->takeItem(row);
-    m_refreshingFiles = false;
+    {
+        const QScopedValueRollback refreshing(m_refreshingFiles, true);
+        delete FilesListBox->takeItem(row);
+    }
     Change(TEditChange::FilesChanged);
     SelectLastFile();
 }
@@ -564,6 +564,12 @@ void TEditFilmDlg::ScanDiskButtonClick() {
     RememberFolder(kvdScanDisk, folder);
 
     SetScanning(true);
+    // However the scan ends, the files found so far count as a change and the
+    // dialog leaves the scanning state: its buttons answer and it closes.
+    const auto ended = qScopeGuard([this] {
+        Change(TEditChange::FilesChanged);
+        SetScanning(false);
+    });
     int calls = 0;
     const auto keepGoing = [this, &calls] {
         if ((++calls & 63) == 0)
@@ -586,8 +592,6 @@ void TEditFilmDlg::ScanDiskButtonClick() {
                 AddFile(files[i]); // a file that cannot be read is left out
         }
     }
-    Change(TEditChange::FilesChanged);
-    SetScanning(false);
 }
 
 // ------------------------------------------------------------ disk number

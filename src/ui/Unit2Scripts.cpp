@@ -25,6 +25,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
@@ -136,6 +137,12 @@ void TEditFilmDlg::RunButtonClick() {
     file.close();
 
     Compiler = std::make_unique<TCompiler>(this);
+    // However the run ends (a failure of the script machine included), the
+    // dialog is out of the running state: the buttons answer and it closes.
+    const auto ended = qScopeGuard([this] {
+        Compiler.reset();
+        SetRunning(false);
+    });
     TCompiler& c = *Compiler;
     c.OnCompile = [this] { ScriptCompile(); };
     c.OnIdle = [this] { ScriptIdle(); };
@@ -174,8 +181,6 @@ void TEditFilmDlg::RunButtonClick() {
             TakeOver();
         }
     }
-    Compiler.reset();
-    SetRunning(false);
 }
 
 void TEditFilmDlg::StopButtonClick() {

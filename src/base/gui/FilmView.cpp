@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <algorithm>
 
@@ -254,22 +255,24 @@ void TFilmView::SetRowHeightOverFont(int extra) {
 void TFilmView::ApplyViewModes() {
     if (!m_base)
         return;
-    m_applying = true;
     QHeaderView* h = header();
     const TViewModes& modes = m_base->ViewModes;
-    for (int v = 0; v < int(modes.size()); ++v) {
-        const TViewPole& pole = modes[size_t(v)];
-        const int logical = pole.ID;
-        if (logical >= TFilmTreeModel::ColumnCount)
-            continue;
-        const int from = h->visualIndex(logical);
-        if (from != v)
-            h->moveSection(from, v);
-        h->setSectionHidden(logical, !pole.Visible);
-        if (pole.PixelLen > 0)
-            h->resizeSection(logical, pole.PixelLen);
+    {
+        // The header's own signals are no user's column moves meanwhile.
+        const QScopedValueRollback applying(m_applying, true);
+        for (int v = 0; v < int(modes.size()); ++v) {
+            const TViewPole& pole = modes[size_t(v)];
+            const int logical = pole.ID;
+            if (logical >= TFilmTreeModel::ColumnCount)
+                continue;
+            const int from = h->visualIndex(logical);
+            if (from != v)
+                h->moveSection(from, v);
+            h->setSectionHidden(logical, !pole.Visible);
+            if (pole.PixelLen > 0)
+                h->resizeSection(logical, pole.PixelLen);
+        }
     }
-    m_applying = false;
     // The tree's font takes the largest size of all column records, shown or
     // not, and the row is that font's pixel height plus 7.
     const int largest = LargestColumnFont(modes);
@@ -300,14 +303,15 @@ void TFilmView::HeaderClick(int column, Qt::MouseButton button) {
     if (!m_base || button == Qt::RightButton)
         return;
     TFilmTreeModel& model = m_base->Tree->Model();
-    BeginUpdate();
-    if (column == model.HeaderSortColumn())
-        model.SetSortColumn(column, model.SortDirection() == Qt::AscendingOrder
-                                        ? Qt::DescendingOrder
-                                        : Qt::AscendingOrder);
-    else
-        model.SetSortColumn(column, Qt::AscendingOrder);
-    EndUpdate();
+    {
+        const TTreeViewHold hold(this);
+        if (column == model.HeaderSortColumn())
+            model.SetSortColumn(column, model.SortDirection() == Qt::AscendingOrder
+                                            ? Qt::DescendingOrder
+                                            : Qt::AscendingOrder);
+        else
+            model.SetSortColumn(column, Qt::AscendingOrder);
+    }
     ScrollToFocused();
 }
 

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScopeGuard>
+#include <QScopedValueRollback>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -218,21 +219,26 @@ void TMyForm::closeEvent(QCloseEvent* event) {
         return;
     }
     m_tree->setEnabled(false);
+    // Unless the base closes, it stays open in this window with its tree
+    // answering, whatever stopped it (no memory, say, which goes on to the
+    // event loop's message).
+    auto stayOpen = qScopeGuard([this, event] {
+        m_tree->setEnabled(true);
+        event->ignore();
+    });
     try {
         b->CloseBase();
     } catch (const Exception& e) {
         // The settings could not be written: the base stays open.
-        m_tree->setEnabled(true);
         b->Prompts().MessageDlg(FileErrorText(e), TMsgDlgType::Error, mbOK);
-        event->ignore();
         return;
     }
+    stayOpen.dismiss();
     setWindowTitle(b->Caption);
     event->accept();
     // The base goes; the window stays, hidden, and lets go of it.
-    m_closing = true;
+    const QScopedValueRollback closing(m_closing, true);
     b->Host().FreeBase(b);
-    m_closing = false;
 }
 
 void TMyForm::moveEvent(QMoveEvent* event) {

@@ -4,6 +4,8 @@
 #include "ScriptVM.h"
 #include "base/Win1251.h"
 
+#include <QScopeGuard>
+
 namespace kscript {
 
 QString ScriptMessage::ToString() const {
@@ -127,20 +129,27 @@ bool TScriptEngine::Execute() {
         return false;
     }
     Vm vm(*this, *m_program);
-    m_vm = &vm;
-    m_state = EngineState::Running;
-    if (m_pendingStep)
-        vm.StartStepping(m_pendingStep);
-    m_pendingStep = 0;
-    if (OnExecute)
-        OnExecute();
-    const bool ok = vm.Run();
-    m_vm = nullptr;
-    m_state = EngineState::Idle;
-    // Object handles of this run mean nothing in the next one.
-    for (HostVariable& v : m_hostVariables)
-        if (v.Initial.k == VK::Obj)
-            v.Initial = Value();
+    bool ok = false;
+    {
+        m_vm = &vm;
+        m_state = EngineState::Running;
+        // On every way out, a failure the machine does not catch included,
+        // the engine lets go of the machine and is idle for the next run.
+        const auto idle = qScopeGuard([this] {
+            m_vm = nullptr;
+            m_state = EngineState::Idle;
+            // Object handles of this run mean nothing in the next one.
+            for (HostVariable& v : m_hostVariables)
+                if (v.Initial.k == VK::Obj)
+                    v.Initial = Value();
+        });
+        if (m_pendingStep)
+            vm.StartStepping(m_pendingStep);
+        m_pendingStep = 0;
+        if (OnExecute)
+            OnExecute();
+        ok = vm.Run();
+    }
     if (OnAfterExecute)
         OnAfterExecute();
     return ok;
