@@ -191,6 +191,69 @@ private slots:
         QVERIFY2(n > 1, "the step allocates nothing");
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     }
+
+    // A failure inside Qt's own bookkeeping of the rows below those removed
+    // (endRemoveRows moving a persistent index, as the focus is) leaves
+    // Qt's model in pieces, which no caller can mend: rows that go as one
+    // run are removed here with no row focused.
+    void rowsLeaveWithTheirFilms_data() {
+        QTest::addColumn<int>("step");
+        QTest::addColumn<bool>("focused");
+        QTest::newRow("one row") << 7 << false;
+        QTest::newRow("a run of rows") << 1 << false;
+        QTest::newRow("scattered rows, a row focused") << 2 << true;
+    }
+    // Rows taken out of the list (films filtered out, deleted): after a
+    // failure at any allocation the list shows all of them or none, its
+    // index agrees, and the focus is on a row.
+    void rowsLeaveWithTheirFilms() {
+        QFETCH(int, step);
+        QFETCH(bool, focused);
+        QStringList faults;
+        long n = 1;
+        for (;; ++n) {
+            TPair pair(1, 20);
+            TFilmClass& base = *pair.Partner;
+            if (focused)
+                base.Tree->FocusRow(9, true);
+            std::vector<const TFilmType*> leaving;
+            for (int row = 3; row < (step == 7 ? 4 : 13); row += step)
+                leaving.push_back(base.Tree->FilmAt(row));
+            AllocFail::FailAt(n);
+            try {
+                if (leaving.size() == 1)
+                    base.Tree->Model().RemoveFilm(leaving.front());
+                else
+                    base.Tree->Model().RemoveFilms(leaving);
+            } catch (const std::bad_alloc&) {
+            }
+            AllocFail::Off();
+            QStringList why;
+            const int shown = base.Tree->NodeCount();
+            if (shown != 20 && shown != 20 - int(leaving.size()))
+                why << QStringLiteral("%1 rows").arg(shown);
+            for (int row = 0; row < shown; ++row)
+                if (base.Tree->Model().RowOf(base.Tree->FilmAt(row)) != row) {
+                    why << QStringLiteral("row %1 not found").arg(row);
+                    break;
+                }
+            for (const TFilmType* film : leaving)
+                if (base.Tree->Model().Contains(film) != (shown == 20))
+                    why << QStringLiteral("the index disagrees");
+            const QModelIndex focus = base.Tree->Selection().currentIndex();
+            if (focus.isValid() && focus.row() >= shown)
+                why << QStringLiteral("focus past the end");
+            if (!why.isEmpty() && faults.size() < 12)
+                faults << QStringLiteral("allocation %1: %2")
+                              .arg(n)
+                              .arg(why.join(QStringLiteral("; ")));
+            if (!AllocFail::HasFired())
+                break;
+            QVERIFY2(n < 100000, "the step never completes");
+        }
+        QVERIFY2(n > 1, "the step allocates nothing");
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    }
 };
 
 QTEST_MAIN(TestJoinFailure)
