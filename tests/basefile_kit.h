@@ -173,6 +173,19 @@ inline TFilmType* AddFilm(TFilmClass& base, std::unique_ptr<TFilmType> film) {
     return base.Films.back().get();
 }
 
+// The base shows every film, sorted by title, through a filter item that
+// takes them all.
+inline void ShowAllFilms(TFilmClass& base) {
+    for (size_t kind = 0; kind < base.ViewModes.size(); ++kind)
+        base.ViewModes[kind].ID = uint8_t(kind);
+    base.ViewState.FilterItems = {{QStringLiteral("Все фильмы"), 0, std::nullopt}};
+    base.ViewState.FilterIndex = 0;
+    base.SearchMasks.Names = QStringList{QStringLiteral("Все фильмы")};
+    base.SearchMasks.Exprs = QStringList{QString()};
+    base.Tree->Model().SetSortColumn(ckTitle, Qt::AscendingOrder);
+    base.FilterComboChange();
+}
+
 // Every stored field of two films, as text, so a difference shows where.
 inline QString Describe(const TFilmType& f) {
     QString s = QStringLiteral("status %1 new %2 viewed %3 marked %4 size %5 mod %6 cre %7 sub "

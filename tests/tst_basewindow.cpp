@@ -87,7 +87,8 @@ struct Window {
         base.ViewModes[11].Visible = 1; // disk numbers
         base.HotKeys = DefaultHotKeys();
         for (int i = 0; i < films; ++i) {
-            base.Films.push_back(MakeNumberedFilm(QString::fromUtf8(Titles[i % 12]), i, 600 * (i + 1)));
+            base.Films.push_back(
+                MakeNumberedFilm(QString::fromUtf8(Titles[i % 12]), i, 600 * (i + 1)));
             base.Films.back()->FilmId = ++base.LastFilmId;
         }
         host.bases.push_back(&base);
@@ -131,6 +132,7 @@ private slots:
     void filterItems();
     void badMaskKeepsTree();
     void addFilmNodeKeepsFocusAndCounts();
+    void changedFilmMovesWithItsFocus();
     void homeEndAndRange();
     void copyFocusedColumn();
     void hotKeysToggleSelectedFilms();
@@ -242,6 +244,33 @@ void TestBaseWindow::addFilmNodeKeepsFocusAndCounts() {
     QCOMPARE(w.tree().FocusedFilm(), focused);
     QCOMPARE(w.tree().ShownCount, 5);
     QCOMPARE(w.tree().MarkedCount, 1);
+}
+
+// Sorted by the date of change, an edit dates the focused film now: its row
+// moves to the end in the widget too, the focus goes with it, and the keys
+// walk the rows in their new order.
+void TestBaseWindow::changedFilmMovesWithItsFocus() {
+    Window w(6);
+    for (int i = 0; i < 6; ++i)
+        w.base.Films[size_t(i)]->Modified = 40000 + i;
+    w.tree().Model().SetSortColumn(ckModified, Qt::AscendingOrder);
+    w.tree().FocusRow(1, true);
+    TFilmType* film = w.tree().FocusedFilm();
+    QCOMPARE(film, w.base.Films[1].get());
+    film->Modified = 50000;
+    w.tree().Model().FilmChanged(film);
+    QCOMPARE(w.tree().FocusedFilm(), film);
+    QCOMPARE(w.tree().FocusedRow(), 5);
+    QCOMPARE(w.tree().SelectedRows(), (std::vector<int>{5}));
+    for (int row = 1; row < 6; ++row)
+        QVERIFY(w.view->visualRect(w.tree().Model().index(row, ckTitle)).top() >
+                w.view->visualRect(w.tree().Model().index(row - 1, ckTitle)).top());
+    w.key(Qt::Key_Up);
+    QCOMPARE(w.tree().FocusedFilm(), w.base.Films[5].get());
+    w.key(Qt::Key_Home);
+    QCOMPARE(w.tree().FocusedFilm(), w.base.Films[0].get());
+    w.key(Qt::Key_Down);
+    QCOMPARE(w.tree().FocusedFilm(), w.base.Films[2].get());
 }
 
 void TestBaseWindow::homeEndAndRange() {

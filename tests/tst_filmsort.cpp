@@ -66,6 +66,26 @@ struct Fixture {
     }
 };
 
+// Gives the film Value in column Kind: titles carry it as digits, so the
+// collator orders them as the numbers.
+void SetValue(TFilmType& film, int kind, int value) {
+    switch (kind) {
+    case ckTitle:
+        film.TranslatedTitles.Put(0,
+                                  QStringLiteral("Фильм %1").arg(value, 5, 10, QLatin1Char('0')));
+        break;
+    case ckCreated:
+        film.Created = value;
+        break;
+    case ckModified:
+        film.Modified = value;
+        break;
+    case ckDiskNumbers:
+        film.Disks.front()->Number = value;
+        break;
+    }
+}
+
 } // namespace
 
 class TestFilmSort : public QObject {
@@ -75,6 +95,8 @@ private slots:
     void sortAgainAfterChange();
     void manyMergesKeepTheOrder_data();
     void manyMergesKeepTheOrder();
+    void singleFilmJoinsAfterEdits_data();
+    void singleFilmJoinsAfterEdits();
 };
 
 void TestFilmSort::sortAgainAfterChange_data() {
@@ -188,6 +210,8 @@ void TestFilmSort::manyMergesKeepTheOrder() {
             f.model.FilmChanged(film);
         }
         std::vector<TFilmType*> expected = expectedFrom(f.Rows());
+        // Each retitled film moved to its place at once.
+        QVERIFY2(f.Rows() == expected, qPrintable(QStringLiteral("round %1, placed").arg(round)));
         f.model.SetSortColumn(ckTitle, direction);
         QVERIFY2(f.Rows() == expected, qPrintable(QStringLiteral("round %1, retitled").arg(round)));
         // Films added at once go in with the list's own sort.
@@ -200,6 +224,100 @@ void TestFilmSort::manyMergesKeepTheOrder() {
         f.model.AddFilms(added);
         QVERIFY2(f.Rows() == expected, qPrintable(QStringLiteral("round %1, added").arg(round)));
     }
+}
+
+void TestFilmSort::singleFilmJoinsAfterEdits_data() {
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("order");
+    QTest::addColumn<bool>("bulk");
+    const std::pair<int, const char*> kinds[] = {{ckTitle, "title"},
+                                                 {ckCreated, "created"},
+                                                 {ckModified, "modified"},
+                                                 {ckDiskNumbers, "disk"}};
+    for (const auto& [kind, name] : kinds)
+        for (const int order : {int(Qt::AscendingOrder), int(Qt::DescendingOrder)})
+            for (const bool bulk : {false, true})
+                QTest::addRow("%s, %s, %s", name, order == Qt::AscendingOrder ? "up" : "down",
+                              bulk ? "rows changed" : "film changed")
+                    << kind << order << bulk;
+}
+
+// Films whose value in the sort column changed (one edit each, or a command
+// over several rows), then a single film joins by a binary search over the
+// rows: the list is that of the same films sorted afresh, every row is
+// found at its place, and the focus follows the edited film.
+void TestFilmSort::singleFilmJoinsAfterEdits() {
+    QFETCH(int, kind);
+    QFETCH(int, order);
+    QFETCH(bool, bulk);
+    const auto direction = Qt::SortOrder(order);
+    Fixture f;
+    const int count = 40;
+    for (int i = 0; i < count; ++i)
+        SetValue(*f.Add(QString(), 0), kind, (i * 17) % count * 10);
+    f.ShowAll();
+    f.model.SetSortColumn(kind, direction);
+    auto value = [&](const TFilmType* film) { return f.model.FilmText(film, kind).trimmed(); };
+    auto valueOf = [&](const TFilmType* film) {
+        switch (kind) {
+        case ckCreated:
+            return int(film->Created);
+        case ckModified:
+            return int(film->Modified);
+        case ckDiskNumbers:
+            return film->Disks.front()->Number;
+        default:
+            return film->TranslatedTitles.Get(0).mid(6).toInt();
+        }
+    };
+    auto sortedAfresh = [&] {
+        std::vector<TFilmType*> rows = f.Rows();
+        std::stable_sort(rows.begin(), rows.end(), [&](TFilmType* a, TFilmType* b) {
+            return direction == Qt::AscendingOrder ? valueOf(a) < valueOf(b)
+                                                   : valueOf(b) < valueOf(a);
+        });
+        QStringList values;
+        for (const TFilmType* film : rows)
+            values << value(film);
+        return values;
+    };
+    auto shown = [&] {
+        QStringList values;
+        for (const TFilmType* film : f.Rows())
+            values << value(film);
+        return values;
+    };
+    // To either end and into the middle.
+    const std::vector<std::pair<int, int>> edits{{3, 1000}, {4, 5}, {20, 155}};
+    TFilmType* focused = f.model.FilmAt(edits.front().first);
+    const QPersistentModelIndex focus = f.model.index(edits.front().first, 0);
+    std::vector<TFilmType*> edited;
+    for (const auto& [row, to] : edits)
+        edited.push_back(f.model.FilmAt(row));
+    for (size_t i = 0; i < edits.size(); ++i) {
+        SetValue(*edited[i], kind, edits[i].second);
+        if (!bulk)
+            f.model.FilmChanged(edited[i]);
+    }
+    if (bulk)
+        f.model.RowsChanged({3, 4, 20});
+    // Sorted by a text, rows changed together are checked when a film is
+    // placed next; every other change shows in place at once.
+    if (!bulk || kind != ckTitle)
+        QCOMPARE(shown(), sortedAfresh());
+
+    f.model.AddFilm(f.Add(QString(), 0));
+    SetValue(*f.films.back(), kind, 205);
+    f.model.FilmChanged(f.films.back().get());
+    TFilmType* joined = f.Add(QString(), 0);
+    SetValue(*joined, kind, 215);
+    const int row = f.model.AddFilm(joined);
+    QCOMPARE(f.model.FilmAt(row), joined);
+    QCOMPARE(shown(), sortedAfresh());
+    QCOMPARE(f.model.NodeCount(), count + 2);
+    for (int r = 0; r < f.model.NodeCount(); ++r)
+        QCOMPARE(f.model.RowOf(f.model.FilmAt(r)), r);
+    QCOMPARE(focus.row(), f.model.RowOf(focused));
 }
 
 QTEST_MAIN(TestFilmSort)

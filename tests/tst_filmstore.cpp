@@ -62,19 +62,8 @@ class TestFilmStore : public QObject {
             [&] { QVERIFY(base.SaveBase(file)); }();
         }
         auto base = std::make_unique<TFilmClass>(file, true, file, &m_host, &m_prompts);
-        ShowAll(*base);
+        ShowAllFilms(*base);
         return base;
-    }
-
-    static void ShowAll(TFilmClass& base) {
-        for (size_t kind = 0; kind < base.ViewModes.size(); ++kind)
-            base.ViewModes[kind].ID = uint8_t(kind);
-        base.ViewState.FilterItems = {{QStringLiteral("Все фильмы"), 0, std::nullopt}};
-        base.ViewState.FilterIndex = 0;
-        base.SearchMasks.Names = QStringList{QStringLiteral("Все фильмы")};
-        base.SearchMasks.Exprs = QStringList{QString()};
-        base.Tree->Model().SetSortColumn(ckTitle, Qt::AscendingOrder);
-        base.FilterComboChange();
     }
 
     static QStringList Titles(TFilmClass& base) {
@@ -335,6 +324,33 @@ private slots:
         QCOMPARE(base->Tree->ShownCount, int(shown.size()));
         base->FilterComboChange();
         QCOMPARE(Titles(*base), shown);
+    }
+
+    // Sorted by the date of change, a light edit dates its film now: the
+    // film moves to the end at once, and a film transferred next takes its
+    // place among rows that are in order, as a fresh sort puts it.
+    void lightEditThenTransferKeepTheOrder() {
+        auto base = StoredBase(QStringLiteral("order.mvk"));
+        for (int i = 0; i < 3; ++i)
+            base->Films[size_t(i)]->Modified = 40000 + i;
+        base->Tree->Model().SetSortColumn(ckModified, Qt::AscendingOrder);
+        QCOMPARE(Titles(*base), (QStringList{"Альфа", "Бета", "Гамма"}));
+        StoreEditedFilm(*base, base->Films[0].get(), Copy(*base, base->Films[0].get()), false);
+        QCOMPARE(Titles(*base), (QStringList{"Бета", "Гамма", "Альфа"}));
+        QCOMPARE(base->Tree->FocusedFilm(), base->Films[0].get());
+
+        TFilmClass sender(QString(), false, QString(), &m_host, &m_prompts);
+        AddFilm(sender, MakeFilm(QStringLiteral("Дельта")))->Modified = 40001.5;
+        ShowAllFilms(sender);
+        sender.Tree->FocusRow(0, true);
+        sender.SendTo = base.get();
+        sender.CopyFilmsFrom();
+        QCOMPARE(Titles(*base), (QStringList{"Бета", "Дельта", "Гамма", "Альфа"}));
+        base->Tree->Model().SetSortColumn(ckModified, Qt::AscendingOrder);
+        QCOMPARE(Titles(*base), (QStringList{"Бета", "Дельта", "Гамма", "Альфа"}));
+        QCOMPARE(base->Tree->ShownCount, 4);
+        QVERIFY(base->GetModified());
+        sender.SendTo = nullptr;
     }
 };
 

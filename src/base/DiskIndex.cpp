@@ -59,6 +59,33 @@ void MergeInto(TDiskIndexEntry& entry, const std::vector<TFilmType*>& films) {
             entry.Films.push_back(film);
 }
 
+// Lists each film of Pairs (number and film, by number) under its number:
+// in the entry among the first Built ones, else in a new entry at the end.
+void AddPairs(TDiskIndex& index, std::ptrdiff_t built,
+              const std::vector<std::pair<int32_t, TFilmType*>>& pairs) {
+    for (size_t i = 0; i < pairs.size();) {
+        const int32_t number = pairs[i].first;
+        const auto end = index.begin() + built;
+        const auto it =
+            std::lower_bound(index.begin(), end, number,
+                             [](const auto& entry, int32_t n) { return entry->Number < n; });
+        TDiskIndexEntry* entry = nullptr;
+        if (it != end && (*it)->Number == number) {
+            entry = it->get();
+        } else {
+            // New numbers go to the end and are sorted in with one merge.
+            entry = NewDiskEntry(number, &index);
+        }
+        const size_t before = entry->Films.size();
+        for (; i < pairs.size() && pairs[i].first == number; ++i) {
+            TFilmType* film = pairs[i].second;
+            if (std::find(entry->Films.begin() + std::ptrdiff_t(before), entry->Films.end(),
+                          film) == entry->Films.end())
+                entry->Films.push_back(film);
+        }
+    }
+}
+
 } // namespace
 
 TDiskIndexEntry* FindDiskEntry(int32_t number, TDiskIndex* index) {
@@ -118,30 +145,23 @@ void AddFilmsToDiskIndex(TDiskIndex* index, const std::vector<TFilmType*>& films
     std::stable_sort(pairs.begin(), pairs.end(),
                      [](const auto& x, const auto& y) { return x.first < y.first; });
     const auto built = std::ptrdiff_t(index->size());
-    for (size_t i = 0; i < pairs.size();) {
-        const int32_t number = pairs[i].first;
-        const auto end = index->begin() + built;
-        const auto it =
-            std::lower_bound(index->begin(), end, number,
-                             [](const auto& entry, int32_t n) { return entry->Number < n; });
-        TDiskIndexEntry* entry = nullptr;
-        if (it != end && (*it)->Number == number) {
-            entry = it->get();
-        } else {
-            // New numbers go to the end and are sorted in with one merge.
-            entry = NewDiskEntry(number, index);
-        }
-        const size_t before = entry->Films.size();
-        for (; i < pairs.size() && pairs[i].first == number; ++i) {
-            TFilmType* film = pairs[i].second;
-            if (std::find(entry->Films.begin() + std::ptrdiff_t(before), entry->Films.end(),
-                          film) == entry->Films.end())
-                entry->Films.push_back(film);
-        }
-    }
     // The built entries and the new ones (which came sorted) merge once.
-    std::inplace_merge(index->begin(), index->begin() + built, index->end(),
-                       [](const auto& x, const auto& y) { return x->Number < y->Number; });
+    const auto merge = [index, built] {
+        std::inplace_merge(index->begin(), index->begin() + built, index->end(),
+                           [](const auto& x, const auto& y) { return x->Number < y->Number; });
+    };
+    try {
+        AddPairs(*index, built, pairs);
+    } catch (...) {
+        // Out of memory midway: the index stays sorted and lists some of the
+        // films, none under a number left without films.
+        index->erase(std::remove_if(index->begin() + built, index->end(),
+                                    [](const auto& entry) { return entry->Films.empty(); }),
+                     index->end());
+        merge();
+        throw;
+    }
+    merge();
 }
 
 void RemoveFilmFromDiskIndex(TDiskIndex* index, const TFilmType* film) {

@@ -1,14 +1,13 @@
 #include "base/FilmModel.h"
 
 #include "base/FilmTexts.h"
+#include "base/KeyTails.h"
 #include "base/SetupColumns.h"
 #include "base/SortKey.h"
 
 #include <QLocale>
 #include <algorithm>
-#include <cstring>
 #include <memory>
-#include <string_view>
 
 const QCollator& DisplayCollator() {
     static const QCollator collator = [] {
@@ -48,81 +47,19 @@ int CompareKeys(const QByteArray& a, const QByteArray& b) {
     return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 
+// Columns sorted by a number of the film rather than by their texts.
+bool SortsByValue(int column) {
+    return column == ckDiskNumbers || column == ckCreated || column == ckModified;
+}
+
+// Room for Extra more items, growing as insertion would: a row placed after
+// this cannot fail halfway.
+template <class T> void MakeRoom(std::vector<T>& items, size_t extra) {
+    if (items.capacity() - items.size() < extra)
+        items.reserve(std::max(items.size() + extra, items.size() * 2));
+}
+
 } // namespace
-
-// The bytes of the keys of one sort after their heads, each behind its
-// length, in large blocks (one allocation per many films, nothing moved
-// while they fill). A key is found by a 32-bit place: block and offset.
-class TKeyTails {
-public:
-    uint32_t Add(const char* key, size_t size) {
-        const size_t tail = size > 8 ? size - 8 : 0;
-        char prefix[8];
-        size_t prefixSize = 0;
-        for (size_t n = size;; n >>= 7) {
-            prefix[prefixSize++] = char((n & 0x7F) | (n > 0x7F ? 0x80 : 0));
-            if (n <= 0x7F)
-                break;
-        }
-        if (prefixSize + tail > m_free) {
-            const size_t capacity = std::max(BlockSize, prefixSize + tail);
-            m_blocks.push_back(std::make_unique_for_overwrite<char[]>(capacity));
-            m_used = 0;
-            m_free = capacity;
-        }
-        char* at = m_blocks.back().get() + m_used;
-        std::memcpy(at, prefix, prefixSize);
-        if (tail > 0)
-            std::memcpy(at + prefixSize, key + 8, tail);
-        ++m_count;
-        const uint32_t place = uint32_t((m_blocks.size() - 1) << OffsetBits | m_used);
-        m_used += prefixSize + tail;
-        // A key longer than a block has one of its own: offsets stay short.
-        m_free = m_used > BlockSize ? 0 : m_free - (prefixSize + tail);
-        return place;
-    }
-
-    // -1, 0 or 1 as the keys at two places compare when their heads are
-    // equal: by the bytes after the heads, then by length.
-    int Compare(uint32_t a, uint32_t b) const {
-        size_t aSize = 0, bSize = 0;
-        const std::string_view ta = Tail(a, aSize), tb = Tail(b, bSize);
-        const int c = ta.compare(tb);
-        return c != 0 ? (c < 0 ? -1 : 1) : Sign(aSize, bSize);
-    }
-    // The same for the key at a place and a whole key with the same head.
-    int Compare(uint32_t a, const QByteArray& key) const {
-        size_t aSize = 0;
-        const std::string_view ta = Tail(a, aSize);
-        const std::string_view tb =
-            key.size() > 8 ? std::string_view(key.constData() + 8, size_t(key.size() - 8))
-                           : std::string_view();
-        const int c = ta.compare(tb);
-        return c != 0 ? (c < 0 ? -1 : 1) : Sign(aSize, size_t(key.size()));
-    }
-    size_t Count() const { return m_count; }
-
-private:
-    static constexpr int OffsetBits = 20;
-    static constexpr size_t BlockSize = size_t(1) << OffsetBits;
-
-    std::string_view Tail(uint32_t place, size_t& size) const {
-        const char* at = m_blocks[place >> OffsetBits].get() + (place & (BlockSize - 1));
-        size = 0;
-        for (int shift = 0;; shift += 7) {
-            const auto byte = uint8_t(*at++);
-            size |= size_t(byte & 0x7F) << shift;
-            if (!(byte & 0x80))
-                break;
-        }
-        return std::string_view(at, size > 8 ? size - 8 : 0);
-    }
-
-    std::vector<std::unique_ptr<char[]>> m_blocks;
-    size_t m_used = 0;
-    size_t m_free = 0;
-    size_t m_count = 0;
-};
 
 namespace {
 
@@ -259,11 +196,12 @@ void TFilmTreeModel::UnrankRow(int row) {
 }
 
 void TFilmTreeModel::SetFilms(std::vector<TFilmType*> films) {
-    beginResetModel();
-    // Films shown before keep their ranks.
+    // The new rows' ranks and index are made before anything changes: when
+    // memory runs out, the list shows what it showed.
     std::vector<uint32_t> ranks;
     std::vector<TRowKey> heads;
     if (Ranked()) {
+        // Films shown before keep their ranks.
         RefreshRowIndex();
         ranks.assign(films.size(), Unranked);
         heads.assign(films.size(), TRowKey());
@@ -275,20 +213,29 @@ void TFilmTreeModel::SetFilms(std::vector<TFilmType*> films) {
             }
         }
     }
+    TFilmRowIndex rowIndex;
+    rowIndex.Reserve(films.size());
+    for (size_t i = 0; i < films.size(); ++i)
+        rowIndex.Insert(films[i], uint32_t(i));
+    beginResetModel();
     m_rows = std::move(films);
     m_ranks = std::move(ranks);
     m_heads = std::move(heads);
-    m_index.Clear();
-    m_index.Reserve(m_rows.size());
-    for (size_t i = 0; i < m_rows.size(); ++i)
-        m_index.Insert(m_rows[i], uint32_t(i));
+    m_index = std::move(rowIndex);
     m_shifts.clear();
     m_added.clear();
     m_replayCost = 0;
     m_rowIndexValid = true;
     // Films no longer shown take their cached texts with them.
     std::erase_if(m_texts, [&](const auto& entry) { return !Contains(entry.first); });
-    SortRows();
+    try {
+        SortRows();
+    } catch (...) {
+        // The rows are shown unsorted, and sorted before the next single
+        // film is placed.
+        endResetModel();
+        throw;
+    }
     endResetModel();
 }
 
@@ -299,7 +246,19 @@ void TFilmTreeModel::Clear() {
     m_texts.clear();
     DropRanks();
     InvalidateRowIndex();
+    m_mayBeUnsorted = false;
     endResetModel();
+}
+
+void TFilmTreeModel::MakeRoomForRow() {
+    MakeRoom(m_rows, 1);
+    if (Ranked()) {
+        MakeRoom(m_ranks, 1);
+        MakeRoom(m_heads, 1);
+    }
+    m_index.Reserve(m_index.Size() + 1);
+    m_shifts.reserve(MaxShifts);
+    m_added.reserve(MaxShifts);
 }
 
 int TFilmTreeModel::AddFilm(TFilmType* film) {
@@ -307,14 +266,16 @@ int TFilmTreeModel::AddFilm(TFilmType* film) {
         return -1;
     if (Contains(film))
         return RowOf(film);
+    EnsureSorted();
     auto pos = m_rows.end();
     if (m_sortColumn >= 0)
         pos =
             std::upper_bound(m_rows.begin(), m_rows.end(), film,
                              [this](const TFilmType* a, const TFilmType* b) { return Less(a, b); });
     const int row = int(pos - m_rows.begin());
+    MakeRoomForRow();
     beginInsertRows({}, row, row);
-    m_rows.insert(pos, film);
+    m_rows.insert(m_rows.begin() + row, film);
     if (Ranked()) {
         m_ranks.insert(m_ranks.begin() + row, Unranked);
         m_heads.insert(m_heads.begin() + row, TRowKey());
@@ -332,8 +293,16 @@ int TFilmTreeModel::AddFilm(TFilmType* film) {
 }
 
 void TFilmTreeModel::AddFilms(const std::vector<TFilmType*>& films) {
-    const size_t first = m_rows.size();
+    // Room first: the films join the index and the rows together, or neither.
     std::vector<TFilmType*> added;
+    added.reserve(films.size());
+    MakeRoom(m_rows, films.size());
+    if (Ranked()) {
+        MakeRoom(m_ranks, films.size());
+        MakeRoom(m_heads, films.size());
+    }
+    m_index.Reserve(m_index.Size() + films.size());
+    const size_t first = m_rows.size();
     for (TFilmType* film : films)
         if (film && m_index.Insert(film, uint32_t(first + added.size())))
             added.push_back(film);
@@ -350,20 +319,25 @@ void TFilmTreeModel::AddFilms(const std::vector<TFilmType*>& films) {
     }
     endInsertRows();
     // The rows shown before are ranked: only the new ones need keys.
-    if (m_sortColumn >= 0)
+    if (m_sortColumn >= 0) {
+        m_mayBeUnsorted = true;
         SortOnce(m_sortColumn, m_sortOrder);
+    }
 }
 
 void TFilmTreeModel::RemoveFilm(const TFilmType* film) {
     // One film (an edit, a delete) costs no pass over all rows.
     m_texts.erase(film);
     const uint32_t found = IndexedRow(film);
-    if (found == TFilmRowIndex::NoRow || !m_index.Erase(film))
+    if (found == TFilmRowIndex::NoRow)
         return;
-    std::erase_if(m_added, [film](const TAdded& a) { return a.Film == film; });
-    NoteShift(found, false); // or the index is made again on its next use
+    // Room for the shift first: the row and the film leave together.
+    m_shifts.reserve(MaxShifts);
     const int row = int(found);
     beginRemoveRows({}, row, row);
+    m_index.Erase(film);
+    std::erase_if(m_added, [film](const TAdded& a) { return a.Film == film; });
+    NoteShift(found, false); // or the index is made again on its next use
     m_rows.erase(m_rows.begin() + row);
     if (Ranked()) {
         m_ranks.erase(m_ranks.begin() + row);
@@ -373,26 +347,37 @@ void TFilmTreeModel::RemoveFilm(const TFilmType* film) {
 }
 
 void TFilmTreeModel::RemoveFilms(const std::vector<const TFilmType*>& films) {
+    // The rows that go are found before anything changes: when memory runs
+    // out, the list shows what it showed.
     RefreshRowIndex();
-    std::vector<bool> gone(m_rows.size(), false);
-    size_t count = 0;
+    const int n = NodeCount();
+    std::vector<bool> gone(size_t(n), false);
+    std::vector<const TFilmType*> leaving;
+    leaving.reserve(films.size());
     uint32_t lastRow = 0;
     for (const TFilmType* film : films) {
-        m_texts.erase(film);
         const uint32_t row = IndexedRow(film);
-        if (row != TFilmRowIndex::NoRow && m_index.Erase(film)) {
-            std::erase_if(m_added, [film](const TAdded& a) { return a.Film == film; });
+        if (row != TFilmRowIndex::NoRow && !gone[row]) {
             gone[row] = true;
+            leaving.push_back(film);
             lastRow = row;
-            ++count;
         }
     }
-    if (count == 0)
+    for (const TFilmType* film : films)
+        m_texts.erase(film);
+    if (leaving.empty())
         return;
-    // One row gone shifts those below it; more make the index again.
-    if (count > 1 || !NoteShift(lastRow, false))
-        InvalidateRowIndex();
-    const int n = NodeCount();
+    m_shifts.reserve(MaxShifts);
+    // The films leave the index; one row gone shifts those below it, more
+    // make the index again.
+    const auto unindex = [&] {
+        for (const TFilmType* film : leaving) {
+            m_index.Erase(film);
+            std::erase_if(m_added, [film](const TAdded& a) { return a.Film == film; });
+        }
+        if (leaving.size() > 1 || !NoteShift(lastRow, false))
+            InvalidateRowIndex();
+    };
     int runs = 0;
     for (int row = 0; row < n; ++row)
         if (gone[size_t(row)] && (row == 0 || !gone[size_t(row - 1)]))
@@ -403,6 +388,7 @@ void TFilmTreeModel::RemoveFilms(const std::vector<const TFilmType*>& films) {
         while (last + 1 < n && gone[size_t(last + 1)])
             ++last;
         beginRemoveRows({}, first, last);
+        unindex();
         m_rows.erase(m_rows.begin() + first, m_rows.begin() + last + 1);
         if (Ranked()) {
             m_ranks.erase(m_ranks.begin() + first, m_ranks.begin() + last + 1);
@@ -414,31 +400,40 @@ void TFilmTreeModel::RemoveFilms(const std::vector<const TFilmType*>& films) {
     // Rows scattered over the list go in one pass, not one shift of the rows
     // below per run: the selection and focus of the rows left follow them,
     // those of the rows gone end.
-    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     std::vector<int> newRow(size_t(n), -1);
     int kept = 0;
-    for (int row = 0; row < n; ++row) {
-        if (gone[size_t(row)])
-            continue;
-        newRow[size_t(row)] = kept;
-        m_rows[size_t(kept)] = m_rows[size_t(row)];
-        if (Ranked()) {
-            m_ranks[size_t(kept)] = m_ranks[size_t(row)];
-            m_heads[size_t(kept)] = m_heads[size_t(row)];
+    for (int row = 0; row < n; ++row)
+        if (!gone[size_t(row)])
+            newRow[size_t(row)] = kept++;
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    QModelIndexList before;
+    QModelIndexList after;
+    try {
+        before = persistentIndexList();
+        after.reserve(before.size());
+        for (const QModelIndex& idx : before) {
+            const int row = idx.row() >= 0 && idx.row() < n ? newRow[size_t(idx.row())] : -1;
+            after.append(row < 0 ? QModelIndex() : createIndex(row, idx.column()));
         }
-        ++kept;
+    } catch (...) {
+        emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+        throw;
+    }
+    unindex();
+    for (int row = 0; row < n; ++row) {
+        const int to = newRow[size_t(row)];
+        if (to < 0)
+            continue;
+        m_rows[size_t(to)] = m_rows[size_t(row)];
+        if (Ranked()) {
+            m_ranks[size_t(to)] = m_ranks[size_t(row)];
+            m_heads[size_t(to)] = m_heads[size_t(row)];
+        }
     }
     m_rows.resize(size_t(kept));
     if (Ranked()) {
         m_ranks.resize(size_t(kept));
         m_heads.resize(size_t(kept));
-    }
-    const QModelIndexList before = persistentIndexList();
-    QModelIndexList after;
-    after.reserve(before.size());
-    for (const QModelIndex& idx : before) {
-        const int row = idx.row() >= 0 && idx.row() < n ? newRow[size_t(idx.row())] : -1;
-        after.append(row < 0 ? QModelIndex() : createIndex(row, idx.column()));
     }
     changePersistentIndexList(before, after);
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
@@ -450,7 +445,67 @@ void TFilmTreeModel::FilmChanged(const TFilmType* film) {
     if (row >= 0) {
         UnrankRow(row);
         emit dataChanged(index(row, 0), index(row, ColumnCount - 1));
+        PlaceChangedRow(row);
     }
+}
+
+bool TFilmTreeModel::InOrder(int row) const {
+    if (m_sortColumn < 0)
+        return true;
+    const TFilmType* film = m_rows[size_t(row)];
+    return (row == 0 || !Less(film, m_rows[size_t(row - 1)])) &&
+           (row + 1 == NodeCount() || !Less(m_rows[size_t(row + 1)], film));
+}
+
+void TFilmTreeModel::EnsureSorted() {
+    if (m_mayBeUnsorted && m_sortColumn >= 0)
+        SortOnce(m_sortColumn, m_sortOrder);
+}
+
+void TFilmTreeModel::PlaceChangedRow(int row) {
+    if (m_sortColumn < 0 || InOrder(row))
+        return;
+    if (m_mayBeUnsorted) {
+        EnsureSorted();
+        return;
+    }
+    // The other rows are in order: the film goes where a stable sort of the
+    // rows as they stand would put it (after equal keys above it, before
+    // equal keys below it).
+    TFilmType* film = m_rows[size_t(row)];
+    const auto less = [this](const TFilmType* a, const TFilmType* b) { return Less(a, b); };
+    const auto first = m_rows.begin();
+    const int to =
+        row > 0 && Less(film, m_rows[size_t(row - 1)])
+            ? int(std::upper_bound(first, first + row, film, less) - first)
+            : int(std::lower_bound(first + row + 1, m_rows.end(), film, less) - first) - 1;
+    // Room for the index's notes first: the move cannot fail halfway.
+    m_shifts.reserve(MaxShifts);
+    m_added.reserve(MaxShifts);
+    // Qt counts the destination before the row leaves.
+    if (!beginMoveRows({}, row, row, {}, to > row ? to + 1 : to))
+        return;
+    const auto move = [row, to](auto& items) {
+        const auto at = items.begin();
+        if (to < row)
+            std::rotate(at + to, at + row, at + row + 1);
+        else
+            std::rotate(at + row, at + row + 1, at + to + 1);
+    };
+    move(m_rows);
+    if (Ranked()) {
+        move(m_ranks);
+        move(m_heads);
+    }
+    // The index notes the move as a removal and an insertion, or is made
+    // again on its next use.
+    std::erase_if(m_added, [film](const TAdded& a) { return a.Film == film; });
+    if (NoteShift(uint32_t(row), false) && NoteShift(uint32_t(to), true) &&
+        m_added.size() < MaxShifts)
+        m_added.push_back({film, uint32_t(to), m_shifts.size()});
+    else
+        InvalidateRowIndex();
+    endMoveRows();
 }
 
 void TFilmTreeModel::RowsChanged(const std::vector<int>& rows) {
@@ -467,6 +522,24 @@ void TFilmTreeModel::RowsChanged(const std::vector<int>& rows) {
             emit dataChanged(index(rows[i], 0), index(rows[j], ColumnCount - 1));
         i = j + 1;
     }
+    if (m_sortColumn < 0 || rows.empty())
+        return;
+    if (rows.size() == 1) {
+        if (rows.front() >= 0 && rows.front() < NodeCount())
+            PlaceChangedRow(rows.front());
+        return;
+    }
+    // Checking many rows by their texts would make a key for each; their
+    // order is checked when a single film is placed next.
+    if (!SortsByValue(m_sortColumn)) {
+        m_mayBeUnsorted = true;
+        return;
+    }
+    for (const int row : rows)
+        if (row >= 0 && row < NodeCount() && !InOrder(row)) {
+            SortOnce(m_sortColumn, m_sortOrder);
+            return;
+        }
 }
 
 void TFilmTreeModel::ViewModesChanged() {
@@ -480,8 +553,7 @@ void TFilmTreeModel::ViewModesChanged() {
         if (Ranked() && (changed >> m_rankKind & 1))
             DropRanks();
         // Only a column sorted by its texts moves its rows.
-        if (m_sortColumn >= 0 && (changed >> m_sortColumn & 1) && m_sortColumn != ckDiskNumbers &&
-            m_sortColumn != ckCreated && m_sortColumn != ckModified)
+        if (m_sortColumn >= 0 && (changed >> m_sortColumn & 1) && !SortsByValue(m_sortColumn))
             SortOnce(m_sortColumn, m_sortOrder);
     }
     if (!m_rows.empty())
@@ -547,17 +619,23 @@ bool TFilmTreeModel::Less(const TFilmType* a, const TFilmType* b) const {
 }
 
 void TFilmTreeModel::ApplyOrder(const std::vector<uint32_t>& order) {
+    // Everything is made before anything changes: rows, ranks and heads stay
+    // parallel when memory runs out.
     std::vector<TFilmType*> rows(order.size());
     for (size_t i = 0; i < order.size(); ++i)
         rows[i] = m_rows[order[i]];
-    m_rows = std::move(rows);
+    std::vector<uint32_t> ranks;
+    std::vector<TRowKey> heads;
     if (Ranked()) {
-        std::vector<uint32_t> ranks(order.size());
-        std::vector<TRowKey> heads(order.size());
+        ranks.resize(order.size());
+        heads.resize(order.size());
         for (size_t i = 0; i < order.size(); ++i) {
             ranks[i] = m_ranks[order[i]];
             heads[i] = m_heads[order[i]];
         }
+    }
+    m_rows = std::move(rows);
+    if (Ranked()) {
         m_ranks = std::move(ranks);
         m_heads = std::move(heads);
     }
@@ -565,8 +643,17 @@ void TFilmTreeModel::ApplyOrder(const std::vector<uint32_t>& order) {
 }
 
 void TFilmTreeModel::SortRows() {
-    if (m_sortColumn < 0 || m_rows.size() < 2)
+    if (m_sortColumn < 0 || m_rows.size() < 2) {
+        m_mayBeUnsorted = false;
         return;
+    }
+    // Until the sort is done (it may fail for want of memory).
+    m_mayBeUnsorted = true;
+    OrderRows();
+    m_mayBeUnsorted = false;
+}
+
+void TFilmTreeModel::OrderRows() {
     const bool descending = m_sortOrder == Qt::DescendingOrder;
     switch (m_sortColumn) {
     case ckDiskNumbers:
@@ -614,6 +701,7 @@ void TFilmTreeModel::SortRowsByKey() {
         uint32_t Tail; // place in Tails
     };
     std::vector<TKeyed> keyed(count);
+    std::vector<uint32_t> ranks;
     auto kept = std::make_unique<TKeyTails>();
     {
         TKeyTails& tails = *kept;
@@ -632,16 +720,18 @@ void TFilmTreeModel::SortRowsByKey() {
             const int c = descending ? compare(b, a) : compare(a, b);
             return c != 0 ? c < 0 : a.Row < b.Row;
         });
-        m_ranks = NumberKeys(count, descending,
-                             [&](size_t a, size_t b) { return compare(keyed[a], keyed[b]) == 0; });
+        ranks = NumberKeys(count, descending,
+                           [&](size_t a, size_t b) { return compare(keyed[a], keyed[b]) == 0; });
     }
     std::vector<TFilmType*> rows(count);
-    m_heads.resize(count);
+    std::vector<TRowKey> heads(count);
     for (size_t i = 0; i < count; ++i) {
         rows[i] = m_rows[keyed[i].Row];
-        m_heads[i] = {keyed[i].Head, keyed[i].Tail};
+        heads[i] = {keyed[i].Head, keyed[i].Tail};
     }
     m_rows = std::move(rows);
+    m_ranks = std::move(ranks);
+    m_heads = std::move(heads);
     m_tails = std::move(kept);
     m_rankKind = m_sortColumn;
     MakeRowIndex();
@@ -764,19 +854,25 @@ void TFilmTreeModel::SetSortColumn(int column, Qt::SortOrder order) {
     if (m_rows.size() >= 2 && column >= 0) {
         // Selection and focus follow their films to their new rows.
         emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-        const QModelIndexList before = persistentIndexList();
-        std::vector<TFilmType*> films;
-        films.reserve(size_t(before.size()));
-        for (const QModelIndex& idx : before)
-            films.push_back(FilmAt(idx.row()));
-        SortRows();
-        QModelIndexList after;
-        after.reserve(before.size());
-        for (qsizetype i = 0; i < before.size(); ++i) {
-            const int row = RowOf(films[size_t(i)]);
-            after.append(row < 0 ? QModelIndex() : createIndex(row, before[i].column()));
+        try {
+            const QModelIndexList before = persistentIndexList();
+            std::vector<TFilmType*> films;
+            films.reserve(size_t(before.size()));
+            for (const QModelIndex& idx : before)
+                films.push_back(FilmAt(idx.row()));
+            QModelIndexList after;
+            after.reserve(before.size());
+            SortRows();
+            for (qsizetype i = 0; i < before.size(); ++i) {
+                const int row = RowOf(films[size_t(i)]);
+                after.append(row < 0 ? QModelIndex() : createIndex(row, before[i].column()));
+            }
+            changePersistentIndexList(before, after);
+        } catch (...) {
+            // A sort that failed changed no row.
+            emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+            throw;
         }
-        changePersistentIndexList(before, after);
         emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
     }
     emit headerDataChanged(Qt::Horizontal, 0, ColumnCount - 1);

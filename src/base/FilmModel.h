@@ -2,8 +2,8 @@
 // The films shown in a base window: a flat item model over film records that
 // the base owns. One row per shown film, one column per column kind (the
 // column kind is the logical column; the header's visual order follows the
-// base's ViewModes). Rows keep the current sort order; a film added later
-// takes its sorted place.
+// base's ViewModes). Rows keep the current sort order: a film added later
+// takes its sorted place, a film whose sort value changed moves to it.
 //
 // Cell texts are kept for the films last asked for (the rows painted), a few
 // thousand at most, until the film or the column settings change. A text
@@ -60,11 +60,14 @@ public:
     void RemoveFilm(const TFilmType* film);
     // Drops the rows of these films; the others keep their order.
     void RemoveFilms(const std::vector<const TFilmType*>& films);
-    // The film's data changed: its texts are computed again and its row
-    // repainted (it keeps its place until the next sort).
+    // The film's data changed: its texts are computed again, its row is
+    // repainted and moves to its sorted place (selection and focus follow).
     void FilmChanged(const TFilmType* film);
     // The films of these rows (in ascending order) changed: their texts are
-    // computed again and each run of adjacent rows is repainted once.
+    // computed again and each run of adjacent rows is repainted once. Sorted
+    // by a date or disk number, the list is sorted again when one of them
+    // left its place; sorted by a text, the rows are checked only when a
+    // single film is placed next (no command changes texts in bulk).
     void RowsChanged(const std::vector<int>& rows);
     // The column settings changed: the cached texts of the kinds whose texts
     // around the cell or length changed are dropped (the rows are sorted
@@ -112,7 +115,17 @@ private:
     QString SortText(const TFilmType* film, int kind) const;
     QByteArray SortKeyOf(const TFilmType* film, int kind) const;
     bool Less(const TFilmType* a, const TFilmType* b) const;
+    // The row sits in order between its neighbours.
+    bool InOrder(int row) const;
+    // Moves the row of a film whose sort value changed to its sorted place.
+    void PlaceChangedRow(int row);
+    // A single film is about to be placed by a binary search: rows that may
+    // be out of order are sorted first.
+    void EnsureSorted();
+    // Room for one more row in the rows and the index.
+    void MakeRoomForRow();
     void SortRows();
+    void OrderRows();
     void SortRowsByKey();
     void MergeUnranked();
     // Rows, ranks and heads take the order of Order (new row i is old row Order[i]).
@@ -173,6 +186,9 @@ private:
     std::unique_ptr<TKeyTails> m_tails;
     int m_sortColumn = 0;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
+    // The rows may be out of the sort order: a sort failed midway, or texts
+    // changed in bulk. Cleared by every sort.
+    bool m_mayBeUnsorted = false;
     int m_headerSortColumn = -1;
     QImage m_sortImages[2];
 };

@@ -8,6 +8,7 @@
 #include "base/FilmCompare.h"
 #include "base/FilmRelease.h"
 #include "base/FilmTexts.h"
+#include "base/JoinedFilms.h"
 #include "base/MyUtils.h"
 
 #include <algorithm>
@@ -120,22 +121,25 @@ void TFilmClass::ApplyFilter(const QString& Expression) {
     if (Films.empty())
         return;
     THost& host = Host();
+    // Animation and progress bar go away however the pass ends, even when
+    // showing them fails; a mask whose value does not convert raises out of
+    // here and the tree keeps what it showed.
+    struct TDone {
+        THost& host;
+        ~TDone() {
+            try {
+                host.SetBusy(false);
+                host.SetProgressVisible(false);
+                host.SetStatusText(1, QStringLiteral("Работа с базой"));
+            } catch (...) {
+            }
+        }
+    } done{host};
     host.SetStatusText(1, QStringLiteral("Поиск в базе"));
     host.SetBusy(true);
     host.SetProgressMax(int(Films.size()));
     host.SetProgressPosition(0);
     host.SetProgressVisible(true);
-    // Animation and progress bar go away however the pass ends; a mask whose
-    // value does not convert raises out of here and the tree keeps what it
-    // showed.
-    struct TDone {
-        THost& host;
-        ~TDone() {
-            host.SetBusy(false);
-            host.SetProgressVisible(false);
-            host.SetStatusText(1, QStringLiteral("Работа с базой"));
-        }
-    } done{host};
 
     std::vector<TFilmType*> shown;
     int32_t marked = 0;
@@ -201,24 +205,42 @@ void TFilmClass::AddFilmNodes(const std::vector<TFilmType*>& Films) {
         return;
     // One sorted step for them all; a single film (an edit) is put at its
     // place without sorting the list.
-    if (Films.size() == 1) {
-        if (!Films.front() || Tree->Model().RowOf(Films.front()) >= 0)
-            return;
-        Tree->Model().AddFilm(Films.front());
-    } else {
-        Tree->Model().AddFilms(Films);
+    const auto count = [&] {
+        for (const TFilmType* film : Films) {
+            ++Tree->ShownCount;
+            if (film->Marked)
+                ++Tree->MarkedCount;
+            Tree->TotalLength += FilmDuration(film);
+        }
+    };
+    const int before = Tree->NodeCount();
+    try {
+        if (Films.size() == 1) {
+            if (!Films.front() || Tree->Model().RowOf(Films.front()) >= 0)
+                return;
+            Tree->Model().AddFilm(Films.front());
+        } else {
+            Tree->Model().AddFilms(Films);
+        }
+    } catch (...) {
+        // The rows joined before a later step (their sort) failed.
+        if (Tree->NodeCount() != before)
+            count();
+        throw;
     }
-    for (const TFilmType* film : Films) {
-        ++Tree->ShownCount;
-        if (film->Marked)
-            ++Tree->MarkedCount;
-        Tree->TotalLength += FilmDuration(film);
-    }
+    count();
 }
 
 void TFilmClass::RemoveFilmNodes(const std::vector<const TFilmType*>& Films) {
     if (Films.empty())
         return;
+    Tree->SearchMatch = Tree->PrevMatch = -1;
+    // A single film costs no pass over all rows. The rows go first: the
+    // counters follow what the list shows.
+    if (Films.size() == 1)
+        Tree->Model().RemoveFilm(Films.front());
+    else
+        Tree->Model().RemoveFilms(Films);
     for (const TFilmType* film : Films) {
         --Tree->ShownCount;
         if (film->Marked)
@@ -227,12 +249,6 @@ void TFilmClass::RemoveFilmNodes(const std::vector<const TFilmType*>& Films) {
         if (Tree->RangeAnchor() == film)
             Tree->ClearAnchor();
     }
-    Tree->SearchMatch = Tree->PrevMatch = -1;
-    // A single film costs no pass over all rows.
-    if (Films.size() == 1)
-        Tree->Model().RemoveFilm(Films.front());
-    else
-        Tree->Model().RemoveFilms(Films);
 }
 
 std::vector<TFilmType*> TFilmClass::FilterPeers(const std::vector<TFilmType*>& Films) {
@@ -455,6 +471,9 @@ void TFilmClass::CopyFilmsFrom() {
             }
         }
         TTreeUpdate targetUpdate(*target->Tree);
+        // Copies that joined the partner are shown there and mark it
+        // modified, whatever step below fails.
+        TJoinedFilmsGuard joined(*target);
         target->ShowJoinedFilms(AppendNewFilms(*target, std::move(copies)));
         target->SetModified(true);
         if (target->Tree->View)

@@ -5,6 +5,7 @@
 #include "base/FilmClass.h"
 #include "base/FilmTexts.h"
 #include "base/FilmTypes.h"
+#include "base/JoinedFilms.h"
 #include "base/Win1251.h"
 #include "ext/PluginTypes.h"
 #include "ext/PluginView.h"
@@ -13,7 +14,6 @@
 #include <QLibrary>
 #include <algorithm>
 #include <cstring>
-#include <exception>
 #include <map>
 #include <unordered_set>
 
@@ -26,36 +26,6 @@ struct TCurrentArena {
     explicit TCurrentArena(TImportArena* arena) { SetCurrentImportArena(arena); }
     ~TCurrentArena() { SetCurrentImportArena(nullptr); }
     void Switch(TImportArena* arena) { SetCurrentImportArena(arena); }
-};
-
-// A run cut short by a failure keeps the films that joined the base before
-// it (from FirstNew on): the base shows them as its filter gives them afresh
-// and is marked modified, and those from IndexFrom on join the disk-number
-// index. The failure itself is what the user is told: a second one here
-// leaves the rest undone.
-struct TKeepJoinedOnFailure {
-    TFilmClass& Base;
-    const size_t FirstNew = Base.Films.size();
-    size_t IndexFrom = FirstNew;
-    const int Unwinding = std::uncaught_exceptions();
-
-    ~TKeepJoinedOnFailure() {
-        if (std::uncaught_exceptions() == Unwinding || Base.Films.size() <= FirstNew)
-            return;
-        try {
-            Base.SetModified(true);
-            std::vector<TFilmType*> unindexed;
-            for (size_t i = std::min(IndexFrom, Base.Films.size()); i < Base.Films.size(); ++i)
-                unindexed.push_back(Base.Films[i].get());
-            AddFilmsToDiskIndex(&Base.DiskIndex, unindexed);
-            std::vector<TFilmType*> joined;
-            for (size_t i = FirstNew; i < Base.Films.size(); ++i)
-                joined.push_back(Base.Films[i].get());
-            Base.ShowJoinedFilms(joined);
-            Base.UpdateSelectionStatus();
-        } catch (...) {
-        }
-    }
 };
 
 } // namespace
@@ -126,7 +96,8 @@ TImportOutcome RunImport(TFilmClass& base, const QString& path, const QString& f
         kv_close_plugin_file_fn Close;
         ~TCloser() { Close(); }
     } closer{close};
-    TKeepJoinedOnFailure keep{base};
+    // A run cut short keeps the films that joined before the failure.
+    TJoinedFilmsGuard keep(base);
     std::vector<TFilmType*> added;
     if (count < 0 || count > MaxImportCount) {
         outcome.Result = TImportOutcome::BadCount;
@@ -162,7 +133,6 @@ TImportOutcome RunImport(TFilmClass& base, const QString& path, const QString& f
             ++outcome.Added;
         }
         AddFilmsToDiskIndex(&base.DiskIndex, added);
-        keep.IndexFrom = base.Films.size();
         filmArena.Clear();
         current.Switch(&runArena);
     }
