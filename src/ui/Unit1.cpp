@@ -451,8 +451,11 @@ void TForm1::BaseModifiedChanged(bool value) {
     // change of another base does not move the buttons.
     (void)value;
     const bool modified = ActiveBase && ActiveBase->GetModified();
-    ApplyCommandStates(
-        {{QStringLiteral("SaveBaseButton"), modified}, {QStringLiteral("SaveMenuItem"), modified}});
+    // No hash is made for the two: inserting into Qt's hash may not throw,
+    // and running out of memory there would end the program.
+    for (const QString& name : {QStringLiteral("SaveBaseButton"), QStringLiteral("SaveMenuItem")})
+        if (QAction* action = Command(name))
+            action->setEnabled(modified && m_built.contains(name));
 }
 
 void TForm1::BaseHighlightChanged(int kind, bool checked) {
@@ -695,12 +698,16 @@ void TForm1::SetWindowMenuChecked(TSettingsWindow window, bool checked) {
 
 void TForm1::ApplyShortcuts(const THotKeys& hotKeys) {
     // Two equal shortcuts would fire neither item: the first one keeps it.
-    QSet<uint16_t> given;
+    // (A vector, not Qt's set: inserting into that may not throw, and
+    // running out of memory there would end the program.)
+    std::vector<uint16_t> given;
+    given.reserve(hotKeys.size());
     for (int i = 0; i < int(hotKeys.size()); ++i)
         if (const char* item = HotKeyMenuItem(i)) {
             const uint16_t word = hotKeys[size_t(i)];
-            const bool first = word != 0 && !given.contains(word);
-            given.insert(word);
+            const bool first =
+                word != 0 && std::find(given.begin(), given.end(), word) == given.end();
+            given.push_back(word);
             Command(QString::fromLatin1(item))
                 ->setShortcut(first ? HotKeyToKeySequence(word) : QKeySequence());
         }
