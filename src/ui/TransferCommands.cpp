@@ -183,11 +183,24 @@ void TForm1::DiskSwapMenuItemClick() {
     auto unlinkOnFailure = qScopeGuard([&] { EndTransferLink(*sender); });
     ValidateRemarkOrder(partner->RemarkOrder);
     TakeOverFromSender(*partner, *sender);
+    // However the rest ends, a new base that stayed open is shown and
+    // active, so that the commands follow the bases open (comparing takes
+    // exactly two).
+    auto showOnFailure = qScopeGuard([&] {
+        if (std::find(m_openBases.begin(), m_openBases.end(), partner) == m_openBases.end())
+            return;
+        try {
+            ShowBase(partner);
+        } catch (...) {
+            // The first failure is the one told.
+        }
+    });
     AddBase(std::move(created));
     unlinkOnFailure.dismiss();
     RefreshTransferIcon(sender);
     RefreshTransferIcon(partner);
     ApplyColumns(partner);
+    showOnFailure.dismiss();
     ShowBase(partner);
 }
 
