@@ -107,10 +107,12 @@ void TForm1::ApplyTransferControls(TFilmClass* base) {
     input.OpenCount = int(m_openBases.size());
     input.SendsToPartner = base && base->SendTo;
     input.ReceivesFromPartner = base && base->SendFrom;
-    const QHash<QString, bool> states = BaseCommandStates(input);
-    QHash<QString, bool> transfer;
-    for (const QString& name : TransferCommandNames())
-        transfer.insert(name, states.value(name));
+    const TCommandStates states = BaseCommandStates(input);
+    TCommandStates transfer;
+    for (const QString& name : TransferCommandNames()) {
+        const auto it = states.find(name);
+        transfer.emplace(name, it != states.end() && it->second);
+    }
     ApplyCommandStates(transfer);
     if (!base)
         return;

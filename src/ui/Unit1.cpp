@@ -418,17 +418,17 @@ void TForm1::SavePlacement() {
 
 // ----------------------------------------------------------- command states
 
-void TForm1::ApplyCommandStates(const QHash<QString, bool>& states) {
-    for (auto it = states.begin(); it != states.end(); ++it) {
-        if (QAction* action = Command(it.key()))
-            action->setEnabled(it.value() && m_built.contains(it.key()));
+void TForm1::ApplyCommandStates(const std::map<QString, bool>& states) {
+    for (const auto& [name, enabled] : states) {
+        if (QAction* action = Command(name))
+            action->setEnabled(enabled && m_built.contains(name));
     }
 }
 
 void TForm1::DisableBaseCommands() {
-    QHash<QString, bool> states = BaseCommandStates({});
+    TCommandStates states = BaseCommandStates({});
     // The save button follows BaseModifiedChanged alone.
-    states.remove(QStringLiteral("SaveBaseButton"));
+    states.erase(QStringLiteral("SaveBaseButton"));
     ApplyCommandStates(states);
 }
 
@@ -437,12 +437,12 @@ void TForm1::EnableBaseCommands(TFilmClass* base) {
     input.HasBase = base != nullptr;
     input.Modified = base && base->GetModified();
     input.OpenCount = int(m_openBases.size());
-    QHash<QString, bool> states = BaseCommandStates(input);
+    TCommandStates states = BaseCommandStates(input);
     // The transfer-mode controls and the save button are set by activation
     // and by the modified event.
     for (const QString& name : TransferCommandNames())
-        states.remove(name);
-    states.remove(QStringLiteral("SaveBaseButton"));
+        states.erase(name);
+    states.erase(QStringLiteral("SaveBaseButton"));
     ApplyCommandStates(states);
 }
 
