@@ -202,8 +202,9 @@ void TForm1::DiskSwapMenuItemClick() {
     RefreshTransferIcon(sender);
     RefreshTransferIcon(partner);
     ApplyColumns(partner);
-    showOnFailure.dismiss();
+    // Should the showing itself fail, the guard tries it once more.
     ShowBase(partner);
+    showOnFailure.dismiss();
 }
 
 void TForm1::DisableSwapButtonClick() {
