@@ -587,9 +587,9 @@ private slots:
         QFETCH(bool, receives);
         QFETCH(QStringList, on);
         const auto states = BaseCommandStates({hasBase, modified, open, sends, receives});
-        QCOMPARE(states.size(), BaseCommandNames().size());
-        for (auto it = states.begin(); it != states.end(); ++it)
-            QVERIFY2(it.value() == on.contains(it.key()), qPrintable(it.key()));
+        QCOMPARE(qsizetype(states.size()), BaseCommandNames().size());
+        for (const auto& [name, enabled] : states)
+            QVERIFY2(enabled == on.contains(name), qPrintable(name));
     }
 
     // The window applies the table to the commands it has; the ones of

@@ -10,12 +10,18 @@
 
 TFilmTree::TFilmTree(const TViewModes* viewModes)
     : m_model(std::make_unique<TFilmTreeModel>(viewModes)),
-      m_selection(std::make_unique<QItemSelectionModel>(m_model.get())) {
+      m_selection(std::make_unique<QItemSelectionModel>()) {
+    // The selection model is linked to the model only once it is the
+    // receiver of a connection of its own. Qt makes a receiver's list of
+    // connections after it has put the connection in the sender's list: an
+    // allocation failing there leaves the model a connection that is gone,
+    // and the model's destruction crashes on it.
     QObject::connect(m_selection.get(), &QItemSelectionModel::currentChanged, m_selection.get(),
                      [this](const QModelIndex& current) {
                          if (current.isValid())
                              m_defaultColumn = current.column();
                      });
+    m_selection->setModel(m_model.get());
 }
 
 TFilmTree::~TFilmTree() {

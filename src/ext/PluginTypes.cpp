@@ -6,9 +6,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
 #include <QStandardPaths>
 #include <cstring>
+#include <map>
 
 namespace {
 
@@ -41,9 +41,10 @@ QString PluginPath(const char* text, bool* cut) {
 
 namespace {
 
-// Loads per library, by its canonical path.
-QHash<QString, int>& LoadCounts() {
-    static QHash<QString, int> counts;
+// Loads per library, by its canonical path. A standard map: inserting into
+// Qt's hash may not throw, so running out of memory there ends the program.
+std::map<QString, int>& LoadCounts() {
+    static std::map<QString, int> counts;
     return counts;
 }
 
@@ -58,8 +59,9 @@ TPluginLibrary::TPluginLibrary(const QString& path) : m_library(path) {
 TPluginLibrary::~TPluginLibrary() {
     if (!m_loaded)
         return;
-    if (--LoadCounts()[m_key] == 0) {
-        LoadCounts().remove(m_key);
+    const auto it = LoadCounts().find(m_key);
+    if (it != LoadCounts().end() && --it->second == 0) {
+        LoadCounts().erase(it);
         m_library.unload();
     }
 }
@@ -67,9 +69,14 @@ TPluginLibrary::~TPluginLibrary() {
 bool TPluginLibrary::Load() {
     if (m_loaded)
         return true;
+    // The count's entry is made first: once the library is loaded nothing
+    // may fail before the load is counted, or no holder would unload it.
+    auto [it, inserted] = LoadCounts().try_emplace(m_key, 0);
     m_loaded = m_library.load();
     if (m_loaded)
-        ++LoadCounts()[m_key];
+        ++it->second;
+    else if (inserted)
+        LoadCounts().erase(it);
     return m_loaded;
 }
 

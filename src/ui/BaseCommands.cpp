@@ -62,10 +62,10 @@ const QStringList& BaseCommandNames() {
     return names;
 }
 
-QHash<QString, bool> BaseCommandStates(const TBaseCommandInput& input) {
-    QHash<QString, bool> states;
+TCommandStates BaseCommandStates(const TBaseCommandInput& input) {
+    TCommandStates states;
     for (const QString& name : BaseCommandNames())
-        states.insert(name, input.HasBase);
+        states.emplace(name, input.HasBase);
     if (!input.HasBase)
         return states;
     states[QStringLiteral("SaveBaseButton")] = input.Modified;

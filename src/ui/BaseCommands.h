@@ -2,9 +2,9 @@
 // Which commands of the main window a base enables: a pure table over the
 // state of the active base, so the rules are checked without a window.
 // Commands are named by the objectName of their button or menu item.
-#include <QHash>
 #include <QString>
 #include <QStringList>
+#include <map>
 
 struct TBaseCommandInput {
     bool HasBase = false;
@@ -25,4 +25,7 @@ const QStringList& TransferCommandNames();
 // - a base: enabled, except "Сохранить" and the save button, which follow the
 //   modified state, and the two compare commands, enabled with exactly two
 //   open bases; the transfer-mode controls follow the base's partners.
-QHash<QString, bool> BaseCommandStates(const TBaseCommandInput& input);
+// A standard map: inserting into Qt's hash may not throw, and running out of
+// memory there would end the program instead of failing the command.
+using TCommandStates = std::map<QString, bool>;
+TCommandStates BaseCommandStates(const TBaseCommandInput& input);

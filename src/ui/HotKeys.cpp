@@ -3,7 +3,8 @@
 #include "ui/Unit1.h"
 
 #include <QAction>
-#include <QSet>
+#include <algorithm>
+#include <vector>
 
 const char* HotKeyMenuItem(int index) {
     static const char* const items[17] = {
@@ -29,16 +30,20 @@ const char* HotKeyMenuItem(int index) {
 }
 
 void TForm1::FreeFixedShortcuts() {
-    // The hot keys on the menu now, the transfer item's included.
-    QSet<QKeySequence> hotKeys;
+    // The hot keys on the menu now, the transfer item's included. (A
+    // vector, not Qt's set: inserting into that may not throw, and running
+    // out of memory there would end the program.)
+    std::vector<QKeySequence> hotKeys;
+    hotKeys.reserve(THotKeys().size());
     for (int i = 0; i < int(THotKeys().size()); ++i)
         if (const char* item = HotKeyMenuItem(i))
-            hotKeys.insert(Command(QString::fromLatin1(item))->shortcut());
+            hotKeys.push_back(Command(QString::fromLatin1(item))->shortcut());
     for (QAction* action : std::as_const(m_commands)) {
         const QVariant fixed = action->property(FixedShortcutProperty);
         if (!fixed.isValid())
             continue;
         const QKeySequence key = fixed.value<QKeySequence>();
-        action->setShortcut(hotKeys.contains(key) ? QKeySequence() : key);
+        const bool taken = std::find(hotKeys.begin(), hotKeys.end(), key) != hotKeys.end();
+        action->setShortcut(taken ? QKeySequence() : key);
     }
 }

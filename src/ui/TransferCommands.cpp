@@ -107,10 +107,12 @@ void TForm1::ApplyTransferControls(TFilmClass* base) {
     input.OpenCount = int(m_openBases.size());
     input.SendsToPartner = base && base->SendTo;
     input.ReceivesFromPartner = base && base->SendFrom;
-    const QHash<QString, bool> states = BaseCommandStates(input);
-    QHash<QString, bool> transfer;
-    for (const QString& name : TransferCommandNames())
-        transfer.insert(name, states.value(name));
+    const TCommandStates states = BaseCommandStates(input);
+    TCommandStates transfer;
+    for (const QString& name : TransferCommandNames()) {
+        const auto it = states.find(name);
+        transfer.emplace(name, it != states.end() && it->second);
+    }
     ApplyCommandStates(transfer);
     if (!base)
         return;
@@ -183,12 +185,26 @@ void TForm1::DiskSwapMenuItemClick() {
     auto unlinkOnFailure = qScopeGuard([&] { EndTransferLink(*sender); });
     ValidateRemarkOrder(partner->RemarkOrder);
     TakeOverFromSender(*partner, *sender);
+    // However the rest ends, a new base that stayed open is shown and
+    // active, so that the commands follow the bases open (comparing takes
+    // exactly two).
+    auto showOnFailure = qScopeGuard([&] {
+        if (std::find(m_openBases.begin(), m_openBases.end(), partner) == m_openBases.end())
+            return;
+        try {
+            ShowBase(partner);
+        } catch (...) {
+            // The first failure is the one told.
+        }
+    });
     AddBase(std::move(created));
     unlinkOnFailure.dismiss();
     RefreshTransferIcon(sender);
     RefreshTransferIcon(partner);
     ApplyColumns(partner);
+    // Should the showing itself fail, the guard tries it once more.
     ShowBase(partner);
+    showOnFailure.dismiss();
 }
 
 void TForm1::DisableSwapButtonClick() {

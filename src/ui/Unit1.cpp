@@ -423,17 +423,17 @@ void TForm1::SavePlacement() {
 
 // ----------------------------------------------------------- command states
 
-void TForm1::ApplyCommandStates(const QHash<QString, bool>& states) {
-    for (auto it = states.begin(); it != states.end(); ++it) {
-        if (QAction* action = Command(it.key()))
-            action->setEnabled(it.value() && m_built.contains(it.key()));
+void TForm1::ApplyCommandStates(const std::map<QString, bool>& states) {
+    for (const auto& [name, enabled] : states) {
+        if (QAction* action = Command(name))
+            action->setEnabled(enabled && m_built.contains(name));
     }
 }
 
 void TForm1::DisableBaseCommands() {
-    QHash<QString, bool> states = BaseCommandStates({});
+    TCommandStates states = BaseCommandStates({});
     // The save button follows BaseModifiedChanged alone.
-    states.remove(QStringLiteral("SaveBaseButton"));
+    states.erase(QStringLiteral("SaveBaseButton"));
     ApplyCommandStates(states);
 }
 
@@ -442,12 +442,12 @@ void TForm1::EnableBaseCommands(TFilmClass* base) {
     input.HasBase = base != nullptr;
     input.Modified = base && base->GetModified();
     input.OpenCount = int(m_openBases.size());
-    QHash<QString, bool> states = BaseCommandStates(input);
+    TCommandStates states = BaseCommandStates(input);
     // The transfer-mode controls and the save button are set by activation
     // and by the modified event.
     for (const QString& name : TransferCommandNames())
-        states.remove(name);
-    states.remove(QStringLiteral("SaveBaseButton"));
+        states.erase(name);
+    states.erase(QStringLiteral("SaveBaseButton"));
     ApplyCommandStates(states);
 }
 
@@ -456,8 +456,11 @@ void TForm1::BaseModifiedChanged(bool value) {
     // change of another base does not move the buttons.
     (void)value;
     const bool modified = ActiveBase && ActiveBase->GetModified();
-    ApplyCommandStates(
-        {{QStringLiteral("SaveBaseButton"), modified}, {QStringLiteral("SaveMenuItem"), modified}});
+    // No hash is made for the two: inserting into Qt's hash may not throw,
+    // and running out of memory there would end the program.
+    for (const QString& name : {QStringLiteral("SaveBaseButton"), QStringLiteral("SaveMenuItem")})
+        if (QAction* action = Command(name))
+            action->setEnabled(modified && m_built.contains(name));
 }
 
 void TForm1::BaseHighlightChanged(int kind, bool checked) {
@@ -700,12 +703,16 @@ void TForm1::SetWindowMenuChecked(TSettingsWindow window, bool checked) {
 
 void TForm1::ApplyShortcuts(const THotKeys& hotKeys) {
     // Two equal shortcuts would fire neither item: the first one keeps it.
-    QSet<uint16_t> given;
+    // (A vector, not Qt's set: inserting into that may not throw, and
+    // running out of memory there would end the program.)
+    std::vector<uint16_t> given;
+    given.reserve(hotKeys.size());
     for (int i = 0; i < int(hotKeys.size()); ++i)
         if (const char* item = HotKeyMenuItem(i)) {
             const uint16_t word = hotKeys[size_t(i)];
-            const bool first = word != 0 && !given.contains(word);
-            given.insert(word);
+            const bool first =
+                word != 0 && std::find(given.begin(), given.end(), word) == given.end();
+            given.push_back(word);
             Command(QString::fromLatin1(item))
                 ->setShortcut(first ? HotKeyToKeySequence(word) : QKeySequence());
         }

@@ -272,7 +272,7 @@ private:
     void EndBase(TFilmClass* base);
     void RemoveFromOpenBases(TFilmClass* base);
     void ShowError(const QString& text);
-    void ApplyCommandStates(const QHash<QString, bool>& states);
+    void ApplyCommandStates(const std::map<QString, bool>& states);
     void ActivateBaseWindow(TFilmClass* base);
     void RunComparison(TFilmClass* a, TFilmClass* b, bool secondTitles);
     // The two result bases of a comparison that ran to its end, filled with

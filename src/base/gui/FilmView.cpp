@@ -152,8 +152,9 @@ TFilmView::TFilmView(TFilmClass& base, QWidget* parent)
     connect(h, &QHeaderView::customContextMenuRequested, this, &TFilmView::HeaderMenu);
 
     base.Tree->Model().SetSortImages(SortGlyphImage(true), SortGlyphImage(false));
-    base.Tree->View = this;
     ApplyViewModes();
+    // Last: a view whose making failed has no destructor to let go of the tree.
+    base.Tree->View = this;
 }
 
 TFilmView::~TFilmView() {

@@ -18,6 +18,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -106,7 +107,10 @@ TMyForm::TMyForm(TFilmClass& base, QWidget* mainForm)
     f.setPixelSize(11);
     setFont(f);
 
-    auto* layout = new QVBoxLayout(this);
+    // The window takes its layout once the layout is filled: a layout made
+    // on the window names itself the window's layout before its own making
+    // can fail, and the window's destruction then frees it a second time.
+    auto layout = std::make_unique<QVBoxLayout>();
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
@@ -138,6 +142,7 @@ TMyForm::TMyForm(TFilmClass& base, QWidget* mainForm)
     m_searchEdit->installEventFilter(this);
     m_searchPanel->hide();
     layout->addWidget(m_searchPanel);
+    setLayout(layout.release()); // the window's from here on, whatever fails
 
     connect(m_filterCombo, &QComboBox::currentIndexChanged, this, &TMyForm::FilterChanged);
     m_tree->OnQuickSearch = [this](const QString& text) { OpenQuickSearch(text); };

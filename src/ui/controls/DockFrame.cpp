@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
+#include <memory>
 
 int DockTag(const QWidget* window) {
     return window ? window->property("Tag").toInt() : 0;
@@ -165,7 +166,10 @@ void MakeDockHandle(QWidget* handle, QWidget* window) {
 TDockFrame::TDockFrame(QWidget* window, TDockHandler* handler)
     : m_window(window), m_handler(handler), m_grabber(new TDockGrabber(this)) {
     setObjectName(QStringLiteral("DockFrame"));
-    auto* layout = new QVBoxLayout(this);
+    // The frame takes its layout once the layout is filled: a layout made on
+    // the frame names itself the frame's layout before its own making can
+    // fail, and the frame's destruction then frees it a second time.
+    auto layout = std::make_unique<QVBoxLayout>();
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(m_grabber);
@@ -173,6 +177,7 @@ TDockFrame::TDockFrame(QWidget* window, TDockHandler* handler)
     window->setParent(this);
     window->setVisible(!hidden);
     layout->addWidget(window, 1);
+    setLayout(layout.release()); // the frame's from here on, whatever fails
 }
 
 TDockFrame::~TDockFrame() {
