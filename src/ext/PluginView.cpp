@@ -14,7 +14,6 @@
 
 #ifdef __linux__
 #include <sys/mman.h>
-#include <unistd.h>
 #endif
 
 namespace {
@@ -73,7 +72,7 @@ char* MapPages(size_t bytes) {
 } // namespace
 #endif
 
-TPluginArena::TChunk::TChunk(size_t size, bool ownPages) {
+TPluginArena::TChunk::TChunk(size_t size) {
 #ifdef __linux__
     if (size >= HugePage) {
         // Mapped with a huge page's room to spare, so that the chunk can
@@ -92,15 +91,6 @@ TPluginArena::TChunk::TChunk(size_t size, bool ownPages) {
         m_mapped = true;
         return;
     }
-    if (ownPages) {
-        const size_t page = size_t(sysconf(_SC_PAGESIZE));
-        m_size = (size + page - 1) & ~(page - 1);
-        m_data = MapPages(m_size);
-        m_mapped = true;
-        return;
-    }
-#else
-    (void)ownPages;
 #endif
     m_data = static_cast<char*>(std::calloc(1, size));
     if (!m_data)
@@ -124,17 +114,8 @@ TPluginArena::TChunk::~TChunk() {
     std::free(m_data);
 }
 
-void TPluginArena::TChunk::SetReadOnly() {
-#ifdef __linux__
-    // Should the system refuse, the blocks stay writable: they are copies
-    // all the same.
-    if (m_mapped)
-        mprotect(m_data, m_size, PROT_READ);
-#endif
-}
-
 void TPluginArena::NewChunk(size_t size) {
-    m_chunks.emplace_back(size, m_ownPages);
+    m_chunks.emplace_back(size);
 }
 
 void* TPluginArena::Alloc(size_t size) {
@@ -181,21 +162,11 @@ kv_list* TPluginArena::List(int count) {
     return list;
 }
 
-void TPluginArena::Seal() {
-    for (TChunk& chunk : m_chunks)
-        chunk.SetReadOnly();
-    m_sealed = true;
-    // What is left of the current chunk cannot be written any more.
-    m_next = nullptr;
-    m_left = 0;
-}
-
 void TPluginArena::Clear() {
     // The first chunk is kept, zeroed again, so that an arena cleared for
-    // every film of an import does not allocate anew each time; a sealed
-    // one cannot be zeroed and goes with the others.
+    // every film of an import does not allocate anew each time.
     std::optional<TChunk> first;
-    if (m_firstIsShared && !m_sealed && !m_chunks.empty()) {
+    if (m_firstIsShared && !m_chunks.empty()) {
         first.emplace(std::move(m_chunks.front()));
         const bool onlyChunk = m_chunks.size() == 1;
         std::memset(first->Data(), 0, onlyChunk ? first->Size() - m_left : first->Size());
@@ -205,7 +176,6 @@ void TPluginArena::Clear() {
     m_left = 0;
     m_nextChunkSize = 0;
     m_firstIsShared = false;
-    m_sealed = false;
     if (first) {
         m_next = first->Data();
         m_left = first->Size();
@@ -326,7 +296,6 @@ TPluginBaseView::TPluginBaseView(const TFilmClass& base) {
             centry->Films->items[f] = const_cast<kv_film*>(Film(entry.Films[f]));
         m_diskIndex->items[i] = centry;
     }
-    m_arena.Seal();
 }
 
 // The slot holding Record, or the empty slot where it would go.
