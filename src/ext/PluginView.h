@@ -5,6 +5,7 @@
 #include "ext/kinolent_plugin.h"
 
 #include <QString>
+#include <algorithm>
 #include <cstddef>
 #include <memory>
 #include <vector>
@@ -46,9 +47,16 @@ public:
     TPluginArena(const TPluginArena&) = delete;
     TPluginArena& operator=(const TPluginArena&) = delete;
 
-    // Size bytes, zero-filled, aligned for any record of the interface.
-    void* Alloc(size_t size);
-    template <typename T> T* New() { return static_cast<T*>(Alloc(sizeof(T))); }
+    // Size bytes, zero-filled, at an address that is a multiple of
+    // Alignment (a power of two); by default aligned for anything, as from
+    // malloc, since import plug-ins get their blocks here.
+    void* Alloc(size_t size, size_t alignment = 16);
+    // The records of the interface hold nothing wider than 8 bytes; packing
+    // them no wider keeps a view of a large base smaller.
+    static constexpr size_t RecordAlignment = 8;
+    template <typename T> T* New() {
+        return static_cast<T*>(Alloc(sizeof(T), std::max(alignof(T), RecordAlignment)));
+    }
     // A zero-terminated Windows-1251 copy; NULL for an empty text.
     char* Text(const QString& text);
     // A list with room for Count items, Count of them in use.
