@@ -13,9 +13,8 @@
 
 #include <QTextDocument>
 #include <QtTest>
+#include <algorithm>
 #include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace {
 
@@ -34,19 +33,6 @@ TFilmType& AddFilm(TFilmClass& base, const QString& title, int year) {
     base.Films.push_back(std::move(film));
     AddFilmToDiskIndex(&base.DiskIndex, base.Films.back().get(), true);
     return *base.Films.back();
-}
-
-// Whether the kernel may write into any page of [P, P + Size): reading
-// /dev/zero into a page the process may not write fails with EFAULT instead
-// of faulting.
-bool AnyPageWritable(const void* p, size_t size) {
-    static const int zero = open("/dev/zero", O_RDONLY | O_CLOEXEC);
-    const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
-    const uintptr_t end = reinterpret_cast<uintptr_t>(p) + size;
-    for (uintptr_t at = reinterpret_cast<uintptr_t>(p); at < end; at = (at & ~(page - 1)) + page)
-        if (read(zero, reinterpret_cast<void*>(at), 1) == 1)
-            return true;
-    return false;
 }
 
 QByteArray PackedDescription(const QString& text) {
@@ -138,10 +124,10 @@ private slots:
         QVERIFY(!view.Film(nullptr));
     }
 
-    void baseViewIsAReadOnlyCopy() {
-        // What a plug-in is handed holds copies of the films' bytes, in memory
-        // it cannot write. Films enough for several chunks, and a description
-        // large enough for a chunk of its own.
+    void baseViewIsTheirOwnCopy() {
+        // What a plug-in is handed holds copies of the films' bytes, and a
+        // write into them lands in the copy. Films enough for several chunks,
+        // and a description large enough for a chunk of its own.
         TFilmClass base(QString(), false, QStringLiteral("x"));
         for (int i = 0; i < 4000; ++i) {
             TFilmType& film = AddFilm(base, QString::number(i), 1900 + i % 100);
@@ -151,48 +137,120 @@ private slots:
                                          : PackedDescription(QStringLiteral("Text %1").arg(i));
             film.DescriptionSize = int32_t(film.Description.size());
         }
-        const TPluginBaseView view(base);
-        for (const auto& film : base.Films) {
-            const kv_film* c = view.Film(film.get());
-            QVERIFY(c->Description != film->Description.constData());
-            QCOMPARE(QByteArray(static_cast<const char*>(c->Description), c->DescriptionSize),
-                     film->Description);
-            QVERIFY(!AnyPageWritable(c->Description, size_t(c->DescriptionSize)));
-            QVERIFY(!AnyPageWritable(c, sizeof(kv_film)));
-            QVERIFY(!AnyPageWritable(c->TranslatedTitles->items[0], sizeof(kv_text_block)));
+        std::vector<QByteArray> descriptions;
+        for (const auto& film : base.Films)
+            descriptions.push_back(film->Description);
+        {
+            const TPluginBaseView view(base);
+            for (const auto& film : base.Films) {
+                auto* c = const_cast<kv_film*>(view.Film(film.get()));
+                QVERIFY(c->Description != film->Description.constData());
+                QCOMPARE(QByteArray(static_cast<const char*>(c->Description), c->DescriptionSize),
+                         film->Description);
+                std::memset(c->Description, 0xEE, size_t(c->DescriptionSize));
+                auto* title = static_cast<kv_text_block*>(c->TranslatedTitles->items[0]);
+                std::memset(title->bytes, '#', size_t(title->length));
+                c->Year = -1;
+                c->FilmId = -1;
+                QCOMPARE(uint8_t(static_cast<const char*>(c->Description)[0]), uint8_t(0xEE));
+            }
+            auto* films = const_cast<kv_list*>(view.Films());
+            std::fill_n(films->items, films->count, nullptr);
+            films->count = 0;
+            static_cast<kv_disk_index_entry*>(view.DiskIndex()->items[0])->Films->count = 0;
+            for (size_t i = 0; i < base.Films.size(); ++i)
+                QCOMPARE(base.Films[i]->Description, descriptions[i]);
         }
-        QVERIFY(!AnyPageWritable(view.Films(), sizeof(kv_list)));
-        QVERIFY(!AnyPageWritable(view.Films()->items, sizeof(void*) * base.Films.size()));
-        QVERIFY(!AnyPageWritable(view.DiskIndex()->items[0], sizeof(kv_disk_index_entry)));
+        // A view made afresh shows the base's own bytes.
+        const TPluginBaseView again(base);
+        QCOMPARE(again.Films()->count, int(base.Films.size()));
+        QCOMPARE(static_cast<const kv_disk_index_entry*>(again.DiskIndex()->items[0])->Films->count,
+                 int(base.DiskIndex[0]->Films.size()));
+        for (size_t i = 0; i < base.Films.size(); ++i) {
+            const kv_film* c = again.Film(base.Films[i].get());
+            QCOMPARE(c, again.Films()->items[i]);
+            QCOMPARE(QByteArray(static_cast<const char*>(c->Description), c->DescriptionSize),
+                     descriptions[i]);
+            const auto* title = static_cast<const kv_text_block*>(c->TranslatedTitles->items[0]);
+            QCOMPARE(QByteArray(title->bytes, title->length), QByteArray::number(qulonglong(i)));
+            QCOMPARE(c->Year, base.Films[i]->Year);
+            QCOMPARE(c->FilmId, base.Films[i]->FilmId);
+        }
     }
 
     void writingPluginLeavesTheBaseAlone() {
-        // A plug-in that clears the description block it is handed is
-        // refused, and the base saves and opens with its own bytes.
+        // A plug-in that writes straight into every record it is handed (the
+        // description blocks, texts, numbers and links) changes its own copy
+        // only: the export finishes, the next export sees the base as it was,
+        // and the base saves and opens with its own bytes.
         TPluginFolder folder;
-        const TPluginFunctions plugin(folder.Install(QStringLiteral("scribble_export")));
-        const QString baseFile = folder.Path(QStringLiteral("base.mvk"));
-        const QByteArray packed = PackedDescription(QStringLiteral("Plain words"));
+        const TPluginFunctions scribbler(folder.Install(QStringLiteral("scribble_export")));
+        const TPluginFunctions sample(folder.Install(QStringLiteral("sample_export")));
+        QVERIFY(!scribbler.Error && !sample.Error);
         TFilmClass base(QString(), false, QStringLiteral("x"));
-        TFilmType& film = AddFilm(base, QStringLiteral("Alpha"), 1999);
-        film.Description = packed;
-        film.DescriptionSize = int32_t(packed.size());
-        TExportRequest request;
-        request.FileName = folder.Path(QStringLiteral("out.txt"));
-        request.Films = {&film};
-        QVERIFY(RunExport(base, plugin, request).Opened);
-        const QStringList lines = ReadLines(request.FileName);
-        QVERIFY(lines.contains(QStringLiteral("SCRIBBLE 0 refused")));
-        QVERIFY2(lines.filter(QStringLiteral("DATA 0 shared year=1999")).size() == 1,
-                 qPrintable(lines.join('\n')));
-        QCOMPARE(film.Description, packed);
+        base.Boxes = QStringList{QStringLiteral("Box A")};
+        TFilmType& alpha = AddFilm(base, QStringLiteral("Alpha"), 1999);
+        alpha.OriginalTitles.Add(QStringLiteral("Alpha Original"));
+        alpha.Details.Put(dlProducer, QStringLiteral("Мосфильм"));
+        alpha.Disks[0]->Number = 3;
+        alpha.Disks[0]->VolumeLabel = QStringLiteral("DISK3");
+        alpha.Disks[0]->FileSystem = QStringLiteral("UDF");
+        auto file = std::make_unique<TVideoFile>();
+        file->Name = QStringLiteral("a.avi");
+        file->Size = 700'000'000;
+        file->FirstVideo = std::make_unique<TVideoStream>();
+        file->FirstVideo->Codec = QStringLiteral("DIVX");
+        file->FirstVideo->Resolution = 640 << 16 | 480;
+        file->FirstAudio = std::make_unique<TAudioStream>();
+        file->FirstAudio->FormatTag = 0x55;
+        alpha.Disks[0]->Files.push_back(std::move(file));
+        AddFilmToDiskIndex(&base.DiskIndex, &alpha, true);
+        TFilmType& beta = AddFilm(base, QStringLiteral("Beta"), 2001);
+        beta.Status = FilmStatusRecycled;
+        TFilmType& gamma = AddFilm(base, QStringLiteral("Gamma"), 2002);
+        std::vector<QByteArray> packed;
+        for (TFilmType* film : {&alpha, &beta, &gamma}) {
+            packed.push_back(film == &gamma ? QByteArray()
+                                            : PackedDescription(film->TranslatedTitles.Get(0) +
+                                                                QStringLiteral(" in words")));
+            film->Description = packed.back();
+            film->DescriptionSize = int32_t(packed.back().size());
+        }
+        const auto exportLines = [&](TFilmClass& from, const TPluginFunctions& plugin) {
+            TExportRequest request;
+            request.FileName = folder.Path(QStringLiteral("out.txt"));
+            request.WithDescription = true;
+            for (const auto& film : from.Films)
+                request.Films.push_back(film.get());
+            const TExportResult result = RunExport(from, plugin, request);
+            return result.Opened && result.Sent == int(from.Films.size())
+                       ? ReadLines(request.FileName)
+                       : QStringList{QStringLiteral("export stopped")};
+        };
+        const QStringList before = exportLines(base, sample);
+        QCOMPARE(before.filter(QStringLiteral("in words")).size(), 2);
 
+        const QStringList scribbled = exportLines(base, scribbler);
+        QCOMPARE(scribbled.filter(QStringLiteral("SCRIBBLE ")),
+                 (QStringList{QStringLiteral("SCRIBBLE 0 %1").arg(packed[0].size()),
+                              QStringLiteral("SCRIBBLE 1 %1").arg(packed[1].size()),
+                              QStringLiteral("SCRIBBLE 2 0"), QStringLiteral("SCRIBBLE BASE 3")}));
+        QCOMPARE(scribbled.last(), QStringLiteral("CLOSE"));
+        for (size_t i = 0; i < packed.size(); ++i)
+            QCOMPARE(base.Films[i]->Description, packed[i]);
+        QCOMPARE(exportLines(base, sample), before);
+
+        const QString baseFile = folder.Path(QStringLiteral("base.mvk"));
         QVERIFY(base.SaveBase(baseFile));
         TFilmClass reopened(baseFile, true, QStringLiteral("x"));
-        QCOMPARE(reopened.Films.size(), size_t(1));
-        const TFilmType& stored = *reopened.Films[0];
-        QCOMPARE(ReadStoredDescription(baseFile, stored.DescriptionOffset, stored.DescriptionSize),
-                 packed);
+        QCOMPARE(reopened.Films.size(), packed.size());
+        for (size_t i = 0; i < packed.size(); ++i) {
+            const TFilmType& stored = *reopened.Films[i];
+            QCOMPARE(
+                ReadStoredDescription(baseFile, stored.DescriptionOffset, stored.DescriptionSize),
+                packed[i]);
+        }
+        QCOMPARE(exportLines(reopened, sample), before);
     }
 
     void infoPlugin_data() {

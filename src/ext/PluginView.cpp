@@ -14,7 +14,6 @@
 
 #ifdef __linux__
 #include <sys/mman.h>
-#include <unistd.h>
 #endif
 
 namespace {
@@ -22,7 +21,6 @@ namespace {
 constexpr size_t ChunkSize = 256 * 1024;  // the first chunk, kept by Clear
 constexpr size_t MaxChunkSize = 64 << 20; // chunks double up to this size
 constexpr size_t HugePage = 2 << 20;
-constexpr size_t Alignment = 16;
 
 } // namespace
 
@@ -73,7 +71,7 @@ char* MapPages(size_t bytes) {
 } // namespace
 #endif
 
-TPluginArena::TChunk::TChunk(size_t size, bool ownPages) {
+TPluginArena::TChunk::TChunk(size_t size) {
 #ifdef __linux__
     if (size >= HugePage) {
         // Mapped with a huge page's room to spare, so that the chunk can
@@ -92,15 +90,6 @@ TPluginArena::TChunk::TChunk(size_t size, bool ownPages) {
         m_mapped = true;
         return;
     }
-    if (ownPages) {
-        const size_t page = size_t(sysconf(_SC_PAGESIZE));
-        m_size = (size + page - 1) & ~(page - 1);
-        m_data = MapPages(m_size);
-        m_mapped = true;
-        return;
-    }
-#else
-    (void)ownPages;
 #endif
     m_data = static_cast<char*>(std::calloc(1, size));
     if (!m_data)
@@ -124,29 +113,22 @@ TPluginArena::TChunk::~TChunk() {
     std::free(m_data);
 }
 
-void TPluginArena::TChunk::SetReadOnly() {
-#ifdef __linux__
-    // Should the system refuse, the blocks stay writable: they are copies
-    // all the same.
-    if (m_mapped)
-        mprotect(m_data, m_size, PROT_READ);
-#endif
-}
-
 void TPluginArena::NewChunk(size_t size) {
-    m_chunks.emplace_back(size, m_ownPages);
+    m_chunks.emplace_back(size);
 }
 
-void* TPluginArena::Alloc(size_t size) {
+void* TPluginArena::Alloc(size_t size, size_t alignment) {
     const size_t asked = size;
-    size = size == 0 ? Alignment : (size + Alignment - 1) & ~(Alignment - 1);
+    size = std::max<size_t>(size, 1); // every block at an address of its own
     char* block = nullptr;
     if (size > ChunkSize / 4) {
-        // Large blocks get a chunk of their own; the current chunk goes on.
+        // Large blocks get a chunk of their own (aligned for anything); the
+        // current chunk goes on.
         NewChunk(size);
         block = m_chunks.back().Data();
     } else {
-        if (size > m_left) {
+        size_t pad = size_t(0 - reinterpret_cast<uintptr_t>(m_next)) & (alignment - 1);
+        if (pad + size > m_left) {
             const size_t chunkSize = std::max(m_nextChunkSize, ChunkSize);
             NewChunk(chunkSize);
             if (m_chunks.size() == 1)
@@ -154,10 +136,11 @@ void* TPluginArena::Alloc(size_t size) {
             m_next = m_chunks.back().Data();
             m_left = m_chunks.back().Size();
             m_nextChunkSize = std::min(chunkSize * 2, MaxChunkSize);
+            pad = 0; // a chunk starts aligned for anything
         }
-        block = m_next;
-        m_next += size;
-        m_left -= size;
+        block = m_next + pad;
+        m_next = block + size;
+        m_left -= pad + size;
     }
     if (m_track)
         m_track->Add(block, asked);
@@ -167,7 +150,7 @@ void* TPluginArena::Alloc(size_t size) {
 char* TPluginArena::Text(const QString& text) {
     if (text.isEmpty())
         return nullptr;
-    char* out = static_cast<char*>(Alloc(size_t(text.size()) + 1));
+    char* out = static_cast<char*>(Alloc(size_t(text.size()) + 1, 1));
     Win1251::EncodeTo(text.constData(), text.size(), out);
     return out;
 }
@@ -175,27 +158,17 @@ char* TPluginArena::Text(const QString& text) {
 kv_list* TPluginArena::List(int count) {
     auto* list = New<kv_list>();
     if (count > 0)
-        list->items = static_cast<void**>(Alloc(sizeof(void*) * size_t(count)));
+        list->items = static_cast<void**>(Alloc(sizeof(void*) * size_t(count), alignof(void*)));
     list->count = count;
     list->capacity = count;
     return list;
 }
 
-void TPluginArena::Seal() {
-    for (TChunk& chunk : m_chunks)
-        chunk.SetReadOnly();
-    m_sealed = true;
-    // What is left of the current chunk cannot be written any more.
-    m_next = nullptr;
-    m_left = 0;
-}
-
 void TPluginArena::Clear() {
     // The first chunk is kept, zeroed again, so that an arena cleared for
-    // every film of an import does not allocate anew each time; a sealed
-    // one cannot be zeroed and goes with the others.
+    // every film of an import does not allocate anew each time.
     std::optional<TChunk> first;
-    if (m_firstIsShared && !m_sealed && !m_chunks.empty()) {
+    if (m_firstIsShared && !m_chunks.empty()) {
         first.emplace(std::move(m_chunks.front()));
         const bool onlyChunk = m_chunks.size() == 1;
         std::memset(first->Data(), 0, onlyChunk ? first->Size() - m_left : first->Size());
@@ -205,7 +178,6 @@ void TPluginArena::Clear() {
     m_left = 0;
     m_nextChunkSize = 0;
     m_firstIsShared = false;
-    m_sealed = false;
     if (first) {
         m_next = first->Data();
         m_left = first->Size();
@@ -228,7 +200,7 @@ kv_list* TextListToC(const TStrList& lines, TPluginArena& arena) {
         // A terminating zero after the bytes costs nothing and spares a
         // careless reader.
         auto* block = static_cast<kv_text_block*>(
-            arena.Alloc(sizeof(kv_text_block) + size_t(bytes.size()) + 1));
+            arena.Alloc(sizeof(kv_text_block) + size_t(bytes.size()) + 1, alignof(kv_text_block)));
         block->length = int32_t(bytes.size());
         std::memcpy(block->bytes, bytes.constData(), size_t(bytes.size()));
         list->items[i] = block;
@@ -288,7 +260,7 @@ kv_film* FilmToC(const TFilmType& film, TPluginArena& arena) {
     out->Details = TextListToC(film.Details, arena);
     if (!film.Description.isEmpty()) {
         // A copy: whatever is done to it, the film's own bytes stay as they are.
-        void* block = arena.Alloc(size_t(film.Description.size()));
+        void* block = arena.Alloc(size_t(film.Description.size()), TPluginArena::RecordAlignment);
         std::memcpy(block, film.Description.constData(), size_t(film.Description.size()));
         out->Description = block;
         out->DescriptionSize = int32_t(film.Description.size());
@@ -326,7 +298,6 @@ TPluginBaseView::TPluginBaseView(const TFilmClass& base) {
             centry->Films->items[f] = const_cast<kv_film*>(Film(entry.Films[f]));
         m_diskIndex->items[i] = centry;
     }
-    m_arena.Seal();
 }
 
 // The slot holding Record, or the empty slot where it would go.

@@ -5,6 +5,7 @@
 #include "ext/kinolent_plugin.h"
 
 #include <QString>
+#include <algorithm>
 #include <cstddef>
 #include <memory>
 #include <vector>
@@ -42,25 +43,25 @@ private:
 // Zero-filled blocks handed out from large chunks and freed all at once.
 class TPluginArena {
 public:
-    // Whether every chunk is mapped in whole pages of its own, so that the
-    // arena can be made read-only.
-    enum class TPages { Any, Own };
-    explicit TPluginArena(TPages pages = TPages::Any) : m_ownPages(pages == TPages::Own) {}
+    TPluginArena() = default;
     TPluginArena(const TPluginArena&) = delete;
     TPluginArena& operator=(const TPluginArena&) = delete;
 
-    // Size bytes, zero-filled, aligned for any record of the interface.
-    void* Alloc(size_t size);
-    template <typename T> T* New() { return static_cast<T*>(Alloc(sizeof(T))); }
+    // Size bytes, zero-filled, at an address that is a multiple of
+    // Alignment (a power of two); by default aligned for anything, as from
+    // malloc, since import plug-ins get their blocks here.
+    void* Alloc(size_t size, size_t alignment = 16);
+    // The records of the interface hold nothing wider than 8 bytes; packing
+    // them no wider keeps a view of a large base smaller.
+    static constexpr size_t RecordAlignment = 8;
+    template <typename T> T* New() {
+        return static_cast<T*>(Alloc(sizeof(T), std::max(alignof(T), RecordAlignment)));
+    }
     // A zero-terminated Windows-1251 copy; NULL for an empty text.
     char* Text(const QString& text);
     // A list with room for Count items, Count of them in use.
     kv_list* List(int count);
     void Clear();
-    // Makes every block handed out so far read-only (an arena of its own
-    // pages only): a write into one faults. Blocks asked for afterwards come
-    // from new chunks and can be written.
-    void Seal();
     // Every block handed out from now on is entered here.
     void Track(TBlockTable* blocks) { m_track = blocks; }
 
@@ -72,13 +73,12 @@ private:
     // them.
     class TChunk {
     public:
-        TChunk(size_t size, bool ownPages);
+        explicit TChunk(size_t size);
         TChunk(TChunk&& other) noexcept;
         TChunk& operator=(TChunk&&) = delete;
         ~TChunk();
         char* Data() const { return m_data; }
         size_t Size() const { return m_size; }
-        void SetReadOnly();
 
     private:
         char* m_data = nullptr;
@@ -92,8 +92,6 @@ private:
     size_t m_left = 0;
     size_t m_nextChunkSize = 0;   // chunks grow as an arena does
     bool m_firstIsShared = false; // the first chunk is a shared one, kept by Clear
-    bool m_ownPages = false;
-    bool m_sealed = false;
     TBlockTable* m_track = nullptr;
 };
 
@@ -103,9 +101,9 @@ kv_film* FilmToC(const TFilmType& film, TPluginArena& arena);
 
 // A base as an export plug-in sees it: every film in file order (recycled
 // and superseded versions too) and the disk-number index, one kv_film per
-// film shared by both lists. All of it is a copy, read-only once made: a
-// plug-in that writes into what it was handed faults there and then, and
-// nothing of the base can change through it.
+// film shared by both lists. All of it, the description blocks too, is the
+// plug-in's own copy: what it writes there lands in the copy, and nothing of
+// the base can change through it.
 class TPluginBaseView {
 public:
     explicit TPluginBaseView(const TFilmClass& base);
@@ -115,7 +113,7 @@ public:
     const kv_film* Film(const TFilmType* film) const;
 
 private:
-    TPluginArena m_arena{TPluginArena::TPages::Own};
+    TPluginArena m_arena;
     kv_list* m_films = nullptr;
     kv_list* m_diskIndex = nullptr;
     // The C record of each film record: an open-addressed table (a power of

@@ -22,17 +22,16 @@
  * - A text list (titles, detail lines) is a kv_list whose items point to
  *   kv_text_block records (an int32 byte length, then the bytes, no
  *   terminator needed); a NULL item is an empty line.
- * - Records handed to an export or planning plug-in belong to the host and
- *   are valid only during the call (Direct_Set_Base_Info's lists until
- *   Direct_Send_Close). Never change or free them: they are a copy of the
- *   base in read-only memory, and a write into them (the description block
- *   too) faults.
+ * - Records handed to an export or planning plug-in, the description block
+ *   and the lists among them, are the plug-in's own copy of the base, made
+ *   for the run: a write into them lands in that copy and reaches neither
+ *   the base nor its file, and the host reads nothing back from them. They
+ *   stay valid only during the call (Direct_Set_Base_Info's lists until
+ *   Direct_Send_Close) and are freed by the host: never free them.
  * - An import plug-in fills the record it is given. Every block it adds to
  *   it (records, lists, item arrays, texts) must come from the host's
  *   kv_import_get_mem callback; such blocks belong to the film being read
- *   and are freed by the host once it has copied the film. As Description
- *   is const, a plug-in fills the description's block through a pointer of
- *   its own and then sets Description to it.
+ *   and are freed by the host once it has copied the film.
  *
  * Every offset below is fixed; the static assertions check them for 64-bit
  * Linux.
@@ -161,7 +160,7 @@ typedef struct kv_film {
     kv_list* TranslatedTitles; /* text list; line 0 is the shown title */
     kv_list* Details;          /* text list of 12 lines */
     char* Reserved;            /* always NULL */
-    const void* Description;   /* the compressed description block or NULL */
+    void* Description;         /* the compressed description block or NULL */
     int32_t DescriptionOffset;
     uint8_t FixedDirty;
     uint8_t RecordDirty;

@@ -4,10 +4,6 @@
 
 #include <stdio.h>
 #include <string.h>
-#ifdef SCRIBBLE
-#include <fcntl.h>
-#include <unistd.h>
-#endif
 
 #define EXPORT __attribute__((visibility("default")))
 
@@ -90,23 +86,99 @@ EXPORT void Add_Quality_String(const char* name) {
 }
 
 #ifdef SCRIBBLE
-/* A careless exporter: clears the description block it is handed. The
- * kernel does the writing, so that memory the plug-in may not write is
- * refused instead of ending the program; the line says which. */
-static void scribble(const kv_film* film) {
-    int zero = open("/dev/zero", O_RDONLY);
+/* A careless exporter, as one written when the records were writable might
+ * be: it writes straight into every record it is handed, bytes, numbers and
+ * links alike, and unlinks what it has written. */
+static void scribble_text(char* text) {
+    for (; text && *text; ++text)
+        *text = '#';
+}
+
+static void scribble_lines(kv_list* lines) {
+    if (!lines)
+        return;
+    for (int i = 0; i < lines->count; ++i) {
+        kv_text_block* block = (kv_text_block*)lines->items[i];
+        if (block) {
+            memset(block->bytes, '#', (size_t)block->length);
+            block->length = 0;
+        }
+        lines->items[i] = NULL;
+    }
+    lines->count = lines->capacity = 0;
+}
+
+static void scribble_file(kv_video_file* file) {
+    for (kv_video_stream* v = file->FirstVideo; v; v = v->Next) {
+        scribble_text(v->Codec);
+        v->Resolution = v->Duration = -1;
+        v->FrameRate = -1;
+    }
+    for (kv_audio_stream* a = file->FirstAudio; a; a = a->Next)
+        a->SampleRate = a->BitRate = a->Duration = a->FormatTag = -1;
+    file->FirstVideo = NULL;
+    file->FirstAudio = NULL;
+    scribble_text(file->Name);
+    file->Name = NULL;
+    file->Size = 0;
+}
+
+/* The bytes of the description block it wrote. */
+static int scribble_film(kv_film* film) {
     int written = 0;
-    if (film->Description && film->DescriptionSize > 0)
-        written = read(zero, (void*)film->Description, (size_t)film->DescriptionSize) > 0;
-    close(zero);
-    fprintf(out, "SCRIBBLE %d %s\n", film->FilmId, written ? "written" : "refused");
+    if (film->Description && film->DescriptionSize > 0) {
+        memset(film->Description, 0xEE, (size_t)film->DescriptionSize);
+        written = film->DescriptionSize;
+    }
+    film->Description = NULL;
+    for (int d = 0; film->Disks && d < film->Disks->count; ++d) {
+        kv_disk* disk = (kv_disk*)film->Disks->items[d];
+        for (int f = 0; disk->Files && f < disk->Files->count; ++f)
+            scribble_file((kv_video_file*)disk->Files->items[f]);
+        if (disk->Files)
+            disk->Files->count = 0;
+        scribble_text(disk->VolumeLabel);
+        scribble_text(disk->FileSystem);
+        disk->Number = disk->Serial = -1;
+        disk->Files = NULL;
+    }
+    film->Disks = NULL;
+    scribble_lines(film->OriginalTitles);
+    scribble_lines(film->TranslatedTitles);
+    scribble_lines(film->Details);
+    /* The fixed part, every flag and number of it. */
+    memset(film, 0xAB, offsetof(kv_film, Disks));
+    film->FilmId = film->RecordOffset = film->RecordEnd = film->DescriptionOffset = -1;
+    film->FixedDirty = film->RecordDirty = 0xAB;
+    return written;
+}
+
+/* Every film of the base, the index and both lists, at the close. */
+static void scribble_base(void) {
+    kv_list* films = (kv_list*)base_films;
+    kv_list* index = (kv_list*)base_index;
+    int count = 0;
+    for (int i = 0; films && i < films->count; ++i, ++count) {
+        scribble_film((kv_film*)films->items[i]);
+        films->items[i] = NULL;
+    }
+    for (int i = 0; index && i < index->count; ++i) {
+        kv_disk_index_entry* entry = (kv_disk_index_entry*)index->items[i];
+        entry->Number = -1;
+        entry->Films->count = 0;
+        entry->Films->items = NULL;
+        index->items[i] = NULL;
+    }
+    if (films)
+        films->count = 0;
+    if (index)
+        index->count = 0;
+    if (out)
+        fprintf(out, "SCRIBBLE BASE %d\n", count);
 }
 #endif
 
 EXPORT void Direct_Send_Data(const kv_film* film, const char* description, const char* box) {
-#ifdef SCRIBBLE
-    scribble(film);
-#endif
     fprintf(out, "DATA %d %s year=%d rating=%d quality=%d box=%d media=%d flags=%d,%d,%d title=",
             film->FilmId, in_list(film) ? "shared" : "alone", film->Year, film->Rating,
             film->Quality, film->Box, film->MediaType, film->IsNew, film->Viewed, film->Marked);
@@ -132,9 +204,20 @@ EXPORT void Direct_Send_Data(const kv_film* film, const char* description, const
         fputc(']', out);
     }
     fprintf(out, " box=%s desc=%s\n", box ? box : "(null)", description ? description : "(null)");
+#ifdef SCRIBBLE
+    const int32_t id = film->FilmId;
+    const int written = scribble_film((kv_film*)film);
+    fprintf(out, "SCRIBBLE %d %d\n", id, written);
+    /* The texts it was handed as arguments too. */
+    scribble_text((char*)description);
+    scribble_text((char*)box);
+#endif
 }
 
 EXPORT void Direct_Send_Close(void) {
+#ifdef SCRIBBLE
+    scribble_base();
+#endif
     if (out) {
         fputs("CLOSE\n", out);
         fclose(out);
