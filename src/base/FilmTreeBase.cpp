@@ -14,28 +14,6 @@
 #include <algorithm>
 #include <unordered_set>
 
-namespace {
-
-// Holds back the tree's repainting for a scope.
-class TTreeUpdate {
-public:
-    explicit TTreeUpdate(TFilmTree& tree) : m_view(tree.View) {
-        if (m_view)
-            m_view->BeginUpdate();
-    }
-    ~TTreeUpdate() {
-        if (m_view)
-            m_view->EndUpdate();
-    }
-    TTreeUpdate(const TTreeUpdate&) = delete;
-    TTreeUpdate& operator=(const TTreeUpdate&) = delete;
-
-private:
-    TFilmTreeView* m_view;
-};
-
-} // namespace
-
 std::unique_ptr<TFinder> MakeBaseFinder(TFilmClass& base) {
     auto lists = std::make_shared<TFinderBase>();
     TFilmClass* b = &base;
@@ -109,7 +87,7 @@ int TFilmClass::FilterItemShown(int failed) {
 void TFilmClass::ShowNoFilms() {
     m_shownFilter.reset();
     m_shownItem = -1;
-    TTreeUpdate update(*Tree);
+    const TTreeViewHold update(Tree->View);
     Tree->ShownCount = Tree->MarkedCount = 0;
     Tree->TotalLength = 0;
     Tree->SearchMatch = Tree->PrevMatch = -1;
@@ -161,7 +139,7 @@ void TFilmClass::ApplyFilter(const QString& Expression) {
             host.SetProgressPosition(int(i + 1));
     }
     {
-        TTreeUpdate update(*Tree);
+        const TTreeViewHold update(Tree->View);
         Tree->ShownCount = int32_t(shown.size());
         Tree->MarkedCount = marked;
         Tree->TotalLength = total;
@@ -412,7 +390,7 @@ void TFilmClass::DeleteSelected() {
         ~TForget() { Announced = nullptr; }
     } forget{m_announced};
 
-    TTreeUpdate update(*Tree);
+    const TTreeViewHold update(Tree->View);
     // The films leave the disk-number index, the tree and the film list in
     // one pass each: a delete of 10,000 films must not scan the base per film.
     RemoveFilmsFromDiskIndex(&DiskIndex, films);
@@ -459,7 +437,7 @@ void TFilmClass::CopyFilmsFrom() {
     QStringList failures;
     TFilmList copies = CopyFilmsAsNew(*this, selected, failures);
     {
-        TTreeUpdate update(*Tree);
+        const TTreeViewHold update(Tree->View);
         // The sender's films are as they were: its filter is applied again
         // before the partner changes. Where it cannot judge a film any more
         // (one edited to such a value stays shown), its list stays as it is:
@@ -470,7 +448,7 @@ void TFilmClass::CopyFilmsFrom() {
             } catch (const Exception&) {
             }
         }
-        TTreeUpdate targetUpdate(*target->Tree);
+        const TTreeViewHold targetUpdate(target->Tree->View);
         // Copies that joined the partner are shown there and mark it
         // modified, whatever step below fails.
         TJoinedFilmsGuard joined(*target);
