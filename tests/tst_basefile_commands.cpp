@@ -12,7 +12,9 @@
 #include "ui/Prompts.h"
 #include "ui/Unit1.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -119,6 +121,42 @@ private slots:
         QVERIFY(m_form->OpenBases().empty());
         m_form.reset();
         QCOMPARE(ReadAll(file), text);
+    }
+
+    // A base that cannot be read is told in Russian, with the file and the
+    // reason, like every other file error.
+    void openingAFileThatCannotBeRead_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("folder");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("missing") << "b.mvk" << false << ": файл или папка не найдены.";
+        QTest::newRow("in a missing folder")
+            << "нет/b.mvk" << false << ": файл или папка не найдены.";
+        QTest::newRow("a folder") << "папка.mvk" << true << "";
+    }
+    void openingAFileThatCannotBeRead() {
+        QFETCH(QString, name);
+        QFETCH(bool, folder);
+        QFETCH(QString, reason);
+        const QString file = Path(name);
+        if (folder)
+            QVERIFY(QDir().mkpath(file));
+        m_prompts.Files = {file};
+        m_form->OpenBaseMenuClick();
+        QCOMPARE(m_prompts.Texts.size(), 1);
+        const QString text = m_prompts.Texts.front();
+        QVERIFY2(text.startsWith(QStringLiteral("Не удалось открыть файл \"") + file + '"'),
+                 qPrintable(text));
+        if (!reason.isEmpty())
+            QCOMPARE(text, QStringLiteral("Не удалось открыть файл \"") + file + '"' + reason);
+        // Nothing but the file's name is in English.
+        QVERIFY2(!QString(text).remove(file).contains(QRegularExpression("[A-Za-z]")),
+                 qPrintable(text));
+        QVERIFY(m_form->OpenBases().empty());
+        // The window goes on: a base opens after the failure.
+        m_prompts.Files = {StoredBase(QStringLiteral("a.mvk"), 2)};
+        m_form->OpenBaseMenuClick();
+        QCOMPARE(int(m_form->OpenBases().size()), 1);
     }
 
     // A new base sorts by title with the mark on the title; saved and

@@ -4,16 +4,11 @@
 
 #include <cerrno>
 
-namespace {
-
-// The failure of an open, taken right after it while errno holds its reason.
-TFileFailure Failure(const QString& what, const QString& fileName, const QFile& file) {
+TFileFailure FileFailure(const QString& what, const QString& fileName, const QFile& file) {
     const int error = errno;
     return {QStringLiteral("%1 \"%2\". %3").arg(what, fileName, file.errorString()), fileName,
             error};
 }
-
-} // namespace
 
 TMyFileStream::TMyFileStream(const QString& fileName, TFileMode mode)
     : m_fileName(fileName), m_file(fileName) {
@@ -22,7 +17,8 @@ TMyFileStream::TMyFileStream(const QString& fileName, TFileMode mode)
     case TFileMode::Create:
         ok = m_file.open(QIODevice::ReadWrite | QIODevice::Truncate);
         if (!ok)
-            throw EFCreateError(Failure(QStringLiteral("Cannot create file"), fileName, m_file));
+            throw EFCreateError(
+                FileFailure(QStringLiteral("Cannot create file"), fileName, m_file));
         return;
     case TFileMode::OpenRead:
         ok = m_file.open(QIODevice::ReadOnly);
@@ -32,7 +28,7 @@ TMyFileStream::TMyFileStream(const QString& fileName, TFileMode mode)
         break;
     }
     if (!ok)
-        throw EFOpenError(Failure(QStringLiteral("Cannot open file"), fileName, m_file));
+        throw EFOpenError(FileFailure(QStringLiteral("Cannot open file"), fileName, m_file));
 }
 
 TMyFileStream::~TMyFileStream() = default;
@@ -80,5 +76,5 @@ void TMyFileStream::Flush() {
 }
 
 void TMyFileStream::WriteFailed() {
-    throw EWriteError(Failure(QStringLiteral("Cannot write file"), m_fileName, m_file));
+    throw EWriteError(FileFailure(QStringLiteral("Cannot write file"), m_fileName, m_file));
 }

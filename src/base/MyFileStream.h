@@ -5,7 +5,14 @@
 
 #include <QFile>
 
+struct TFileFailure;
+
 enum class TFileMode { Create, OpenRead, OpenReadWrite };
+
+// The failure of a file operation ("Cannot open file", say) with the file
+// and the system's reason. Called right after the failed call, while errno
+// still holds it.
+TFileFailure FileFailure(const QString& what, const QString& fileName, const QFile& file);
 
 class TMyFileStream : public TStream {
 public:

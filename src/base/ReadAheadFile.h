@@ -2,6 +2,7 @@
 // A read-only file stream with a read-ahead window, for the readers of base
 // files: they ask for a few bytes at a time over 100,000 records.
 #include "base/Errors.h"
+#include "base/MyFileStream.h"
 #include "base/Stream.h"
 
 #include <QFile>
@@ -16,8 +17,7 @@ class TReadAheadFile : public TStream {
 public:
     explicit TReadAheadFile(const QString& fileName) : m_file(fileName) {
         if (!m_file.open(QIODevice::ReadOnly))
-            throw EFOpenError(
-                QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, m_file.errorString()));
+            throw EFOpenError(FileFailure(QStringLiteral("Cannot open file"), fileName, m_file));
         m_size = m_file.size();
     }
 
