@@ -173,6 +173,17 @@ inline TFilmType* AddFilm(TFilmClass& base, std::unique_ptr<TFilmType> film) {
     return base.Films.back().get();
 }
 
+// Stores a new base of Films films ("Фильм 0", "Фильм 1", ...) under
+// FileName, which it returns.
+inline QString StoredBase(const QString& fileName, int films) {
+    TFilmClass base(QString(), false, QStringLiteral("x"));
+    base.FullRewrite = 1;
+    for (int i = 0; i < films; ++i)
+        AddFilm(base, MakeFilm(QStringLiteral("Фильм %1").arg(i)));
+    [&] { QVERIFY(base.SaveBase(fileName)); }();
+    return fileName;
+}
+
 // The base shows every film, sorted by title, through a filter item that
 // takes them all.
 inline void ShowAllFilms(TFilmClass& base) {

@@ -24,16 +24,6 @@ QString Question(const QString& fileName) {
            QStringLiteral(" не записаны! Записать базу?");
 }
 
-// A stored base of Films films.
-QString StoredBase(const QString& fileName, int films) {
-    TFilmClass base(QString(), false, QStringLiteral("x"));
-    base.FullRewrite = 1;
-    for (int i = 0; i < films; ++i)
-        AddFilm(base, MakeFilm(QStringLiteral("Фильм %1").arg(i)));
-    [&] { QVERIFY(base.SaveBase(fileName)); }();
-    return fileName;
-}
-
 int StoredFilms(const QString& fileName) {
     TFilmClass base(fileName, true, fileName);
     return int(base.Films.size());

@@ -15,6 +15,7 @@
 #include "base/gui/ShowCnv.h"
 #include "ui/AppGuard.h"
 #include "ui/BaseCommands.h"
+#include "ui/BaseWindowFocus.h"
 #include "ui/ColumnLights.h"
 #include "ui/ExtWindowCommands.h"
 #include "ui/FilmCommands.h"
@@ -80,6 +81,8 @@ TForm1::TForm1(TWindowPrompts* prompts, QWidget* parent)
             [this](QWidget*, QWidget* now) { FocusChanged(now); });
 
     CreateActions();
+    // The menu's keys act in a floating base window as they do here.
+    docking->SetOwnerActions(m_commands.values());
     CreateMenus();
     CreateToolBars();
     CreateStatusBar();
@@ -840,13 +843,10 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TForm1::FocusChanged(QWidget* now) {
-    for (QWidget* w = now; w; w = w->parentWidget()) {
-        if (auto* form = qobject_cast<TMyForm*>(w)) {
-            TFilmClass* base = form->Base();
-            if (base && base != ActiveBase && m_owned.count(base))
-                ActivateBaseWindow(base);
-            return;
-        }
+    if (TMyForm* form = BaseWindowOfFocus(now)) {
+        TFilmClass* base = form->Base();
+        if (base && base != ActiveBase && m_owned.count(base))
+            ActivateBaseWindow(base);
     }
 }
 

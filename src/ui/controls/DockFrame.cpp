@@ -2,6 +2,7 @@
 
 #include "ui/controls/DockHandler.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QLinearGradient>
@@ -166,6 +167,7 @@ void MakeDockHandle(QWidget* handle, QWidget* window) {
 TDockFrame::TDockFrame(QWidget* window, TDockHandler* handler)
     : m_window(window), m_handler(handler), m_grabber(new TDockGrabber(this)) {
     setObjectName(QStringLiteral("DockFrame"));
+    setWindowTitle(window->windowTitle());
     // The frame takes its layout once the layout is filled: a layout made on
     // the frame names itself the frame's layout before its own making can
     // fail, and the frame's destruction then frees it a second time.
@@ -187,6 +189,25 @@ TDockFrame::~TDockFrame() {
 
 void TDockFrame::SetGrabberVisible(bool visible) {
     m_grabber->setVisible(visible && !(m_window && m_window->property("DockOwnCaption").toBool()));
+}
+
+void TDockFrame::ShareActions(const QList<QAction*>& actions) {
+    for (const QPointer<QAction>& action : std::as_const(m_shared))
+        if (action)
+            removeAction(action);
+    m_shared.clear();
+    if (!isWindow())
+        return;
+    for (QAction* action : actions) {
+        addAction(action);
+        m_shared.append(action);
+    }
+}
+
+bool TDockFrame::event(QEvent* event) {
+    if (event->type() == QEvent::ParentChange && !isWindow())
+        ShareActions({});
+    return QWidget::event(event);
 }
 
 void TDockFrame::closeEvent(QCloseEvent* event) {

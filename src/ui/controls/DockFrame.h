@@ -12,12 +12,17 @@
 // A window that sets the property "DockAppWindow" to true floats as a plain
 // window with a taskbar entry, the others as tool windows.
 //
+// Floating, the frame is a window of its own and is titled as the window it
+// holds.
+//
 // A window that draws its own caption sets the property "DockOwnCaption"
 // to true: its frame then shows no caption strip, and the window makes its
 // caption a drag handle with MakeDockHandle.
+#include <QList>
 #include <QPointer>
 #include <QWidget>
 
+class QAction;
 class TDockHandler;
 class TDockFrame;
 
@@ -80,8 +85,13 @@ public:
     void ForgetWindow() { m_window = nullptr; }
     // The manager is going (or has let the frame go).
     void DetachHandler() { m_handler = nullptr; }
+    // While the frame is a window of its own it carries these actions, so
+    // that their window-wide keys act in it; placed into another window it
+    // lets them go.
+    void ShareActions(const QList<QAction*>& actions);
 
 protected:
+    bool event(QEvent* event) override;
     // Floating, the frame is a window of its own: the window manager's close
     // box closes the window it holds, as the caption's does.
     void closeEvent(QCloseEvent* event) override;
@@ -90,4 +100,5 @@ private:
     QWidget* m_window;
     QPointer<TDockHandler> m_handler;
     TDockGrabber* m_grabber;
+    QList<QPointer<QAction>> m_shared;
 };

@@ -4,6 +4,7 @@
 #include "ui/controls/DockPanel.h"
 #include "ui/controls/PageControlHost.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QEvent>
 #include <QGuiApplication>
@@ -33,6 +34,14 @@ void KeepOnScreen(QWidget* frame, const QWidget* owner) {
     if (QPoint(x, y) != at)
         frame->move(x, y);
 }
+
+// Whether a window, or a page of the host, floats as an app window.
+bool HoldsAppWindow(const TDockNode& node) {
+    if (node.window && node.window->property("DockAppWindow").toBool())
+        return true;
+    return std::any_of(node.children.begin(), node.children.end(),
+                       [](const auto& child) { return HoldsAppWindow(*child); });
+}
 } // namespace
 
 TDockHandler* DockHandler(QWidget* owner) {
@@ -58,6 +67,12 @@ void TDockHandler::SetTabStyle(int style) {
     m_tabStyle = style;
     for (TPageControlHost* host : m_hosts)
         host->TabBar()->Relayout();
+}
+
+void TDockHandler::SetOwnerActions(const QList<QAction*>& actions) {
+    m_ownerActions.clear();
+    for (QAction* action : actions)
+        m_ownerActions.append(action);
 }
 
 void TDockHandler::RegisterDockPanel(TDockPanel* panel) {
@@ -236,6 +251,12 @@ void TDockHandler::RebuildFloating(TDockTree& tree, const QPoint* topLeft) {
         root->window->property("DockAppWindow").toBool() ? Qt::Window : Qt::Tool;
     if (!frame->isWindow() || frame->parentWidget() != m_owner || frame->windowType() != kind)
         frame->setParent(m_owner, kind);
+    QList<QAction*> shared;
+    if (HoldsAppWindow(*root))
+        for (QAction* action : std::as_const(m_ownerActions))
+            if (action)
+                shared.append(action);
+    frame->ShareActions(shared);
     if (frame->width() < 100 || frame->height() < 60)
         frame->resize(frame->sizeHint().expandedTo(QSize(200, 150)));
     if (topLeft)
@@ -377,8 +398,10 @@ void TDockHandler::WindowVisibilityChanged(QWidget* window, bool hidden) {
 }
 
 void TDockHandler::WindowTitleChanged(QWidget* window) {
-    if (TDockFrame* frame = FrameOf(window))
+    if (TDockFrame* frame = FrameOf(window)) {
+        frame->setWindowTitle(window->windowTitle());
         frame->Grabber()->update();
+    }
     for (TPageControlHost* host : m_hosts)
         for (int i = 0; i < host->PageCount(); ++i)
             if (host->PageWindow(i) == window)

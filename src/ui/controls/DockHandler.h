@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+class QAction;
 class QRubberBand;
 class QWidget;
 class TDockFrame;
@@ -46,6 +47,11 @@ public:
     const QList<TDockPanel*>& DockPanels() const { return m_panels; }
     const QList<TPageControlHost*>& PageControlHosts() const { return m_hosts; }
     const QList<QPointer<QWidget>>& OtherHosts() const { return m_otherHosts; }
+
+    // The owner's actions whose window-wide keys act in a floating window
+    // that holds an app window ("DockAppWindow") as they do in the owner:
+    // such a frame carries them while it floats.
+    void SetOwnerActions(const QList<QAction*>& actions);
 
     // Floats a window (docked, a page, floating or not yet managed) with
     // its frame's top-left corner at topLeft (screen coordinates).
@@ -119,6 +125,7 @@ private:
     QList<TPageControlHost*> m_hosts;
     QList<QPointer<QWidget>> m_otherHosts;
     std::vector<std::unique_ptr<TFloating>> m_floating;
+    QList<QPointer<QAction>> m_ownerActions;
     std::map<const QWidget*, QPointer<TDockFrame>> m_frames;
 
     QPointer<QWidget> m_dragWindow;
