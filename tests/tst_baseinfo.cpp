@@ -3,6 +3,7 @@
 // fragmentation figures, the film lists, and its menu items.
 #include "base/BaseInfo.h"
 #include "base/FilmClass.h"
+#include "base/FilmStore.h"
 #include "base/MyUtils.h"
 #include "script_prompts.h"
 #include "settings/Statistic.h"
@@ -47,6 +48,16 @@ TFilmType* AddFilm(TFilmClass& base, const QString& title, std::initializer_list
     return film;
 }
 
+// The first disk number of each row of the base's list, top down.
+QList<int> RowNumbers(const TFilmClass& base) {
+    QList<int> numbers;
+    for (int row = 0; row < base.Tree->NodeCount(); ++row) {
+        const TFilmType* film = base.Tree->FilmAt(row);
+        numbers << (film->Disks.empty() ? -1 : film->Disks.front()->Number);
+    }
+    return numbers;
+}
+
 QStringList Titles(const TBaseInfoFilmModel& model) {
     QStringList titles;
     for (int row = 0; row < model.rowCount(); ++row)
@@ -55,7 +66,6 @@ QStringList Titles(const TBaseInfoFilmModel& model) {
 }
 
 } // namespace
-
 
 class TestBaseInfo : public QObject {
     Q_OBJECT
@@ -423,6 +433,96 @@ private slots:
         // The list shows the films now on the current cell.
         QCOMPARE(Form().DiskGroup()->title(), QString(" Информация о диске № 5"));
         QCOMPARE(Form().DiskInfoModel().rowCount(), moved ? 0 : 1);
+    }
+
+    // The films of a renumbered disk move together: the list stays sorted,
+    // each film's row is where it is, and a film stored next takes its
+    // sorted place. Rows going up and down, both directions, one to three
+    // films on the disk, by the routine and through the window's command.
+    void renumberedDiskKeepsSort_data() {
+        QTest::addColumn<bool>("descending");
+        QTest::addColumn<QList<int>>("disks"); // one film per disk number
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::addColumn<QList<int>>("after");
+        QTest::addColumn<int>("stored");
+        QTest::addColumn<QList<int>>("afterStore");
+        QTest::addColumn<bool>("window");
+        using L = QList<int>;
+        QTest::newRow("ascending, two up") << false << L{1, 2, 2, 3, 4} << 2 << 5
+                                           << L{1, 3, 4, 5, 5} << 3 << L{1, 3, 3, 4, 5, 5} << false;
+        QTest::newRow("descending, two down")
+            << true << L{5, 4, 4, 3, 2, 1} << 4 << 0 << L{5, 3, 2, 1, 0, 0} << 3
+            << L{5, 3, 3, 2, 1, 0, 0} << false;
+        QTest::newRow("ascending, one down")
+            << false << L{1, 2, 3, 4, 5} << 4 << 0 << L{0, 1, 2, 3, 5} << 3 << L{0, 1, 2, 3, 3, 5}
+            << false;
+        QTest::newRow("descending, one up")
+            << true << L{5, 4, 3, 2, 1} << 2 << 7 << L{7, 5, 4, 3, 1} << 6 << L{7, 6, 5, 4, 3, 1}
+            << false;
+        QTest::newRow("ascending, three down")
+            << false << L{1, 2, 3, 4, 4, 4, 6} << 4 << 0 << L{0, 0, 0, 1, 2, 3, 6} << 5
+            << L{0, 0, 0, 1, 2, 3, 5, 6} << false;
+        QTest::newRow("ascending, three up")
+            << false << L{1, 2, 3, 3, 3, 4} << 3 << 6 << L{1, 2, 4, 6, 6, 6} << 5
+            << L{1, 2, 4, 5, 6, 6, 6} << false;
+        QTest::newRow("descending, three down")
+            << true << L{6, 5, 4, 4, 4, 2, 1} << 4 << 0 << L{6, 5, 2, 1, 0, 0, 0} << 3
+            << L{6, 5, 3, 2, 1, 0, 0, 0} << false;
+        QTest::newRow("ascending, two up, window")
+            << false << L{1, 2, 2, 3, 4} << 2 << 5 << L{1, 3, 4, 5, 5} << 3 << L{1, 3, 3, 4, 5, 5}
+            << true;
+        QTest::newRow("ascending, three onto a busy number, window")
+            << false << L{1, 2, 2, 2, 3, 4} << 2 << 4 << L{1, 3, 4, 4, 4, 4} << 2
+            << L{1, 2, 3, 4, 4, 4, 4} << true;
+        QTest::newRow("descending, two down, window")
+            << true << L{5, 4, 4, 3, 2, 1} << 4 << 0 << L{5, 3, 2, 1, 0, 0} << 3
+            << L{5, 3, 3, 2, 1, 0, 0} << true;
+    }
+    void renumberedDiskKeepsSort() {
+        QFETCH(bool, descending);
+        QFETCH(QList<int>, disks);
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QFETCH(QList<int>, after);
+        QFETCH(int, stored);
+        QFETCH(QList<int>, afterStore);
+        QFETCH(bool, window);
+        for (qsizetype i = 0; i < disks.size(); ++i)
+            AddFilm(*m_base, QStringLiteral("f%1").arg(i), {disks[i]});
+        m_base->ApplyFilter(QString());
+        TFilmTreeModel& model = m_base->Tree->Model();
+        model.SetSortColumn(ckDiskNumbers, descending ? Qt::DescendingOrder : Qt::AscendingOrder);
+        QCOMPARE(RowNumbers(*m_base).size(), disks.size());
+        const bool busy = FindDiskEntry(to, &m_base->DiskIndex) != nullptr;
+        if (window) {
+            Form().FormActivate();
+            Form().FirstNumber = 0;
+            Form().FillDiskGrid();
+            const int cols = Form().ColCount;
+            Form().NumGrid()->setCurrentIndex(
+                Form().NumGrid()->model()->index(from / cols, from % cols));
+            m_answers = {QString::number(to)};
+            if (busy)
+                m_prompts.Answers.push_back(TModalResult::Yes);
+            Form().pmnuChangeDiskClick();
+        } else {
+            QVERIFY(ChangeDiskNumber(*m_base, from, to));
+        }
+        QVERIFY(m_base->GetModified());
+        QCOMPARE(RowNumbers(*m_base), after);
+        for (int row = 0; row < m_base->Tree->NodeCount(); ++row)
+            QCOMPARE(model.RowOf(m_base->Tree->FilmAt(row)), row);
+        QVERIFY(!FindDiskEntry(from, &m_base->DiskIndex));
+        QCOMPARE(qsizetype(FindDiskEntry(to, &m_base->DiskIndex)->Films.size()), after.count(to));
+
+        auto copy = NewFilm();
+        copy->TranslatedTitles.Add(QStringLiteral("new"));
+        copy->Disks[0]->Number = stored;
+        const TFilmType* film = StoreNewFilm(*m_base, std::move(copy));
+        QCOMPARE(RowNumbers(*m_base), afterStore);
+        const int row = model.RowOf(film);
+        QCOMPARE(m_base->Tree->FilmAt(row), film);
     }
 
     void diskBusyText() {

@@ -307,6 +307,28 @@ private slots:
         QVERIFY(!f.base.GetModified());
     }
 
+    // Films shown while deleted are restored together: each run of their
+    // rows is repainted once and the list keeps its order.
+    void restoredShownFilmsRepaintEachRunOnce() {
+        TFixture f(7);
+        f.Recycle({1, 2, 3, 5});
+        f.base.ShowDeleted = 1;
+        f.base.FilterComboChange();
+        TFilmTreeModel& model = f.base.Tree->Model();
+        model.SetSortColumn(ckDiskNumbers, Qt::DescendingOrder);
+        QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+        QCOMPARE(RestoreBinFilms(f.base, {f.Film(5), f.Film(1), f.Film(3), f.Film(2)}), 4);
+        QCOMPARE(changed.count(), 2);
+        QCOMPARE(changed[0][0].toModelIndex().row(), 1); // film 5
+        QCOMPARE(changed[0][1].toModelIndex().row(), 1);
+        QCOMPARE(changed[1][0].toModelIndex().row(), 3); // films 3 to 1
+        QCOMPARE(changed[1][1].toModelIndex().row(), 5);
+        for (int row = 0; row < 7; ++row) {
+            QCOMPARE(f.base.Tree->FilmAt(row), f.Film(6 - row));
+            QCOMPARE(model.RowOf(f.Film(6 - row)), row);
+        }
+    }
+
     void restoredNodesAreSortedIn() {
         TFixture f(6);
         SetDefaultSettings(f.base); // the title column shows the titles

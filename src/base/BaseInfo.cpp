@@ -118,9 +118,11 @@ bool ChangeDiskNumber(TFilmClass& base, int32_t oldNumber, int32_t newNumber) {
     const std::vector<TFilmType*> moved = old->Films;
     if (!RenumberDisk(oldNumber, newNumber, &base.DiskIndex))
         return false;
-    for (const TFilmType* film : moved)
-        base.Tree->Model().FilmChanged(film);
+    // The films changed: the base is modified even should the list fail.
     base.SetModified(true);
+    // Told together: a film placed alone would be placed among the others
+    // still at their old numbers.
+    base.Tree->Model().FilmsChanged(std::vector<const TFilmType*>(moved.begin(), moved.end()));
     return true;
 }
 

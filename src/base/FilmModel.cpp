@@ -542,6 +542,24 @@ void TFilmTreeModel::RowsChanged(const std::vector<int>& rows) {
         }
 }
 
+void TFilmTreeModel::FilmsChanged(const std::vector<const TFilmType*>& films) {
+    std::vector<int> rows;
+    try {
+        rows.reserve(films.size());
+    } catch (...) {
+        // The films changed already: the list is sorted before the next
+        // single film is placed.
+        m_mayBeUnsorted = true;
+        throw;
+    }
+    for (const TFilmType* film : films)
+        if (const int row = RowOf(film); row >= 0)
+            rows.push_back(row);
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    RowsChanged(rows);
+}
+
 void TFilmTreeModel::ViewModesChanged() {
     const uint16_t changed =
         m_viewModes ? ChangedTextKinds(m_textModes, *m_viewModes) : uint16_t(0xFFFF);

@@ -69,6 +69,10 @@ public:
     // left its place; sorted by a text, the rows are checked only when a
     // single film is placed next (no command changes texts in bulk).
     void RowsChanged(const std::vector<int>& rows);
+    // These films' data changed together (a command on several films): as
+    // RowsChanged for their rows, so that none is placed among rows still
+    // waiting to be placed. Films without a row are passed over.
+    void FilmsChanged(const std::vector<const TFilmType*>& films);
     // The column settings changed: the cached texts of the kinds whose texts
     // around the cell or length changed are dropped (the rows are sorted
     // again when the sort column is one of them); colours, widths and order

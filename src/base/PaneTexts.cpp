@@ -175,6 +175,8 @@ int RestoreBinFilms(TFilmClass& base, const std::vector<TFilmType*>& films) {
     // Restoring changes no title: one filter pass indexes them once.
     TFinderPass pass(*base.Finder);
     std::vector<TFilmType*> back;
+    std::vector<const TFilmType*> shown; // shown while deleted: the mark goes
+    shown.reserve(films.size());
     for (TFilmType* film : films) {
         if (!film || !inBin.count(film) || !restored.insert(film).second)
             continue;
@@ -184,7 +186,7 @@ int RestoreBinFilms(TFilmClass& base, const std::vector<TFilmType*>& films) {
             film->FixedDirty = 1;
         --base.DeletedCount;
         if (model.Contains(film)) {
-            model.FilmChanged(film);            // shown while deleted: the mark goes
+            shown.push_back(film);
         } else if (base.MatchesFilter(*film)) { // never raises: no restore stops half done
             newNodes.push_back(film);
             ++tree.ShownCount;
@@ -203,6 +205,8 @@ int RestoreBinFilms(TFilmClass& base, const std::vector<TFilmType*>& films) {
     base.DeletedCount = std::max(base.DeletedCount, 0);
     model.AddFilms(newNodes);
     base.SetModified(true);
+    // Repainted together: one repaint per run of rows.
+    model.FilmsChanged(shown);
     if (base.OnRecycleBinChanged)
         base.OnRecycleBinChanged();
     return int(restored.size());
