@@ -4,13 +4,14 @@
 // base shows the films it holds, a base whose films changed is marked
 // modified, and the busy state and the progress bar are off. The same for
 // what a failed step leaves to its guard (the disk index of films that
-// joined). The steps are driven
+// joined) and for the purge of the recycle bin. The steps are driven
 // directly (no event loop, no timer), so the n-th allocation is the same one
 // on every run.
 #include "alloc_fail_kit.h"
 #include "basefile_kit.h"
 
 #include "base/DiskIndex.h"
+#include "base/FilmActions.h"
 #include "base/FilmClass.h"
 #include "base/JoinedFilms.h"
 
@@ -311,6 +312,81 @@ private slots:
             QVERIFY2(n < 100000, "the guard never completes");
         }
         QVERIFY2(n > 1, "the guard allocates nothing");
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    }
+
+    // The purge of the recycle bin run out of memory at each of its
+    // allocations in turn (the progress bar's among them): the base holds no
+    // empty place and nothing points at a freed film; run again, the bin is
+    // purged.
+    void purgeLeavesNoEmptyPlace() {
+        const int films = 40;
+        const int recycled = 35; // more than two runs of the progress
+        QStringList faults;
+        long n = 1;
+        for (;; ++n) {
+            TPair pair(1, films);
+            TFilmClass& base = *pair.Partner;
+            std::vector<TFilmType*> all;
+            for (const auto& film : base.Films) {
+                film->Disks[0]->Number = int32_t(all.size() % 3);
+                film->RecordOffset = 100 * int32_t(all.size() + 1); // stored: recycled
+                all.push_back(film.get());
+            }
+            AddFilmsToDiskIndex(&base.DiskIndex, all);
+            for (int i = 0; i < recycled; ++i)
+                base.RecycleFilm(all[size_t(i)]);
+            base.FilterComboChange();
+            AllocFail::FailAt(n);
+            try {
+                ReindexBase(base);
+            } catch (const std::bad_alloc&) {
+            }
+            const bool fired = AllocFail::HasFired();
+            AllocFail::Off();
+            const auto check = [&](const QString& when) {
+                QStringList why;
+                std::set<const TFilmType*> held;
+                for (const auto& film : base.Films)
+                    held.insert(film.get());
+                if (held.erase(nullptr))
+                    why << QStringLiteral("%1 empty places in the list")
+                               .arg(std::count(base.Films.begin(), base.Films.end(), nullptr));
+                for (int row = 0; row < base.Tree->NodeCount(); ++row)
+                    if (!held.count(base.Tree->FilmAt(row)))
+                        why << QStringLiteral("row %1 shows a film not held").arg(row);
+                for (const TFilmType* film : base.RecycleBin)
+                    if (!held.count(film))
+                        why << QStringLiteral("the bin holds a film not held");
+                const QString index = IndexFaults(base, {});
+                if (!index.isEmpty())
+                    why << index;
+                if (pair.Host.ProgressVisible)
+                    why << QStringLiteral("progress bar shown");
+                if (!why.isEmpty() && faults.size() < 12)
+                    faults << QStringLiteral("allocation %1%2: %3")
+                                  .arg(n)
+                                  .arg(when)
+                                  .arg(why.join(QStringLiteral("; ")));
+                return why.isEmpty();
+            };
+            const bool sound = check(QString());
+            if (!fired)
+                break;
+            // An unsound base is not run on: the fault is told already.
+            if (!sound)
+                continue;
+            ReindexBase(base);
+            check(QStringLiteral(", run again"));
+            if ((base.Films.size() != size_t(films - recycled) || !base.RecycleBin.empty()) &&
+                faults.size() < 12)
+                faults << QStringLiteral("allocation %1, run again: %2 films, %3 in the bin")
+                              .arg(n)
+                              .arg(base.Films.size())
+                              .arg(base.RecycleBin.size());
+            QVERIFY2(n < 100000, "the purge never completes");
+        }
+        QVERIFY2(n > 1, "the purge allocates nothing");
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     }
 
