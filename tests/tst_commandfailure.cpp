@@ -32,6 +32,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <limits>
+#include <map>
 #include <type_traits>
 
 namespace {
@@ -64,6 +65,47 @@ bool CloseByUser(QDialog* dialog) {
     return false;
 }
 
+// Counting stops when the command returns, whichever way it does: what the
+// event loop runs after it is none of its allocations.
+auto StopCountingOnReturn() {
+    return qScopeGuard([] { AllocFail::Off(); });
+}
+
+// Every base shows each film it holds exactly once and nothing else (no
+// filter is chosen in any; a deleted film is shown when the base shows
+// them), and counts as shown the rows it has.
+bool Consistent(const std::vector<TFilmClass*>& bases, QString& why) {
+    QStringList faults;
+    for (const TFilmClass* base : bases) {
+        std::map<const TFilmType*, int> shown;
+        for (int row = 0; row < base->Tree->NodeCount(); ++row)
+            ++shown[base->Tree->FilmAt(row)];
+        for (const auto& film : base->Films) {
+            if (film->Status != FilmStatusNormal && !base->ShowDeleted)
+                continue;
+            const auto it = shown.find(film.get());
+            const int times = it == shown.end() ? 0 : it->second;
+            if (times != 1)
+                faults << QStringLiteral("%1: %2 shown %3 times")
+                              .arg(base->Caption, film->TranslatedTitles.Get(0))
+                              .arg(times);
+            if (it != shown.end())
+                shown.erase(it);
+        }
+        if (!shown.empty())
+            faults << QStringLiteral("%1: %2 row(s) of films it does not hold")
+                          .arg(base->Caption)
+                          .arg(shown.size());
+        if (base->Tree->ShownCount != base->Tree->NodeCount())
+            faults << QStringLiteral("%1: counted %2 shown, %3 rows")
+                          .arg(base->Caption)
+                          .arg(base->Tree->ShownCount)
+                          .arg(base->Tree->NodeCount());
+    }
+    why = faults.join(QStringLiteral("; "));
+    return faults.isEmpty();
+}
+
 QStringList ReadLines(const QString& fileName) {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
@@ -80,6 +122,8 @@ class TestCommandFailure : public TScriptedWindowTest {
     // The step the failing allocation is counted in ("Class::Function"), or
     // empty for the whole command.
     QByteArray m_step;
+    // The last run's count went on after its command returned.
+    bool m_countedOn = false;
     std::unique_ptr<TPluginFolder> m_folder;
 
     TPluginCommands& Plugins() { return *Form().findChild<TPluginCommands*>(); }
@@ -127,8 +171,11 @@ class TestCommandFailure : public TScriptedWindowTest {
                 (dialog->*fileEdit)()->setText(m_folder->Path(QString::fromLatin1(fileName)));
                 if (failAt > 0)
                     afterFailure(dialog, closed);
-                Arm(failAt);
-                (dialog->*press)(); // as the button press does
+                {
+                    const auto stop = StopCountingOnReturn();
+                    Arm(failAt);
+                    (dialog->*press)(); // as the button press does
+                }
                 if (dialog->isVisible())
                     closed = CloseByUser(dialog);
             });
@@ -148,8 +195,7 @@ class TestCommandFailure : public TScriptedWindowTest {
                 Arm(failAt);
                 return accepted;
             };
-            QMetaObject::invokeMethod(Command("CompareButton"), &QAction::trigger,
-                                      Qt::QueuedConnection);
+            StartCommand("CompareButton");
         } else if (command == "new partner") {
             Transfer().ExecSelectSend = [this, failAt](TSelectSendForm& dialog) {
                 dialog.FormActivate();
@@ -158,13 +204,13 @@ class TestCommandFailure : public TScriptedWindowTest {
                 Arm(failAt);
                 return true;
             };
-            QMetaObject::invokeMethod(Command("DiskSwapMenuItem"), &QAction::trigger,
-                                      Qt::QueuedConnection);
+            StartCommand("DiskSwapMenuItem");
         } else {
             QMetaObject::invokeMethod(
                 qApp,
                 [this, failAt] {
                     QVERIFY(Command("SendFilmButton")->isEnabled());
+                    const auto stop = StopCountingOnReturn();
                     Arm(failAt);
                     Form().SendFilmButton1Click(); // as the button press does
                 },
@@ -176,8 +222,11 @@ class TestCommandFailure : public TScriptedWindowTest {
             qApp, [&] { done = true; }, Qt::QueuedConnection);
         if (!QTest::qWaitFor([&] { return done && (failAt == 0 || Told()); }))
             return false;
-        QTest::qWait(20);
+        // The count stopped when the command returned (a failure that fired
+        // stopped it too).
+        m_countedOn = AllocFail::Countdown > 0;
         AllocFail::Off();
+        QTest::qWait(20);
         if (failAt == 0) {
             qInfo("%s: %ld allocations of the program's own", qPrintable(command),
                   AllocFail::Counted());
@@ -202,6 +251,18 @@ class TestCommandFailure : public TScriptedWindowTest {
         return told;
     }
 
+    // The command of the action, started from the event loop as a menu
+    // does; its dialog (replaced by the test) arms the failure.
+    void StartCommand(const char* action) {
+        QMetaObject::invokeMethod(
+            qApp,
+            [this, action] {
+                const auto stop = StopCountingOnReturn();
+                Command(action)->trigger();
+            },
+            Qt::QueuedConnection);
+    }
+
     // The failAt-th allocation from now (in the step) fails; with 0 none
     // does, and they are counted.
     void Arm(long failAt) {
@@ -209,20 +270,6 @@ class TestCommandFailure : public TScriptedWindowTest {
             AllocFail::FailAt(failAt, m_step.constData());
         else
             AllocFail::FailAt(std::numeric_limits<long>::max());
-    }
-
-    // Every base shows all its films (no filter is chosen in any).
-    static bool Consistent(const std::vector<TFilmClass*>& bases, QString& why) {
-        for (TFilmClass* base : bases) {
-            if (base->Tree->NodeCount() != int(base->Films.size())) {
-                why = QStringLiteral("%1: %2 films, %3 shown")
-                          .arg(base->Caption)
-                          .arg(base->Films.size())
-                          .arg(base->Tree->NodeCount());
-                return false;
-            }
-        }
-        return true;
     }
 
 private slots:
@@ -245,6 +292,47 @@ private slots:
         if (m_form)
             DropForm();
         m_folder.reset();
+    }
+
+    void consistencyCheck_data() {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("sound") << QString() << QString();
+        QTest::newRow("a film twice, another missing")
+            << "twice"
+            << "C: C1 shown 2 times; C: C2 shown 0 times";
+        QTest::newRow("a row of a film not held")
+            << "stranger"
+            << "C: C2 shown 0 times; C: 1 row(s) of films it does not hold";
+        QTest::newRow("shown count off") << "count"
+                                         << "C: counted 4 shown, 3 rows";
+    }
+    // The check the failure test makes of every base finds a list whose row
+    // count is right but whose films are not the base's.
+    void consistencyCheck() {
+        QFETCH(QString, fault);
+        QFETCH(QString, told);
+        TFilmClass* base = NewBase(QStringLiteral("C"), 3, QStringLiteral("C"));
+        std::vector<TFilmType*> rows;
+        for (const auto& film : base->Films)
+            rows.push_back(film.get());
+        const auto stranger = NewFilm();
+        if (fault == "twice")
+            rows[2] = rows[1];
+        else if (fault == "stranger")
+            rows[2] = stranger.get();
+        else if (fault == "count")
+            ++base->Tree->ShownCount;
+        base->Tree->Model().SetFilms(rows);
+        const int shown = base->Tree->NodeCount();
+        QString why;
+        const bool consistent = Consistent({base}, why);
+        // The list shows the base's films again before the checks can fail.
+        base->Tree->Model().RemoveFilm(stranger.get());
+        base->FilterComboChange();
+        QCOMPARE(shown, int(base->Films.size())); // all that a count compares
+        QCOMPARE(why, told);
+        QCOMPARE(consistent, told.isEmpty());
     }
 
     void failureLeavesNothingStuck_data() {
@@ -366,6 +454,7 @@ private slots:
         const bool closed = Run(command, failAt);
         m_step.clear();
         QVERIFY2(AllocFail::HasFired(), "the command ended before the failing allocation");
+        QVERIFY(!m_countedOn);
         if (m_reports.isEmpty())
             QCOMPARE(StepWarnings().size(), 1);
         else
@@ -421,6 +510,7 @@ private slots:
         const size_t partnerFilms = partner ? partner->Films.size() : 0;
         const size_t bases = Form().OpenBases().size();
         QVERIFY2(Run(command, 0), "the dialog did not close after its work");
+        QVERIFY2(!m_countedOn, "allocations were counted after the command returned");
         QCOMPARE(m_reports, QStringList());
         if (command == "export") {
             const QStringList lines = ReadLines(m_folder->Path(QStringLiteral("export.txt")));

@@ -22,6 +22,7 @@
 #include <QScreen>
 #include <QTreeWidget>
 #include <QtTest>
+#include <algorithm>
 #include <deque>
 
 namespace {
@@ -109,6 +110,54 @@ QStringList ChildTexts(const QTreeWidgetItem* node) {
         texts << node->child(i)->text(0);
     return texts;
 }
+
+// A planning plug-in's temporary-storage export that, at its first film,
+// finds the copy's film list it came from and writes into it as Mode says.
+// The films it was given are noted by number (-1 for none).
+namespace ListWriter {
+enum TMode { CutShort, FirstFilmEverywhere, Emptied };
+TMode Mode = CutShort;
+int Films = 0; // the count the list has
+std::vector<int> Got;
+bool Found = false; // the list was found: what was written there took effect
+
+// The list lies before its first film in the copy: the one whose items
+// start right after it and begin with that film.
+kv_list* FindList(const kv_film* first) {
+    void* const* at = reinterpret_cast<void* const*>(first);
+    for (int back = 1; back < 4096; ++back) {
+        void* const* item = at - back;
+        if (*item != first)
+            continue;
+        auto* list = reinterpret_cast<kv_list*>(const_cast<void**>(item)) - 1;
+        if (list->items == item && list->count == Films)
+            return list;
+    }
+    return nullptr;
+}
+
+void Save(int32_t, const kv_film* film, int32_t) {
+    Got.push_back(film ? film->FilmId : -1);
+    if (Got.size() != 1)
+        return;
+    kv_list* list = FindList(film);
+    Found = list != nullptr;
+    if (!list)
+        return;
+    switch (Mode) {
+    case CutShort:
+        list->count = 1;
+        break;
+    case FirstFilmEverywhere:
+        std::fill_n(list->items, list->count, list->items[0]);
+        break;
+    case Emptied:
+        std::fill_n(list->items, list->count, nullptr);
+        list->count = 0;
+        break;
+    }
+}
+} // namespace ListWriter
 
 } // namespace
 
@@ -364,6 +413,44 @@ private slots:
         prompts.Files = {folder.Path(QStringLiteral("other.txt"))};
         form.TestButtonClick();
         QVERIFY(!QFile::exists(folder.Path(QStringLiteral("other.txt"))));
+    }
+
+    void managerTestButtonReadsTheBaseNotTheCopy_data() {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("list cut short") << int(ListWriter::CutShort);
+        QTest::newRow("first film everywhere") << int(ListWriter::FirstFilmEverywhere);
+        QTest::newRow("list emptied") << int(ListWriter::Emptied);
+    }
+    // A planning plug-in that writes into the film list of its copy while it
+    // is handed the films: it still gets every film of the base once, in
+    // the base's order, and the base keeps its films.
+    void managerTestButtonReadsTheBaseNotTheCopy() {
+        QFETCH(int, mode);
+        TPluginFolder folder;
+        folder.Install(QStringLiteral("sample_planner"));
+        TScriptedPrompts prompts;
+        TPlannerSetupForm form(nullptr, &prompts);
+        form.show();
+        QTreeWidgetItem* node = form.GroupPlanning->child(0);
+        QVERIFY(node);
+        form.PluginsTree()->setCurrentItem(node);
+        form.PluginOf(node)->Temp_Storage_Save_Data = &ListWriter::Save;
+        TActiveBase active({QStringLiteral("Alpha"), QStringLiteral("Beta"),
+                            QStringLiteral("Gamma"), QStringLiteral("Delta")});
+        ListWriter::Mode = ListWriter::TMode(mode);
+        ListWriter::Films = int(active.Base.Films.size());
+        std::vector<int> ids;
+        for (const auto& film : active.Base.Films)
+            ids.push_back(film->FilmId);
+        ListWriter::Got.clear();
+        ListWriter::Found = false;
+        prompts.Files = {folder.Path(QStringLiteral("storage.txt"))};
+        form.TestButtonClick();
+        QVERIFY2(ListWriter::Found, "the plug-in found no list to write into");
+        QCOMPARE(ListWriter::Got, ids);
+        QCOMPARE(active.Base.Films.size(), ids.size());
+        for (size_t i = 0; i < ids.size(); ++i)
+            QCOMPARE(active.Base.Films[i]->FilmId, ids[i]);
     }
 
     void mainWindowCommands() {

@@ -15,6 +15,8 @@
 #include <QtTest>
 #include <algorithm>
 #include <cstring>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -122,6 +124,56 @@ private slots:
         const auto other = NewFilm();
         QVERIFY(!view.Film(other.get()));
         QVERIFY(!view.Film(nullptr));
+    }
+
+    void baseViewLookUpOutlivesScribbling_data() {
+        QTest::addColumn<int>("fill"); // a byte, or -1: the base's record addresses
+        QTest::newRow("zeros") << 0;
+        QTest::newRow("bytes A5") << 0xA5;
+        QTest::newRow("the base's record addresses") << -1;
+    }
+    // A plug-in may write anywhere in its copy, past the end of a block too:
+    // here from the copy's film list over the list's items and on, past
+    // their end, into the first film's record. A film is still found at the
+    // record the copy made for it, and a record of no film is not found.
+    // The look-ups run in a child process that an alarm ends, so a look-up
+    // that would never end fails the test instead of hanging it.
+    void baseViewLookUpOutlivesScribbling() {
+        QFETCH(int, fill);
+        TFilmClass base(QString(), false, QStringLiteral("x"));
+        for (int i = 0; i < 6; ++i)
+            AddFilm(base, QString::number(i), 2000 + i);
+        const TPluginBaseView view(base);
+        std::vector<const kv_film*> records;
+        for (int i = 0; i < view.Films()->count; ++i)
+            records.push_back(static_cast<const kv_film*>(view.Films()->items[i]));
+        // The list's items and the first film lie in the copy's first chunk.
+        auto* from = reinterpret_cast<char*>(view.Films()->items);
+        auto* to = reinterpret_cast<char*>(const_cast<kv_film*>(records[0])) + sizeof(kv_film);
+        QVERIFY(from < to && to - from < 64 * 1024);
+        if (fill >= 0) {
+            std::memset(from, fill, size_t(to - from));
+        } else {
+            for (size_t i = 0; i * sizeof(void*) + sizeof(void*) <= size_t(to - from); ++i) {
+                const TFilmType* record = base.Films[i % base.Films.size()].get();
+                std::memcpy(from + i * sizeof(void*), &record, sizeof(void*));
+            }
+        }
+        const auto other = NewFilm();
+        const pid_t child = fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            alarm(30);
+            int wrong = view.Film(other.get()) ? 1 : 0;
+            for (size_t i = 0; i < base.Films.size(); ++i)
+                wrong += view.Film(base.Films[i].get()) != records[i] ? 1 : 0;
+            _exit(wrong);
+        }
+        int status = 0;
+        QCOMPARE(waitpid(child, &status, 0), child);
+        QVERIFY2(!WIFSIGNALED(status), "a look-up never ended");
+        QVERIFY(WIFEXITED(status));
+        QCOMPARE(WEXITSTATUS(status), 0); // look-ups that found a wrong record
     }
 
     void baseViewIsTheirOwnCopy() {

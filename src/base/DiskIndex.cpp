@@ -59,10 +59,14 @@ void MergeInto(TDiskIndexEntry& entry, const std::vector<TFilmType*>& films) {
             entry.Films.push_back(film);
 }
 
+using TNumberedFilms = std::vector<std::pair<int32_t, TFilmType*>>;
+
 // Lists each film of Pairs (number and film, by number) under its number:
 // in the entry among the first Built ones, else in a new entry at the end.
-void AddPairs(TDiskIndex& index, std::ptrdiff_t built,
-              const std::vector<std::pair<int32_t, TFilmType*>>& pairs) {
+// With Once a film the entry lists already is left out; without, only a
+// film listed by this call is (the films are new to the index).
+void AddPairs(TDiskIndex& index, std::ptrdiff_t built, const TNumberedFilms& pairs, bool once) {
+    std::vector<TFilmType*> group;
     for (size_t i = 0; i < pairs.size();) {
         const int32_t number = pairs[i].first;
         const auto end = index.begin() + built;
@@ -75,6 +79,13 @@ void AddPairs(TDiskIndex& index, std::ptrdiff_t built,
         } else {
             // New numbers go to the end and are sorted in with one merge.
             entry = NewDiskEntry(number, &index);
+        }
+        if (once) {
+            group.clear();
+            for (; i < pairs.size() && pairs[i].first == number; ++i)
+                group.push_back(pairs[i].second);
+            MergeInto(*entry, group);
+            continue;
         }
         const size_t before = entry->Films.size();
         for (; i < pairs.size() && pairs[i].first == number; ++i) {
@@ -131,10 +142,14 @@ void AddFilmToDiskIndex(TDiskIndex* index, TFilmType* film, bool sort) {
     }
 }
 
-void AddFilmsToDiskIndex(TDiskIndex* index, const std::vector<TFilmType*>& films) {
+namespace {
+
+// Lists the films under their numbers in a built index, which stays built;
+// see AddPairs for Once.
+void ListFilms(TDiskIndex* index, const std::vector<TFilmType*>& films, bool once) {
     if (!index)
         return;
-    std::vector<std::pair<int32_t, TFilmType*>> pairs;
+    TNumberedFilms pairs;
     for (TFilmType* film : films)
         if (film)
             for (const auto& disk : film->Disks)
@@ -151,7 +166,7 @@ void AddFilmsToDiskIndex(TDiskIndex* index, const std::vector<TFilmType*>& films
                            [](const auto& x, const auto& y) { return x->Number < y->Number; });
     };
     try {
-        AddPairs(*index, built, pairs);
+        AddPairs(*index, built, pairs, once);
     } catch (...) {
         // Out of memory midway: the index stays sorted and lists some of the
         // films, none under a number left without films.
@@ -162,6 +177,16 @@ void AddFilmsToDiskIndex(TDiskIndex* index, const std::vector<TFilmType*>& films
         throw;
     }
     merge();
+}
+
+} // namespace
+
+void AddFilmsToDiskIndex(TDiskIndex* index, const std::vector<TFilmType*>& films) {
+    ListFilms(index, films, false);
+}
+
+void AddMissingFilmsToDiskIndex(TDiskIndex* index, const std::vector<TFilmType*>& films) {
+    ListFilms(index, films, true);
 }
 
 void RemoveFilmFromDiskIndex(TDiskIndex* index, const TFilmType* film) {

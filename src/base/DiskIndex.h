@@ -34,6 +34,10 @@ void AddFilmToDiskIndex(TDiskIndex* index, TFilmType* film, bool sort);
 // Lists many films new to a built index at once: their numbers are sorted
 // once and merged into the index, which stays built.
 void AddFilmsToDiskIndex(TDiskIndex* index, const std::vector<TFilmType*>& films);
+// Lists the films in a built index under those of their numbers they are
+// not listed under yet; what the index lists stays. Cut short (out of
+// memory), the index stays built and keeps what it listed.
+void AddMissingFilmsToDiskIndex(TDiskIndex* index, const std::vector<TFilmType*>& films);
 // Takes the film out of the entries of its disks' numbers (found by binary
 // search in the built index) and drops entries left empty. Call it before the film's disk numbers
 // change or the film is freed: it looks the film up under the numbers it carries now.

@@ -148,13 +148,21 @@ bool ReindexBase(TFilmClass& base) {
         return entry->Films.empty();
     });
 
-    // One pass over the films frees them all.
+    // One pass over the films frees them all. It must not stop halfway: the
+    // list would keep empty places of films already freed. So the progress
+    // shown meanwhile, which may fail, is only for the eye.
+    const auto showProgress = [&host](int position) noexcept {
+        try {
+            host.SetProgressPosition(position);
+        } catch (...) {
+        }
+    };
     int done = 0;
     std::erase_if(base.Films, [&](std::unique_ptr<TFilmType>& film) {
         if (!purged(film.get()))
             return false;
         if ((done & 15) == 0)
-            host.SetProgressPosition(done);
+            showProgress(done);
         ++done;
         DisposeFilm(film);
         return true;

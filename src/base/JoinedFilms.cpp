@@ -20,8 +20,9 @@ TJoinedFilmsGuard::~TJoinedFilmsGuard() {
         for (size_t i = m_firstNew; i < m_base.Films.size(); ++i)
             joined.push_back(m_base.Films[i].get());
         // Listed once under each number, whether or not the step listed them.
-        RemoveFilmsFromDiskIndex(&m_base.DiskIndex, joined);
-        AddFilmsToDiskIndex(&m_base.DiskIndex, joined);
+        // Nothing is taken out first: should this fail too, the films the
+        // step listed stay listed.
+        AddMissingFilmsToDiskIndex(&m_base.DiskIndex, joined);
         m_base.ShowJoinedFilms(joined);
     } catch (...) {
     }

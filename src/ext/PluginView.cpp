@@ -279,7 +279,7 @@ TPluginBaseView::TPluginBaseView(const TFilmClass& base) {
     size_t tableSize = 16;
     while (tableSize < 2 * base.Films.size())
         tableSize *= 2;
-    m_byRecord = static_cast<TSlot*>(m_arena.Alloc(tableSize * sizeof(TSlot)));
+    m_byRecord.resize(tableSize);
     m_slotMask = tableSize - 1;
     for (size_t i = 0; i < base.Films.size(); ++i) {
         kv_film* film = FilmToC(*base.Films[i], m_arena);

@@ -117,13 +117,14 @@ private:
     kv_list* m_films = nullptr;
     kv_list* m_diskIndex = nullptr;
     // The C record of each film record: an open-addressed table (a power of
-    // two in size, at most half full), looked up once per film sent. It
-    // lies in the arena, zeroed and in large pages as the records are.
+    // two in size, at most half full), looked up once per film sent. It lies
+    // outside the arena: the plug-in may write anywhere there, and a look-up
+    // must neither miss nor run on for ever whatever it wrote.
     struct TSlot {
         const TFilmType* Record = nullptr;
         kv_film* Film = nullptr;
     };
     size_t SlotOf(const TFilmType* record) const;
-    TSlot* m_byRecord = nullptr;
+    std::vector<TSlot> m_byRecord;
     size_t m_slotMask = 0;
 };

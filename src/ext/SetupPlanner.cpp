@@ -214,9 +214,10 @@ void TPlannerSetupForm::TestButtonClick() {
     }
     const TPluginBaseView view(*base);
     const int handle = file.handle();
-    for (int i = 0; i < view.Films()->count; ++i)
-        plugin->Temp_Storage_Save_Data(handle, static_cast<const kv_film*>(view.Films()->items[i]),
-                                       0);
+    // The films come from the base's own list: the plug-in may have written
+    // into the copy's.
+    for (const auto& film : base->Films)
+        plugin->Temp_Storage_Save_Data(handle, view.Film(film.get()), 0);
     file.close();
 }
 
