@@ -1,16 +1,20 @@
-// Commands of the film dialog and a base window cut short by a failure (no
-// memory): the user gets the program's message, and nothing the command had
-// set stays behind. The dialog's buttons answer and it closes, the script or
-// the scan runs again, the base window closes.
+// Commands of the film dialog, the script editor and a base window cut short
+// by a failure (no memory): the user gets the program's message, and nothing
+// the command had set stays behind. The dialog's buttons answer and it
+// closes, the script or the scan runs again, the editor leaves its running
+// state, the base window closes, the main window shows an open base.
 #include "base/FilmRelease.h"
 #include "base/gui/FilmView.h"
 #include "base/gui/MyForm.h"
 #include "basefile_kit.h"
+#include "ext/IdeEditor.h"
 #include "ext/script/MyCompiler.h"
 #include "guarded_app_kit.h"
 #include "script_prompts.h"
 #include "stored_films.h"
 #include "ui/Unit2.h"
+
+#include <Qsci/qsciscintilla.h>
 
 #include <QListWidget>
 #include <QProgressBar>
@@ -20,6 +24,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <cerrno>
 #include <functional>
 #include <new>
 #include <utility>
@@ -87,6 +92,16 @@ class TestCutShort : public TScriptedWindowTest {
     }
     bool Reported() {
         return QTest::qWaitFor([this] { return !m_reports.isEmpty(); });
+    }
+    // The main window, without the film dialog, with two new bases; the
+    // second is active.
+    std::pair<TFilmClass*, TFilmClass*> MainWindowWithTwoBases() {
+        m_dlg.reset();
+        m_form = NewScriptedForm(m_prompts);
+        Form().CreateBaseMenuItemClick();
+        TFilmClass* first = ActiveBase;
+        Form().CreateBaseMenuItemClick();
+        return {first, ActiveBase};
     }
     // The dialog is free: its buttons answer, and Cancel closes it.
     void ExpectClosingDialog() {
@@ -169,24 +184,46 @@ private slots:
         ExpectClosingDialog();
     }
 
-    void diskScanCutShort() {
+    void filesAddedCutShort_data() {
+        QTest::addColumn<bool>("scan");
+        QTest::newRow("by the disk scan") << true;
+        QTest::newRow("by Add files") << false;
+    }
+    void filesAddedCutShort() {
+        QFETCH(bool, scan);
         QTemporaryDir disk;
-        for (const char* name : {"a.avi", "b.avi"})
-            QVERIFY(QFile::copy(QStringLiteral(KINO_TEST_DATA "/media/mpeg4_mp3.avi"),
-                                disk.filePath(QString::fromLatin1(name))));
+        QStringList chosen;
+        for (const char* name : {"a.avi", "b.avi"}) {
+            chosen << disk.filePath(QString::fromLatin1(name));
+            QVERIFY(
+                QFile::copy(QStringLiteral(KINO_TEST_DATA "/media/mpeg4_mp3.avi"), chosen.back()));
+        }
         Dlg().ChooseFolder = [&disk](const QString&) { return disk.path(); };
+        Dlg().ChooseFiles = [&chosen](const QString&) { return chosen; };
         const auto& files = m_film->Disks[0]->Files;
         QCOMPARE(files.size(), size_t(1));
-        // The failure comes once the first file found is added.
+        // The failure comes once the first file is added: the scan's
+        // progress moves on from it, the files list shows it.
         bool failed = false;
+        const auto fail = [&failed] {
+            if (!std::exchange(failed, true))
+                throw std::bad_alloc();
+        };
         const QMetaObject::Connection hook =
-            connect(Dlg().ScanProgress, &QProgressBar::valueChanged, this, [&failed](int value) {
-                if (value == 1 && !std::exchange(failed, true))
-                    throw std::bad_alloc();
-            });
-        Click(Dlg().ScanDiskButton);
+            scan ? connect(Dlg().ScanProgress, &QProgressBar::valueChanged, this,
+                           [fail](int value) {
+                               if (value == 1)
+                                   fail();
+                           })
+                 : connect(Dlg().FilesListBox->model(), &QAbstractItemModel::rowsInserted, this,
+                           [this, fail] {
+                               if (Dlg().FilesListBox->count() == 2)
+                                   fail();
+                           });
+        const auto unhook = qScopeGuard([hook] { disconnect(hook); });
+        Click(scan ? Dlg().ScanDiskButton : Dlg().AddFilesButton);
         QVERIFY(Reported());
-        disconnect(hook);
+        QVERIFY(failed);
         QCOMPARE(m_reports, QStringList{OutOfMemory});
         QVERIFY(!Dlg().Scanning());
         QVERIFY(Dlg().ScanProgress->isHidden());
@@ -195,7 +232,7 @@ private slots:
         QCOMPARE(files.size(), size_t(2));
         QCOMPARE(Dlg().RecordModified, uint8_t(1));
 
-        Dlg().ScanDiskButtonClick();
+        scan ? Dlg().ScanDiskButtonClick() : Dlg().AddFilesButtonClick();
         QVERIFY(files.size() > size_t(2));
         QVERIFY(!Dlg().Scanning());
         QVERIFY(Dlg().ScanProgress->isHidden());
@@ -203,47 +240,161 @@ private slots:
         ExpectClosingDialog();
     }
 
+    void editorRunCutShort_data() {
+        QTest::addColumn<QString>("where");
+        QTest::newRow("in the script machine") << "machine";
+        QTest::newRow("showing a breakpoint") << "breakpoint";
+        QTest::newRow("showing the script's error") << "error";
+    }
+    void editorRunCutShort() {
+        QFETCH(QString, where);
+        m_dlg.reset();
+        TEditor editor(&m_prompts);
+        editor.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&editor));
+        editor.ed->setText(
+            where == "error"
+                ? QStringLiteral("var I: Integer;\nbegin\n  I := 0;\n  I := 1 div I;\nend.")
+                : QStringLiteral("var I: Integer;\nbegin\n  I := 1;\n  I := I + 1;\nend."));
+        if (where == "breakpoint") {
+            editor.ed->setCursorPosition(3, 0);
+            editor.BreakpointClick();
+        }
+        // In the machine: a hook of the run fails at the first statement.
+        // Otherwise the caret shown at the breakpoint or the error fails.
+        bool failed = false;
+        if (where == "machine") {
+            editor.Compiler->OnLineInfo = [&failed, own = editor.Compiler->OnLineInfo](int row,
+                                                                                       int col) {
+                if (!std::exchange(failed, true))
+                    throw std::bad_alloc();
+                own(row, col);
+            };
+        } else {
+            editor.Debugger->OnCaret = [&failed, own = editor.Debugger->OnCaret](int row, int col) {
+                if (!std::exchange(failed, true))
+                    throw std::bad_alloc();
+                own(row, col);
+            };
+        }
+        Click(editor.RunButton);
+        QVERIFY(Reported());
+        QVERIFY(failed);
+        QCOMPARE(m_reports, QStringList{OutOfMemory});
+        QVERIFY(!editor.Debugger->Running());
+        QCOMPARE(editor.windowTitle(), QStringLiteral("Editor"));
+        QCOMPARE(editor.Debugger->ActiveLine, 0);
+
+        if (where == "breakpoint")
+            editor.BreakpointClick();
+        editor.RunClick();
+        QVERIFY(!editor.Debugger->Running());
+        QCOMPARE(editor.windowTitle(), QStringLiteral("Editor"));
+        QCOMPARE(m_reports.size(), 1);
+    }
+
     void baseWindowCloseCutShort_data() {
         QTest::addColumn<bool>("fromMenu");
-        QTest::newRow("closed from the menu") << true;
-        QTest::newRow("closed by its close box") << false;
+        QTest::addColumn<bool>("noMemory");
+        QTest::newRow("closed from the menu, no memory") << true << true;
+        QTest::newRow("closed by its close box, no memory") << false << true;
+        QTest::newRow("closed from the menu, settings not written") << true << false;
+        QTest::newRow("closed by its close box, settings not written") << false << false;
     }
     void baseWindowCloseCutShort() {
         QFETCH(bool, fromMenu);
-        m_dlg.reset();
-        m_form = NewScriptedForm(m_prompts);
-        Form().CreateBaseMenuItemClick();
-        TFilmClass* base = ActiveBase;
+        QFETCH(bool, noMemory);
+        const auto bases = MainWindowWithTwoBases();
+        TFilmClass* const base = bases.first;
+        TFilmClass* const other = bases.second;
         AddStoredFilms(*base, 2);
         base->FilterComboChange();
-        base->SetModified(false);
+        const QTemporaryDir folder;
+        const QString fileName = folder.filePath(QStringLiteral("closing.mvk"));
+        if (!noMemory) {
+            // A base with a file: its close writes the settings there.
+            Form().ShowBase(base);
+            m_prompts.Files = {fileName};
+            Form().SaveAsBaseMenuItemClick();
+            QCOMPARE(base->FileName, fileName);
+        }
+        base->SetModified(true);
+        other->SetModified(false);
+        Form().ShowBase(base);
         TMyForm* window = Form().BaseWindow(base);
         QVERIFY(window);
-        // The failure comes as the base lets go of its films.
+        // The failure comes as the base lets go of its films, or as its
+        // settings are written.
         bool failed = false;
         const QMetaObject::Connection hook =
             connect(&TFilmRelease::Instance(), &TFilmRelease::FilmsFreed, this,
-                    [&failed, base](const TFreedFilms& freed) {
-                        if (freed.Base() == base && !std::exchange(failed, true))
+                    [&failed, base, noMemory](const TFreedFilms& freed) {
+                        if (noMemory && freed.Base() == base && !std::exchange(failed, true))
                             throw std::bad_alloc();
                     });
+        const auto unhook = qScopeGuard([hook] {
+            disconnect(hook);
+            FileLayer::FailAt(0);
+        });
+        if (!noMemory)
+            FileLayer::FailAt(1, EACCES);
+        m_prompts.Texts.clear();
+        m_prompts.Answers = {TModalResult::No}; // the changes are not saved
         const bool closed = fromMenu ? Form().CloseBaseWindow(base) : window->close();
-        disconnect(hook);
-        QVERIFY(failed);
         QVERIFY(!closed);
-        QCOMPARE(m_reports, QStringList{OutOfMemory});
-        // The base is open in its window, with its films.
+        if (noMemory) {
+            QVERIFY(failed);
+            QCOMPARE(m_reports, QStringList{OutOfMemory});
+        } else {
+            QVERIFY(m_reports.isEmpty());
+            QCOMPARE(m_prompts.Texts.size(), 2);
+            QVERIFY2(m_prompts.Texts[1].contains(QStringLiteral("нет прав доступа")),
+                     qPrintable(m_prompts.Texts[1]));
+        }
+        // The base is open in its window, with its films and changes, at its
+        // place among the open bases, and shown as before.
         QCOMPARE(Form().BaseWindow(base), window);
         QVERIFY(!window->isHidden());
         QVERIFY(window->Tree()->isEnabled());
         QCOMPARE(base->Films.size(), size_t(2));
         QCOMPARE(base->Tree->NodeCount(), 2);
-        if (fromMenu)
-            QCOMPARE(Form().OpenBases(), std::vector<TFilmClass*>{base});
+        QVERIFY(base->GetModified());
+        QCOMPARE(Form().OpenBases(), (std::vector<TFilmClass*>{base, other}));
+        QCOMPARE(ActiveBase, base);
+        QVERIFY(Command("CompareMenuItem")->isEnabled());
+        QVERIFY(Command("SaveMenuItem")->isEnabled());
 
-        QVERIFY(fromMenu ? Form().CloseBaseWindow(base) : window->close());
+        // The program's own close asks about its changes.
+        FileLayer::FailAt(0);
+        const QString question = QStringLiteral("Изменения в базе ") + base->FileName +
+                                 QStringLiteral(" не записаны! Записать базу?");
+        m_prompts.Texts.clear();
+        m_prompts.Answers = {TModalResult::No};
+        QVERIFY(Form().close());
+        QCOMPARE(m_prompts.Texts, QStringList{question});
         QVERIFY(Form().OpenBases().empty());
-        QCOMPARE(m_reports.size(), 1);
+        QCOMPARE(m_reports.size(), noMemory ? 1 : 0);
+    }
+
+    // A failure that leaves the active base gone while another is open: the
+    // main window shows that one, as a close does.
+    void activeBaseGoneAfterFailure() {
+        const auto [other, gone] = MainWindowWithTwoBases();
+        QVERIFY(other != gone);
+        QVERIFY(Form().CloseBaseWindow(gone));
+        // As a command cut short after its base ended, before it showed the
+        // other one.
+        ActiveBase = nullptr;
+        Form().DisableBaseCommands();
+        Form().setWindowTitle(QStringLiteral("Kinolent"));
+        QMetaObject::invokeMethod(
+            this, [] { throw std::bad_alloc(); }, Qt::QueuedConnection);
+        QVERIFY(Reported());
+        QCOMPARE(m_reports, QStringList{OutOfMemory});
+        QCOMPARE(ActiveBase, other);
+        QCOMPARE(Form().windowTitle(), QStringLiteral("Kinolent - ") + other->Caption);
+        for (const char* name : {"CloseBaseMenu", "SaveAsBaseMenuItem", "CreateFilmButton"})
+            QVERIFY2(Command(name)->isEnabled(), name);
     }
 };
 

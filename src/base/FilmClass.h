@@ -100,6 +100,9 @@ public:
     // Events; each is fired only when set.
     std::function<void(TFilmClass*)> OnActivate;
     std::function<bool(TFilmClass*)> OnCloseQuery;
+    // The window's close ended with the base still open: refused, or cut
+    // short after the query agreed.
+    std::function<void(TFilmClass*)> OnStaysOpen;
     std::function<void(TFilmType*, const QString&)> OnShowFilm;
     std::function<void(TFilmClass*, const QString&)> OnEditFilm;
     std::function<void(TFilmClass*, const QString&)> OnNewFilm;

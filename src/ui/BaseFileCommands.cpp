@@ -39,6 +39,7 @@
 #include <QSettings>
 #include <QTimer>
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -221,15 +222,21 @@ void TForm1::CloseBaseMenuClick() {
 }
 
 bool TForm1::BaseClosing(TFilmClass* base) {
-    if (auto it = m_owned.find(base); it != m_owned.end())
+    if (auto it = m_owned.find(base); it != m_owned.end()) {
         it->second.WindowClosing = true;
+        it->second.BeforeClose.reset();
+    }
     if (base->GetModified() && !SaveBeforeClose(base)) {
         // A cancelled save: the base stays open with its changes.
         if (auto it = m_owned.find(base); it != m_owned.end())
             it->second.WindowClosing = false;
         return false;
     }
-    if (std::find(m_openBases.begin(), m_openBases.end(), base) != m_openBases.end()) {
+    const auto listed = std::find(m_openBases.begin(), m_openBases.end(), base);
+    if (auto it = m_owned.find(base); it != m_owned.end())
+        it->second.BeforeClose = TOpenBase::TBeforeClose{
+            listed == m_openBases.end() ? -1 : int(listed - m_openBases.begin()), ActiveBase};
+    if (listed != m_openBases.end()) {
         RemoveFromOpenBases(base);
         DisableBaseCommands();
     }
@@ -245,6 +252,30 @@ bool TForm1::BaseClosing(TFilmClass* base) {
         ShowBase(m_openBases.back());
     }
     return true;
+}
+
+void TForm1::BaseStaysOpen(TFilmClass* base) {
+    const auto it = m_owned.find(base);
+    if (it == m_owned.end())
+        return;
+    it->second.WindowClosing = false;
+    const auto before = std::exchange(it->second.BeforeClose, std::nullopt);
+    if (!before)
+        return; // refused before anything changed
+    const auto isOpen = [this](TFilmClass* b) {
+        return std::find(m_openBases.begin(), m_openBases.end(), b) != m_openBases.end();
+    };
+    // Back at its place; a base the caller took off the list itself (the
+    // close command) is the caller's to put back.
+    if (before->Index >= 0 && !isOpen(base))
+        m_openBases.insert(
+            m_openBases.begin() + std::clamp(before->Index, 0, int(m_openBases.size())), base);
+    // The close showed another base, or none: the one active before is
+    // shown again, with the commands, caption and panes its own.
+    if (isOpen(before->Active))
+        ShowBase(before->Active);
+    else if (isOpen(base))
+        ShowBase(base);
 }
 
 bool TForm1::SaveBeforeClose(TFilmClass* base) {

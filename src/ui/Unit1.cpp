@@ -767,6 +767,7 @@ std::unique_ptr<TFilmClass> TForm1::CreateBase(const QString& fileName, bool rea
 void TForm1::SetBaseEvents(TFilmClass* base) {
     base->OnActivate = [this](TFilmClass* b) { BaseActivated(b); };
     base->OnCloseQuery = [this](TFilmClass* b) { return BaseClosing(b); };
+    base->OnStaysOpen = [this](TFilmClass* b) { BaseStaysOpen(b); };
     base->OnModified = [this](bool value) { BaseModifiedChanged(value); };
     base->OnHighlight = [this](int kind, bool checked) { BaseHighlightChanged(kind, checked); };
     base->OnRepaintHost = [this] { m_dockArea->update(); };
@@ -879,10 +880,20 @@ void TForm1::BaseActivated(TFilmClass* base) {
 // The commands, caption and panes as the open bases now are: a command cut
 // short by a failure may have stopped before it showed them.
 void TForm1::RefreshAfterFailure() {
-    if (std::find(m_openBases.begin(), m_openBases.end(), ActiveBase) != m_openBases.end())
-        BaseActivated(ActiveBase);
-    else if (m_openBases.empty())
+    if (m_openBases.empty()) {
         DisableBaseCommands();
+        return;
+    }
+    if (std::find(m_openBases.begin(), m_openBases.end(), ActiveBase) != m_openBases.end()) {
+        BaseActivated(ActiveBase);
+        return;
+    }
+    // The active base went and no other was shown in its place: the last
+    // open one is, as after a close.
+    TFilmClass* base = m_openBases.back();
+    ShowBase(base);
+    if (ActiveBase != base)
+        BaseActivated(base); // a base without its window yet
 }
 
 // ---------------------------------------------------------- start and end

@@ -15,6 +15,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QAction;
@@ -167,6 +168,9 @@ public:
     void BaseActivated(TFilmClass* base);
     void RefreshAfterFailure();
     bool BaseClosing(TFilmClass* base);
+    // The base's window did not close after all: the base is listed and
+    // shown as before its close began.
+    void BaseStaysOpen(TFilmClass* base);
     void BaseModifiedChanged(bool value);
     void BaseHighlightChanged(int kind, bool checked);
 
@@ -243,6 +247,13 @@ private:
         QPointer<TMyForm> Window;
         // Its window is closing: the base's own close runs from there.
         bool WindowClosing = false;
+        // Where the close found the base, for a close that fails: its place
+        // in OpenBases (-1: not listed) and the base then active.
+        struct TBeforeClose {
+            int Index = -1;
+            TFilmClass* Active = nullptr;
+        };
+        std::optional<TBeforeClose> BeforeClose = std::nullopt;
     };
 
     void CreateActions();

@@ -515,10 +515,14 @@ void TEditFilmDlg::AddFilesButtonClick() {
         return;
     RememberFolder(kvdAddVideoFiles, QFileInfo(files.front()).absolutePath());
     QStringList skipped;
-    for (const QString& file : files)
-        if (!AddFile(file))
-            skipped << QFileInfo(file).fileName();
-    Change(TEditChange::FilesChanged);
+    {
+        // However the adding ends, the files added so far are a change of
+        // the film.
+        const auto added = qScopeGuard([this] { Change(TEditChange::FilesChanged); });
+        for (const QString& file : files)
+            if (!AddFile(file))
+                skipped << QFileInfo(file).fileName();
+    }
     SelectLastFile();
     if (!skipped.isEmpty())
         Ask().MessageDlg(QStringLiteral("Эти файлы не удалось прочитать, они не добавлены:\r") +

@@ -218,6 +218,18 @@ void TMyForm::closeEvent(QCloseEvent* event) {
         event->accept();
         return;
     }
+    // Unless the base ends, its host gets back what the close query changed
+    // (the base listed, the active base shown), however the close stopped:
+    // refused, its settings not written, or no memory (which goes on to the
+    // event loop's message, so nothing here may raise).
+    auto keepListed = qScopeGuard([b] {
+        try {
+            if (b->OnStaysOpen)
+                b->OnStaysOpen(b);
+        } catch (...) {
+            // The first failure is the one told.
+        }
+    });
     const bool canClose = b->OnCloseQuery ? b->OnCloseQuery(b) : true;
     if (!canClose) {
         event->ignore();
@@ -239,6 +251,7 @@ void TMyForm::closeEvent(QCloseEvent* event) {
         return;
     }
     stayOpen.dismiss();
+    keepListed.dismiss();
     setWindowTitle(b->Caption);
     event->accept();
     // The base goes; the window stays, hidden, and lets go of it.

@@ -129,6 +129,16 @@ bool TScriptEngine::Execute() {
         return false;
     }
     Vm vm(*this, *m_program);
+    // However the run ends, the host hears that it ended (an editor leaves
+    // its running state). On a failure's way out a failing hook is not
+    // told: the run's own failure is.
+    auto ended = qScopeGuard([this] {
+        try {
+            if (OnAfterExecute)
+                OnAfterExecute();
+        } catch (...) {
+        }
+    });
     bool ok = false;
     {
         m_vm = &vm;
@@ -150,6 +160,7 @@ bool TScriptEngine::Execute() {
             OnExecute();
         ok = vm.Run();
     }
+    ended.dismiss();
     if (OnAfterExecute)
         OnAfterExecute();
     return ok;
