@@ -130,8 +130,8 @@ bool TScriptEngine::Execute() {
     }
     Vm vm(*this, *m_program);
     // However the run ends, the host hears that it ended (an editor leaves
-    // its running state). On a failure's way out a failing hook is not
-    // told: the run's own failure is.
+    // its running state). On a failure's way out the run's own failure goes
+    // on; one of the hook's is dropped.
     auto ended = qScopeGuard([this] {
         try {
             if (OnAfterExecute)
