@@ -13,6 +13,8 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLAT
          "Run it from a desktop session, or under a virtual X server: xvfb-run -a $root/build/kinolent" >&2
 fi
 bash "$root/scripts/setup-deps.sh"
-bash "$root/scripts/build.sh" build -DKINO_TESTS=OFF -DKINO_BENCH=OFF
+# Each unit compiled alone, also in a tree the tests left configured for
+# batches.
+bash "$root/scripts/build.sh" build -DKINO_TESTS=OFF -DKINO_BENCH=OFF -DKINO_UNITY=OFF
 [ -n "$display" ] || exit 1
 exec "$root/build/kinolent" "$@"

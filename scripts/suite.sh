@@ -31,7 +31,9 @@ run_ctest() {
 
 run_suite() {
     local dir=$1; shift
-    if ! timed "$dir build" bash scripts/build.sh "$dir" -DKINO_TESTS=ON "$@"; then
+    # Batches of units, also in a tree the run command left configured
+    # without them.
+    if ! timed "$dir build" bash scripts/build.sh "$dir" -DKINO_TESTS=ON -DKINO_UNITY=ON "$@"; then
         summaries+=("$dir: build failed")
         status=1
         return
