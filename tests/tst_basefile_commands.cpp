@@ -132,7 +132,7 @@ private slots:
         QTest::newRow("missing") << "b.mvk" << false << ": файл или папка не найдены.";
         QTest::newRow("in a missing folder")
             << "нет/b.mvk" << false << ": файл или папка не найдены.";
-        QTest::newRow("a folder") << "папка.mvk" << true << "";
+        QTest::newRow("a folder") << "папка.mvk" << true << ": это папка, а не файл.";
     }
     void openingAFileThatCannotBeRead() {
         QFETCH(QString, name);
@@ -142,13 +142,14 @@ private slots:
         if (folder)
             QVERIFY(QDir().mkpath(file));
         m_prompts.Files = {file};
+        // What an earlier call may have left behind: not the reason.
+        errno = ENOSPC;
         m_form->OpenBaseMenuClick();
         QCOMPARE(m_prompts.Texts.size(), 1);
         const QString text = m_prompts.Texts.front();
         QVERIFY2(text.startsWith(QStringLiteral("Не удалось открыть файл \"") + file + '"'),
                  qPrintable(text));
-        if (!reason.isEmpty())
-            QCOMPARE(text, QStringLiteral("Не удалось открыть файл \"") + file + '"' + reason);
+        QCOMPARE(text, QStringLiteral("Не удалось открыть файл \"") + file + '"' + reason);
         // Nothing but the file's name is in English.
         QVERIFY2(!QString(text).remove(file).contains(QRegularExpression("[A-Za-z]")),
                  qPrintable(text));

@@ -122,7 +122,7 @@ class TestCommandFailure : public TScriptedWindowTest {
     // The step the failing allocation is counted in ("Class::Function"), or
     // empty for the whole command.
     QByteArray m_step;
-    // The last run's count went on after its command returned.
+    // The last run left counting on after its command returned.
     bool m_countedOn = false;
     std::unique_ptr<TPluginFolder> m_folder;
 
@@ -222,9 +222,10 @@ class TestCommandFailure : public TScriptedWindowTest {
             qApp, [&] { done = true; }, Qt::QueuedConnection);
         if (!QTest::qWaitFor([&] { return done && (failAt == 0 || Told()); }))
             return false;
-        // The count stopped when the command returned (a failure that fired
-        // stopped it too).
-        m_countedOn = AllocFail::Countdown > 0;
+        // The count was switched off when the command returned, also on a
+        // failure's way out: a failure that fired only ends the countdown,
+        // the switch leaves nothing armed.
+        m_countedOn = AllocFail::Countdown > 0 || AllocFail::ArmedDepth != -1;
         AllocFail::Off();
         QTest::qWait(20);
         if (failAt == 0) {
@@ -454,7 +455,7 @@ private slots:
         const bool closed = Run(command, failAt);
         m_step.clear();
         QVERIFY2(AllocFail::HasFired(), "the command ended before the failing allocation");
-        QVERIFY(!m_countedOn);
+        QVERIFY2(!m_countedOn, "counting was still on after the failing command returned");
         if (m_reports.isEmpty())
             QCOMPARE(StepWarnings().size(), 1);
         else

@@ -32,26 +32,11 @@ QString Describe(const TDockNode* node) {
     return kind + "(" + parts.join(",") + ")";
 }
 
-// A main window 500 x 300 whose left 400 x 300 is the docking area.
-struct Area {
-    std::unique_ptr<QWidget> main = std::make_unique<QWidget>();
-    TDockPanel* panel = nullptr;
-    TDockHandler* handler = nullptr;
-
-    Area() {
-        main->resize(500, 300);
-        panel = new TDockPanel(main.get());
-        panel->setGeometry(0, 0, 400, 300);
-        handler = DockHandler(main.get());
-        main->show();
-    }
+// The docking area with the steps its tests take.
+struct Area : TDockArea {
     QWidget* Window(const QString& name, int tag = 0) {
-        auto* w = new QWidget(main.get(), Qt::Window);
-        w->setObjectName(name);
-        w->setWindowTitle(name);
+        QWidget* w = NewDockWindow(main.get(), name);
         w->setProperty("Tag", tag);
-        w->resize(200, 150);
-        w->show();
         return w;
     }
     QString Tree() const { return Describe(panel->Tree().Root()); }

@@ -1,13 +1,16 @@
 // Steps of commands run with their first, second, third... allocation
 // failing in turn: the step gives up with std::bad_alloc and leaves nothing
 // behind that crashes or misleads what comes after (the film tree of a new
-// base, a plug-in library's load). Steps that make widgets are not swept
-// here: Qt's widget code runs no cleanup when an exception passes through it.
+// base, a plug-in library's load, the docking manager's rebuild of a floating
+// window). Steps that make widgets are not swept here: Qt's widget code runs
+// no cleanup when an exception passes through it.
 #include "alloc_fail_kit.h"
 #include "base/FilmClass.h"
+#include "dock_kit.h"
 #include "ext/PluginTypes.h"
 #include "plugin_kit.h"
 
+#include <QAction>
 #include <QtTest>
 #include <dlfcn.h>
 #include <functional>
@@ -42,6 +45,29 @@ bool LibraryLoaded(const QString& path) {
         dlclose(handle);
     return handle != nullptr;
 }
+
+// A main window whose docking area holds the base windows A and B as pages
+// of a tab group, with one command the manager shares with floating base
+// windows.
+struct TDockSetup : TDockArea {
+    QWidget* a = nullptr;
+    QWidget* b = nullptr;
+
+    TDockSetup() {
+        auto* save = new QAction(QStringLiteral("Save"), main.get());
+        save->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+        handler->SetOwnerActions({save});
+        a = Window("A");
+        b = Window("B");
+        panel->DockWindow(a);
+        panel->DockWindow(b, a, TDockZone::Tab);
+    }
+    QWidget* Window(const char* name) {
+        QWidget* w = NewDockWindow(main.get(), QString::fromLatin1(name));
+        w->setProperty("DockAppWindow", true);
+        return w;
+    }
+};
 
 } // namespace
 
@@ -91,6 +117,33 @@ private slots:
             QVERIFY(holder.Resolve<kv_get_plugin_info_fn>("Get_Plugin_Info"));
         }
         QVERIFY(!LibraryLoaded(path));
+    }
+
+    // Floating a tab group of base windows, every allocation of the
+    // manager's rebuild failing in turn: the rebuild ends on the failure's
+    // way out too, so the manager goes on following the windows the user
+    // shows and hides.
+    void dockRebuildEnds() {
+        int failures = 0;
+        for (long n = 1;; ++n) {
+            TDockSetup setup;
+            QWidget* group = setup.panel->HostOf(setup.b);
+            QVERIFY(group);
+            AllocFail::FailAt(n, "TDockHandler::RebuildFloating");
+            try {
+                setup.handler->FloatWindow(group, setup.main->mapToGlobal(QPoint(600, 50)));
+            } catch (const std::bad_alloc&) {
+            }
+            const bool fired = AllocFail::HasFired();
+            AllocFail::Off();
+            QVERIFY2(
+                !setup.handler->Rebuilding(),
+                qPrintable(QStringLiteral("still rebuilding after allocation %1 failed").arg(n)));
+            if (!fired)
+                break;
+            ++failures;
+        }
+        QVERIFY(failures > 0);
     }
 };
 

@@ -2,10 +2,13 @@
 
 #include "Errors.h"
 
+#include <QFileInfo>
 #include <cerrno>
 
 TFileFailure FileFailure(const QString& what, const QString& fileName, const QFile& file) {
-    const int error = errno;
+    // A folder opens for reading and Qt refuses it itself, so errno holds
+    // whatever an earlier call left there: say what it is instead.
+    const int error = QFileInfo(fileName).isDir() ? EISDIR : errno;
     return {QStringLiteral("%1 \"%2\". %3").arg(what, fileName, file.errorString()), fileName,
             error};
 }
@@ -13,6 +16,8 @@ TFileFailure FileFailure(const QString& what, const QString& fileName, const QFi
 TMyFileStream::TMyFileStream(const QString& fileName, TFileMode mode)
     : m_fileName(fileName), m_file(fileName) {
     bool ok = false;
+    // A refusal of Qt's own sets no errno: no stale reason then.
+    errno = 0;
     switch (mode) {
     case TFileMode::Create:
         ok = m_file.open(QIODevice::ReadWrite | QIODevice::Truncate);

@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 // A read-only file stream with a read-ahead window: the header and the
@@ -16,6 +17,8 @@
 class TReadAheadFile : public TStream {
 public:
     explicit TReadAheadFile(const QString& fileName) : m_file(fileName) {
+        // A refusal of Qt's own sets no errno: no stale reason then.
+        errno = 0;
         if (!m_file.open(QIODevice::ReadOnly))
             throw EFOpenError(FileFailure(QStringLiteral("Cannot open file"), fileName, m_file));
         m_size = m_file.size();

@@ -240,7 +240,7 @@ void TDockHandler::FloatNode(std::unique_ptr<TDockNode> node, const QPoint& topL
 void TDockHandler::RebuildFloating(TDockTree& tree, const QPoint* topLeft) {
     TDockNode* root = tree.Root();
     TDockFrame* frame = EnsureFrame(root->window);
-    BeginRebuild();
+    const TRebuildHold hold(*this);
     if (root->kind == TDockNode::Kind::Tabs)
         ShowPages(root);
     frame->SetGrabberVisible(true);
@@ -266,7 +266,6 @@ void TDockHandler::RebuildFloating(TDockTree& tree, const QPoint* topLeft) {
     // Shown, the window has its decoration, which must fit too.
     if (frame->isVisible())
         KeepOnScreen(frame, m_owner);
-    EndRebuild();
 }
 
 void TDockHandler::FloatWindow(QWidget* window, const QPoint& topLeft) {
@@ -299,9 +298,8 @@ void TDockHandler::ShowPages(TDockNode* tabs) {
         frames.push_back(EnsureFrame(page->window));
         hidden.push_back(page->hidden);
     }
-    BeginRebuild();
+    const TRebuildHold hold(*this);
     host->SetPages(frames, hidden, tabs->activePage);
-    EndRebuild();
 }
 
 void TDockHandler::PageChanged(TPageControlHost* host, int index) {
@@ -382,18 +380,16 @@ void TDockHandler::WindowVisibilityChanged(QWidget* window, bool hidden) {
         if (panel) {
             panel->WindowVisibilityChanged(tabs);
         } else if (TDockFrame* frame = FrameOf(tabs->window)) {
-            BeginRebuild();
+            const TRebuildHold hold(*this);
             frame->setVisible(tabs->Shown());
-            EndRebuild();
         }
     } else if (panel) {
         panel->WindowVisibilityChanged(node);
     } else if (TDockFrame* frame = FrameOf(window)) {
-        BeginRebuild();
+        const TRebuildHold hold(*this);
         frame->setVisible(!hidden);
         if (!hidden)
             KeepOnScreen(frame, m_owner);
-        EndRebuild();
     }
 }
 

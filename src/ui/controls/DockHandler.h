@@ -89,8 +89,21 @@ public:
     // A frame is going: its window is no longer watched.
     void FrameGone(TDockFrame* frame, QWidget* window);
     bool Rebuilding() const { return m_rebuilding > 0; }
-    void BeginRebuild() { ++m_rebuilding; }
-    void EndRebuild() { --m_rebuilding; }
+    // While a hold lives, the windows the manager shows and hides are its
+    // own rebuild, not the user's; it ends on every way out, a failure's
+    // too, or the manager would ignore the user's windows from then on.
+    class TRebuildHold {
+    public:
+        explicit TRebuildHold(TDockHandler& handler) : m_handler(handler) {
+            ++m_handler.m_rebuilding;
+        }
+        ~TRebuildHold() { --m_handler.m_rebuilding; }
+        TRebuildHold(const TRebuildHold&) = delete;
+        TRebuildHold& operator=(const TRebuildHold&) = delete;
+
+    private:
+        TDockHandler& m_handler;
+    };
 
 signals:
     // A window was docked, moved within an area, or floated.

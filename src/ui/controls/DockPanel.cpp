@@ -193,9 +193,8 @@ std::unique_ptr<TDockNode> TDockPanel::TakeNode(TDockNode* node, QWidget** disso
 }
 
 void TDockPanel::WindowVisibilityChanged(TDockNode*) {
-    m_handler->BeginRebuild();
+    const TDockHandler::TRebuildHold hold(*m_handler);
     UpdateVisibility();
-    m_handler->EndRebuild();
 }
 
 // A zone shows while something in it is shown; a split whose windows are
@@ -232,7 +231,7 @@ void TDockPanel::SyncSizes(TDockNode* node) {
 }
 
 void TDockPanel::Rebuild() {
-    m_handler->BeginRebuild();
+    const TDockHandler::TRebuildHold hold(*m_handler);
     // Frames outlive the splitters; park them while the splitters go.
     std::vector<QWidget*> oldSplitters;
     for (const auto& [node, view] : m_views) {
@@ -252,7 +251,6 @@ void TDockPanel::Rebuild() {
     if (m_rootView)
         layout()->addWidget(m_rootView);
     UpdateVisibility();
-    m_handler->EndRebuild();
 }
 
 QWidget* TDockPanel::BuildView(TDockNode* node) {
