@@ -13,6 +13,9 @@ PKGS=(
   # xvfb-run, which the run command names for a start without a desktop,
   # and the xauth it calls
   xvfb xauth
+  # a window manager and the tools that find, answer and close the
+  # program's windows, for CI's start check and the start-to-idle benchmark
+  openbox wmctrl xdotool
 )
 missing=()
 for p in "${PKGS[@]}"; do
