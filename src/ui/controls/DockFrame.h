@@ -18,12 +18,13 @@
 // A window that draws its own caption sets the property "DockOwnCaption"
 // to true: its frame then shows no caption strip, and the window makes its
 // caption a drag handle with MakeDockHandle.
+#include "ui/controls/DockHandler.h"
+
 #include <QList>
 #include <QPointer>
 #include <QWidget>
 
 class QAction;
-class TDockHandler;
 class TDockFrame;
 
 int DockTag(const QWidget* window);
