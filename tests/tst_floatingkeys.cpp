@@ -422,15 +422,17 @@ private slots:
         want.modified = modified;
         expected[0] = want.Text();
 
-        // A delete's questions are answered Да; a dialog is cancelled.
+        // A delete's questions are answered Да; a dialog is cancelled. The
+        // user answers in the window once it is active, as a click does.
         const QKeySequence del(Qt::Key_Delete);
         for (const QKeySequence& key : {first, second})
             if (key == del)
                 m_questions.Answers.push_back(TModalResult::Yes);
+        m_questions.WhileAsked = [](QMessageBox* box) { Activate(box); };
         bool cancelled = false;
         if (first != del)
             WhenModal<QDialog>([&cancelled](QDialog* dialog) {
-                cancelled = true;
+                cancelled = Activate(dialog);
                 dialog->reject();
             });
         Press(QApplication::focusWidget(), first);
@@ -462,7 +464,9 @@ private slots:
         QDialog dialog(&Form());
         QWidget* activeAfterQuestion = nullptr;
         bool closed = false;
+        m_questions.WhileAsked = [](QMessageBox* box) { Activate(box); };
         WhenModal<QDialog>([&](QDialog* shown) {
+            Activate(shown);
             if (closeTheBase) {
                 closed = Form().CloseBaseWindow(base);
             } else {
