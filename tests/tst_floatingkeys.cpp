@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWindow>
 #include <functional>
 
 namespace {
@@ -55,6 +56,22 @@ public:
     }
 };
 
+// A window manager's part the offscreen platform leaves out: a modal window
+// that closes gives the activation to its transient parent (the main window,
+// for the program's dialogs). It acts as the window system hides the
+// window, before the widget hears of it, and the activation arrives later
+// as the window system's does.
+class TTransientParentActivation : public QObject {
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Hide)
+            if (auto* window = qobject_cast<QWindow*>(watched); window && window->isModal())
+                if (QWindow* parent = window->transientParent())
+                    parent->requestActivate();
+        return false;
+    }
+};
+
 } // namespace
 
 class TestFloatingKeys : public TScriptedWindowTest {
@@ -62,6 +79,7 @@ class TestFloatingKeys : public TScriptedWindowTest {
 
     std::unique_ptr<QTemporaryDir> m_dir;
     TModalQuestions m_questions;
+    TTransientParentActivation m_windowManager;
 
     TDockHandler& Docking() { return *TDockHandler::Instance(); }
     TMyForm* Window(TFilmClass* base) { return Form().BaseWindow(base); }
@@ -84,6 +102,13 @@ class TestFloatingKeys : public TScriptedWindowTest {
     static bool Activate(QWidget* window) {
         window->activateWindow();
         return QTest::qWaitFor([window] { return QApplication::activeWindow() == window; }, 20000);
+    }
+
+    // The events a window closing leaves behind, the window system's
+    // activations among them, all delivered.
+    static void Settle() {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
     }
 
     // A base as the user sees it: closed, or the films shown, whether
@@ -133,8 +158,31 @@ class TestFloatingKeys : public TScriptedWindowTest {
         return Docking().FrameOf(floated);
     }
 
+    // Two bases: Floated in a floating window of its own, Docked in the
+    // main window. Returns the floating window.
+    TDockFrame* FloatBesideDocked(TFilmClass*& floated, TFilmClass*& docked) {
+        floated = Open(QStringLiteral("floating.mvk"));
+        docked = Open(QStringLiteral("docked.mvk"));
+        if (!floated || !docked)
+            return nullptr;
+        Form().DockArea()->DockWindow(Window(docked), Window(floated), TDockZone::Right);
+        TDockFrame* frame = Float(floated, nullptr);
+        return frame && frame->isWindow() ? frame : nullptr;
+    }
+
+    // The user comes to the window and clicks into the base's films.
+    bool Enter(QWidget* window, TFilmClass* base) {
+        if (!Activate(window))
+            return false;
+        Window(base)->Tree()->setFocus();
+        return ActiveBase == base;
+    }
+
 private slots:
-    void initTestCase() { QVERIFY(UseOwnHome()); }
+    void initTestCase() {
+        QVERIFY(UseOwnHome());
+        qApp->installEventFilter(&m_windowManager);
+    }
 
     void init() {
         m_dir = std::make_unique<QTemporaryDir>();
@@ -320,6 +368,127 @@ private slots:
         if (effect == "deleted")
             for (int row = 0; row < base->Tree->NodeCount(); ++row)
                 QVERIFY(base->Tree->FilmAt(row)->TranslatedTitles.Get(0) != film);
+    }
+
+    // A question or dialog asked from a base window gives the keys back to
+    // that window when it closes: the next key acts on the same base, not on
+    // the base of the window the dialog belongs to.
+    void keysAfterADialogActOnTheSameBase_data() {
+        // The user's base: floating, or docked beside a floating one.
+        QTest::addColumn<bool>("floating");
+        // The key that opens a question (answered Да) or a dialog
+        // (cancelled), and the key pressed once it closed.
+        QTest::addColumn<QKeySequence>("first");
+        QTest::addColumn<QKeySequence>("second");
+        // What the two keys did to the user's base.
+        QTest::addColumn<int>("filmsLost");
+        QTest::addColumn<bool>("modified");
+        const QKeySequence del(Qt::Key_Delete);
+        const QKeySequence find(Qt::CTRL | Qt::Key_F);
+        const QKeySequence save(Qt::CTRL | Qt::Key_S);
+        const QKeySequence insert(Qt::Key_Insert);
+        QTest::newRow("Delete answered, then Delete") << true << del << del << 2 << true;
+        QTest::newRow("Ctrl+F closed, then Ctrl+S") << true << find << save << 0 << false;
+        QTest::newRow("Ins cancelled, then Delete") << true << insert << del << 1 << true;
+        QTest::newRow("docked: Delete answered, then Delete") << false << del << del << 2 << true;
+    }
+    void keysAfterADialogActOnTheSameBase() {
+        QFETCH(bool, floating);
+        QFETCH(QKeySequence, first);
+        QFETCH(QKeySequence, second);
+        QFETCH(int, filmsLost);
+        QFETCH(bool, modified);
+
+        TFilmClass* floated = nullptr;
+        TFilmClass* docked = nullptr;
+        TDockFrame* frame = FloatBesideDocked(floated, docked);
+        QVERIFY(frame);
+        TFilmClass* base = floating ? floated : docked;
+        TFilmClass* other = floating ? docked : floated;
+        QWidget* window = floating ? static_cast<QWidget*>(frame) : &Form();
+        for (TFilmClass* b : {base, other}) {
+            b->Tree->FocusRow(1, true);
+            b->SetModified(true);
+        }
+
+        // The user is in the other base's window first, then in the base's.
+        QVERIFY(Enter(floating ? &Form() : static_cast<QWidget*>(frame), other));
+        QVERIFY(Enter(window, base));
+
+        const QStringList files{base->FileName, other->FileName};
+        QStringList expected = States(files);
+        TState want = StateOf(base->FileName);
+        want.films -= filmsLost;
+        want.modified = modified;
+        expected[0] = want.Text();
+
+        // A delete's questions are answered Да; a dialog is cancelled. The
+        // user answers in the window once it is active, as a click does.
+        const QKeySequence del(Qt::Key_Delete);
+        for (const QKeySequence& key : {first, second})
+            if (key == del)
+                m_questions.Answers.push_back(TModalResult::Yes);
+        m_questions.WhileAsked = [](QMessageBox* box) { Activate(box); };
+        bool cancelled = false;
+        if (first != del)
+            WhenModal<QDialog>([&cancelled](QDialog* dialog) {
+                cancelled = Activate(dialog);
+                dialog->reject();
+            });
+        Press(QApplication::focusWidget(), first);
+        QCOMPARE(cancelled, first != del);
+        Settle();
+        Press(QApplication::focusWidget(), second);
+        Settle();
+        QCOMPARE(States(files).join(" | "), expected.join(" | "));
+        QCOMPARE(QApplication::activeWindow(), window);
+        QCOMPARE(ActiveBase, base);
+    }
+
+    // A question asked in a dialog returns to the dialog, the dialog to the
+    // floating window; a floating window closed while a dialog was up is
+    // not returned to, the main window is.
+    void modalsOverModalsReturnInTurn_data() {
+        QTest::addColumn<bool>("closeTheBase");
+        QTest::newRow("a question in a dialog") << false;
+        QTest::newRow("the floating base closed meanwhile") << true;
+    }
+    void modalsOverModalsReturnInTurn() {
+        QFETCH(bool, closeTheBase);
+        TFilmClass* base = nullptr;
+        TFilmClass* docked = nullptr;
+        const QPointer<TDockFrame> frame = FloatBesideDocked(base, docked);
+        QVERIFY(frame);
+        QVERIFY(Enter(frame, base));
+
+        QDialog dialog(&Form());
+        QWidget* activeAfterQuestion = nullptr;
+        bool closed = false;
+        m_questions.WhileAsked = [](QMessageBox* box) { Activate(box); };
+        WhenModal<QDialog>([&](QDialog* shown) {
+            Activate(shown);
+            if (closeTheBase) {
+                closed = Form().CloseBaseWindow(base);
+            } else {
+                m_questions.Answers = {TModalResult::No};
+                m_questions.MessageDlg(QStringLiteral("?"), TMsgDlgType::Confirmation, mbYesNo);
+                Settle();
+                activeAfterQuestion = QApplication::activeWindow();
+            }
+            shown->reject();
+        });
+        dialog.exec();
+        Settle();
+        QCOMPARE(closed, closeTheBase);
+        if (closeTheBase) {
+            QVERIFY(!frame || !frame->isVisible());
+            QCOMPARE(QApplication::activeWindow(), &Form());
+            QCOMPARE(ActiveBase, docked);
+        } else {
+            QCOMPARE(activeAfterQuestion, &dialog);
+            QCOMPARE(QApplication::activeWindow(), frame.data());
+            QCOMPARE(ActiveBase, base);
+        }
     }
 
     void floatingTitleNamesTheBase_data() {

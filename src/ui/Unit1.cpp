@@ -21,6 +21,7 @@
 #include "ui/FilmCommands.h"
 #include "ui/HotKeys.h"
 #include "ui/LanguageCommand.h"
+#include "ui/ModalActivation.h"
 #include "ui/PluginCommands.h"
 #include "ui/Registry.h"
 #include "ui/SidePanes.h"
@@ -56,7 +57,8 @@ TForm1* Form1 = nullptr;
 
 TForm1::TForm1(TWindowPrompts* prompts, QWidget* parent)
     : QMainWindow(parent), m_ownPrompts(this), m_prompts(prompts ? prompts : &m_ownPrompts),
-      m_filmCommands(std::make_unique<TFilmCommands>(*this)) {
+      m_filmCommands(std::make_unique<TFilmCommands>(*this)),
+      m_modalActivation(std::make_unique<TModalActivation>()) {
     Form1 = this;
     InitMainWindowResources();
     setObjectName(QStringLiteral("Form1"));

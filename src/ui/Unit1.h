@@ -298,6 +298,9 @@ private:
     TQtPrompts m_ownPrompts;
     TWindowPrompts* m_prompts;
     std::unique_ptr<TFilmCommands> m_filmCommands;
+    // Gives the activation back after a modal window; it goes before this
+    // window's widgets do.
+    std::unique_ptr<class TModalActivation> m_modalActivation;
     QPointer<class TShowCnvForm> m_showCnv;
     std::unique_ptr<class TOldBaseReader> m_oldBaseReader;
     TColumnLights* m_columnLights = nullptr;               // owned as a child object
