@@ -18,12 +18,14 @@
 // A window that draws its own caption sets the property "DockOwnCaption"
 // to true: its frame then shows no caption strip, and the window makes its
 // caption a drag handle with MakeDockHandle.
+// Whole: the inline members below convert the frame's QPointer to it.
+#include "ui/controls/DockHandler.h"
+
 #include <QList>
 #include <QPointer>
 #include <QWidget>
 
 class QAction;
-class TDockHandler;
 class TDockFrame;
 
 int DockTag(const QWidget* window);
