@@ -4,15 +4,19 @@
 // base shows the films it holds, a base whose films changed is marked
 // modified, and the busy state and the progress bar are off. The same for
 // what a failed step leaves to its guard (the disk index of films that
-// joined) and for the purge of the recycle bin. The steps are driven
-// directly (no event loop, no timer), so the n-th allocation is the same one
-// on every run.
+// joined), for the purge of the recycle bin, for a disk given another number
+// and for the list sorted by another column. The steps are driven directly
+// (no event loop, no timer), so the n-th allocation is the same one on every
+// run.
 #include "alloc_fail_kit.h"
 #include "basefile_kit.h"
 
+#include "base/BaseInfo.h"
 #include "base/DiskIndex.h"
 #include "base/FilmActions.h"
 #include "base/FilmClass.h"
+#include "base/FilmStore.h"
+#include "base/FilmTexts.h"
 #include "base/JoinedFilms.h"
 
 #include <QtTest>
@@ -154,6 +158,88 @@ QString Unsound(const TPair& pair, size_t senderFilms, size_t partnerFilms) {
     if (!pair.Host.States.isEmpty() && pair.Host.States.back() != QStringLiteral("Работа с базой"))
         faults << QStringLiteral("state text: ") + pair.Host.States.back();
     return faults.join(QStringLiteral("; "));
+}
+
+// The first disk number of each row of the base's list, top down.
+QList<int> RowNumbers(const TFilmClass& base) {
+    QList<int> numbers;
+    for (int row = 0; row < base.Tree->NodeCount(); ++row) {
+        const TFilmType* film = base.Tree->FilmAt(row);
+        numbers << (film->Disks.empty() ? -1 : film->Disks.front()->Number);
+    }
+    return numbers;
+}
+
+// What is wrong with the base's list, empty when nothing is: it shows every
+// film once, in the order of its disk numbers, each row found where it is,
+// and no cached disk-number text is older than its film.
+QString ListFaults(const TFilmClass& base, bool descending) {
+    QStringList faults;
+    const TFilmTreeModel& model = base.Tree->Model();
+    if (base.Tree->NodeCount() != int(base.Films.size()))
+        faults << QStringLiteral("%1 films, %2 shown")
+                      .arg(base.Films.size())
+                      .arg(base.Tree->NodeCount());
+    const QList<int> numbers = RowNumbers(base);
+    const bool sorted = descending ? std::is_sorted(numbers.rbegin(), numbers.rend())
+                                   : std::is_sorted(numbers.begin(), numbers.end());
+    if (!sorted) {
+        QStringList shown;
+        for (const int number : numbers)
+            shown << QString::number(number);
+        faults << QStringLiteral("rows out of order: ") + shown.join(QLatin1Char(','));
+    }
+    for (int row = 0; row < base.Tree->NodeCount(); ++row) {
+        const TFilmType* film = base.Tree->FilmAt(row);
+        if (model.RowOf(film) != row) {
+            faults << QStringLiteral("row %1 not found").arg(row);
+            break;
+        }
+    }
+    for (const auto& film : base.Films)
+        if (model.FilmText(film.get(), ckDiskNumbers) !=
+            FilmColumnText(*film, base.ViewModes, ckDiskNumbers)) {
+            faults
+                << QStringLiteral("%1 shows an old disk number").arg(film->TranslatedTitles.Get(0));
+            break;
+        }
+    return faults.join(QStringLiteral("; "));
+}
+
+// A film per number, Copies times over, added to the base and listed in its
+// disk index; the base shows all its films sorted by title.
+std::vector<TFilmType*> AddNumberedFilms(TFilmClass& base, const QList<int>& numbers,
+                                         int copies = 1) {
+    std::vector<TFilmType*> films;
+    for (int copy = 0; copy < copies; ++copy)
+        for (const int number : numbers) {
+            films.push_back(AddFilm(base, MakeFilm(QStringLiteral("Ф%1").arg(films.size()))));
+            films.back()->Disks[0]->Number = number;
+        }
+    AddFilmsToDiskIndex(&base.DiskIndex, films);
+    ShowAllFilms(base);
+    return films;
+}
+
+// Stores a new film on disk Number, as the film dialog does, and tells what
+// is wrong with the list and the index then; the film joins All.
+QString StoreNextFaults(TFilmClass& base, int number, bool descending,
+                        std::vector<TFilmType*>& all) {
+    auto film = MakeFilm(QStringLiteral("новый"));
+    film->Disks[0]->Number = number;
+    const TFilmType* added = StoreNewFilm(base, std::move(film));
+    all.push_back(base.Films.back().get());
+    QStringList faults;
+    if (const QString list = ListFaults(base, descending); !list.isEmpty())
+        faults << list;
+    const int row = base.Tree->Model().RowOf(added);
+    if (row < 0 || base.Tree->FilmAt(row) != added)
+        faults << QStringLiteral("the stored film has no row");
+    if (const QString index = IndexFaults(base, all); !index.isEmpty())
+        faults << index;
+    return faults.isEmpty()
+               ? QString()
+               : QStringLiteral("film stored next: ") + faults.join(QStringLiteral("; "));
 }
 
 enum TStep {
@@ -387,6 +473,175 @@ private slots:
             QVERIFY2(n < 100000, "the purge never completes");
         }
         QVERIFY2(n > 1, "the purge allocates nothing");
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    }
+
+    void renumberedDiskStaysSound_data() {
+        QTest::addColumn<QList<int>>("disks"); // one film per number
+        QTest::addColumn<int>("copies");       // of each film of Disks
+        QTest::addColumn<bool>("descending");
+        QTest::addColumn<bool>("sortOnce"); // sorted as an opening base's filter pass sorts
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::addColumn<int>("stored"); // the disk of the film stored next
+        using L = QList<int>;
+        QTest::newRow("two films up to a free number")
+            << L{1, 2, 2, 3, 4} << 1 << false << false << 2 << 5 << 3;
+        QTest::newRow("three films onto a busy number")
+            << L{1, 2, 2, 2, 3, 4} << 1 << false << false << 2 << 4 << 2;
+        QTest::newRow("one film down, descending")
+            << L{5, 4, 3, 2, 1} << 1 << true << false << 4 << 0 << 3;
+        QTest::newRow("sorted once, two films down")
+            << L{5, 4, 4, 3, 2, 1} << 1 << true << true << 4 << 0 << 3;
+        QTest::newRow("40 films onto 40 others")
+            << L{1, 2, 3, 4} << 40 << false << false << 2 << 4 << 3;
+    }
+    // A disk given another number runs out of memory at each allocation in
+    // turn. Either nothing changed (films, index, list, modified flag), or the
+    // base is modified, every film of the disk carries the new number, the
+    // index agrees with the films and the list is sorted or sorts itself
+    // before the next film is placed: a film stored next takes its place.
+    void renumberedDiskStaysSound() {
+        QFETCH(QList<int>, disks);
+        QFETCH(int, copies);
+        QFETCH(bool, descending);
+        QFETCH(bool, sortOnce);
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QFETCH(int, stored);
+        const Qt::SortOrder order = descending ? Qt::DescendingOrder : Qt::AscendingOrder;
+        QStringList faults;
+        long n = 1;
+        for (;; ++n) {
+            TPair pair(1, 0);
+            TFilmClass& base = *pair.Partner;
+            std::vector<TFilmType*> all = AddNumberedFilms(base, disks, copies);
+            TFilmTreeModel& model = base.Tree->Model();
+            if (sortOnce)
+                model.SortOnce(ckDiskNumbers, order);
+            else
+                model.SetSortColumn(ckDiskNumbers, order);
+            const int header = model.HeaderSortColumn();
+            // A film of the list focused and selected: the list's rows have
+            // persistent indexes to carry through a sort.
+            base.Tree->FocusRow(1, true);
+            const TFilmType* focused = base.Tree->FocusedFilm();
+            // The rows were painted: their texts are cached.
+            for (TFilmType* film : all)
+                model.FilmText(film, ckDiskNumbers);
+            base.SetModified(false);
+            const auto shownFilms = [&base] {
+                std::vector<const TFilmType*> films;
+                for (int row = 0; row < base.Tree->NodeCount(); ++row)
+                    films.push_back(base.Tree->FilmAt(row));
+                return films;
+            };
+            const std::vector<const TFilmType*> rowsBefore = shownFilms();
+            std::vector<const TFilmType*> onDisk;
+            for (TFilmType* film : all)
+                if (film->Disks[0]->Number == from)
+                    onDisk.push_back(film);
+
+            AllocFail::FailAt(n);
+            bool failed = false;
+            try {
+                ChangeDiskNumber(base, from, to);
+            } catch (const std::bad_alloc&) {
+                failed = true;
+            }
+            AllocFail::Off();
+            const bool fired = AllocFail::HasFired();
+
+            QStringList why;
+            const auto carrying = [&](int number) {
+                return int(std::count_if(onDisk.begin(), onDisk.end(), [number](auto* film) {
+                    return film->Disks[0]->Number == number;
+                }));
+            };
+            if (!base.GetModified()) {
+                if (carrying(from) != int(onDisk.size()))
+                    why << QStringLiteral("not modified, %1 of %2 films renumbered")
+                               .arg(onDisk.size() - size_t(carrying(from)))
+                               .arg(onDisk.size());
+                if (shownFilms() != rowsBefore)
+                    why << QStringLiteral("not modified, the rows moved");
+            } else if (carrying(to) != int(onDisk.size())) {
+                why << QStringLiteral("%1 of %2 films renumbered")
+                           .arg(carrying(to))
+                           .arg(onDisk.size());
+            }
+            if (const QString index = IndexFaults(base, all); !index.isEmpty())
+                why << index;
+            if (base.Tree->FocusedFilm() != focused)
+                why << QStringLiteral("the focus left its film");
+            if (model.HeaderSortColumn() != header)
+                why << QStringLiteral("header sort column %1").arg(model.HeaderSortColumn());
+            if (failed != fired)
+                why << QStringLiteral("a failure %1").arg(failed ? "not armed" : "swallowed");
+            if (!fired && !base.GetModified())
+                why << QStringLiteral("run in full, the base is not modified");
+            // A later sort mends the list's order; the rest stands now.
+            const QString list = ListFaults(base, descending);
+            if (!list.isEmpty() && !list.startsWith(QStringLiteral("rows out of order")))
+                why << list;
+
+            if (const QString next = StoreNextFaults(base, stored, descending, all);
+                !next.isEmpty())
+                why << next;
+
+            if (!why.isEmpty() && faults.size() < 12)
+                faults << QStringLiteral("allocation %1: %2")
+                              .arg(n)
+                              .arg(why.join(QStringLiteral("; ")));
+            if (!fired)
+                break;
+            QVERIFY2(n < 100000, "the renumbering never completes");
+        }
+        QVERIFY2(n > 1, "the renumbering allocates nothing");
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    }
+
+    void newSortColumnStaysSound_data() {
+        QTest::addColumn<bool>("descending");
+        QTest::newRow("ascending") << false;
+        QTest::newRow("descending") << true;
+    }
+    // The list, sorted by title with a film focused, is sorted by disk
+    // number instead and runs out of memory at each allocation in turn: it is
+    // sorted, or sorts itself before the next film is placed, and the focus
+    // stays on its film.
+    void newSortColumnStaysSound() {
+        QFETCH(bool, descending);
+        QStringList faults;
+        long n = 1;
+        for (;; ++n) {
+            TPair pair(1, 0);
+            TFilmClass& base = *pair.Partner;
+            std::vector<TFilmType*> all = AddNumberedFilms(base, {3, 1, 4, 1, 5, 9, 2, 6});
+            base.Tree->FocusRow(2, true);
+            const TFilmType* focused = base.Tree->FocusedFilm();
+            AllocFail::FailAt(n);
+            try {
+                base.Tree->Model().SetSortColumn(ckDiskNumbers, descending ? Qt::DescendingOrder
+                                                                           : Qt::AscendingOrder);
+            } catch (const std::bad_alloc&) {
+            }
+            AllocFail::Off();
+            const bool fired = AllocFail::HasFired();
+            QStringList why;
+            if (base.Tree->FocusedFilm() != focused)
+                why << QStringLiteral("the focus left its film");
+            if (const QString next = StoreNextFaults(base, 4, descending, all); !next.isEmpty())
+                why << next;
+            if (!why.isEmpty() && faults.size() < 12)
+                faults << QStringLiteral("allocation %1: %2")
+                              .arg(n)
+                              .arg(why.join(QStringLiteral("; ")));
+            if (!fired)
+                break;
+            QVERIFY2(n < 100000, "the sort never completes");
+        }
+        QVERIFY2(n > 1, "the sort allocates nothing");
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     }
 

@@ -115,14 +115,15 @@ bool ChangeDiskNumber(TFilmClass& base, int32_t oldNumber, int32_t newNumber) {
     const TDiskIndexEntry* old = FindDiskEntry(oldNumber, &base.DiskIndex);
     if (!old)
         return false;
-    const std::vector<TFilmType*> moved = old->Films;
+    // Made before the films change: out of memory, nothing has.
+    const std::vector<const TFilmType*> moved(old->Films.begin(), old->Films.end());
     if (!RenumberDisk(oldNumber, newNumber, &base.DiskIndex))
         return false;
     // The films changed: the base is modified even should the list fail.
     base.SetModified(true);
     // Told together: a film placed alone would be placed among the others
     // still at their old numbers.
-    base.Tree->Model().FilmsChanged(std::vector<const TFilmType*>(moved.begin(), moved.end()));
+    base.Tree->Model().FilmsChanged(moved);
     return true;
 }
 

@@ -299,26 +299,42 @@ int32_t FreeDiskNumber(const TDiskIndex* index) {
 }
 
 bool RenumberDisk(int32_t oldNumber, int32_t newNumber, TDiskIndex* index) {
-    TDiskIndexEntry* old = FindDiskEntry(oldNumber, index);
-    if (!old || newNumber == oldNumber)
+    if (!index || newNumber == oldNumber)
         return false;
-    TDiskIndexEntry* target = nullptr;
-    if (newNumber != -1) {
-        target = FindDiskEntry(newNumber, index);
-        if (!target)
-            target = NewDiskEntry(newNumber, index);
+    const auto oldAt = std::find_if(index->begin(), index->end(), [oldNumber](const auto& entry) {
+        return entry->Number == oldNumber;
+    });
+    if (oldAt == index->end())
+        return false;
+    TDiskIndexEntry& old = **oldAt;
+    // What takes memory is made before a film changes: out of memory, the
+    // films and the index stay as they were.
+    TDiskIndexEntry* target = newNumber == -1 ? nullptr : FindDiskEntry(newNumber, index);
+    TDiskIndexEntry joined;
+    if (target) {
+        joined.Films = target->Films;
+        MergeInto(joined, old.Films);
     }
-    for (TFilmType* film : old->Films) {
+    // From here on nothing allocates.
+    for (TFilmType* film : old.Films) {
         for (const auto& disk : film->Disks)
             if (disk->Number == oldNumber)
                 disk->Number = newNumber;
         film->RecordDirty = 1;
         film->FixedDirty = 0;
     }
-    if (target)
-        MergeInto(*target, old->Films);
-    std::erase_if(*index, [old](const auto& entry) { return entry.get() == old; });
-    if (target)
-        BuildDiskIndex(index);
+    if (target || newNumber == -1) {
+        if (target)
+            target->Films.swap(joined.Films);
+        index->erase(oldAt);
+        return true;
+    }
+    // A free number: the entry takes it and moves to its sorted place.
+    const auto to = LowerBound(*index, newNumber);
+    old.Number = newNumber;
+    if (to > oldAt)
+        std::rotate(oldAt, oldAt + 1, to);
+    else
+        std::rotate(to, oldAt, oldAt + 1);
     return true;
 }

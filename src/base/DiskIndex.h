@@ -56,5 +56,5 @@ int32_t FreeDiskNumber(const TDiskIndex* index);
 // Gives every disk numbered OldNumber the number NewNumber in all films of
 // that entry (NewNumber -1 takes the number away), marks those films for a
 // full rewrite and keeps the index built. Returns true when something changed;
-// the caller then marks the base modified.
+// the caller then marks the base modified. Out of memory, nothing changed.
 bool RenumberDisk(int32_t oldNumber, int32_t newNumber, TDiskIndex* index);

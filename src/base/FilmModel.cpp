@@ -6,7 +6,9 @@
 #include "base/SortKey.h"
 
 #include <QLocale>
+#include <QScopeGuard>
 #include <algorithm>
+#include <exception>
 #include <memory>
 
 const QCollator& DisplayCollator() {
@@ -58,6 +60,22 @@ template <class T> void MakeRoom(std::vector<T>& items, size_t extra) {
     if (items.capacity() - items.size() < extra)
         items.reserve(std::max(items.size() + extra, items.size() * 2));
 }
+
+// Runs Act when the scope is left by an exception.
+template <class Act> class TOnFailure {
+public:
+    explicit TOnFailure(Act act) : m_act(std::move(act)) {}
+    ~TOnFailure() {
+        if (std::uncaught_exceptions() > m_unwinding)
+            m_act();
+    }
+    TOnFailure(const TOnFailure&) = delete;
+    TOnFailure& operator=(const TOnFailure&) = delete;
+
+private:
+    Act m_act;
+    int m_unwinding = std::uncaught_exceptions();
+};
 
 } // namespace
 
@@ -509,6 +527,9 @@ void TFilmTreeModel::PlaceChangedRow(int row) {
 }
 
 void TFilmTreeModel::RowsChanged(const std::vector<int>& rows) {
+    // Cut short (out of memory), changed rows may stand out of place: the
+    // list is sorted before the next single film is placed.
+    const TOnFailure markUnsorted([this] { m_mayBeUnsorted = true; });
     size_t i = 0;
     while (i < rows.size()) {
         size_t j = i;
@@ -543,18 +564,19 @@ void TFilmTreeModel::RowsChanged(const std::vector<int>& rows) {
 }
 
 void TFilmTreeModel::FilmsChanged(const std::vector<const TFilmType*>& films) {
-    std::vector<int> rows;
-    try {
-        rows.reserve(films.size());
-    } catch (...) {
-        // The films changed already: the list is sorted before the next
-        // single film is placed.
-        m_mayBeUnsorted = true;
-        throw;
-    }
+    // Their old texts go first: no later failure leaves them shown.
     for (const TFilmType* film : films)
-        if (const int row = RowOf(film); row >= 0)
-            rows.push_back(row);
+        m_texts.erase(film);
+    std::vector<int> rows;
+    {
+        // The films changed already: cut short before their rows are told,
+        // the list is sorted before the next single film is placed.
+        const TOnFailure markUnsorted([this] { m_mayBeUnsorted = true; });
+        rows.reserve(films.size());
+        for (const TFilmType* film : films)
+            if (const int row = RowOf(film); row >= 0)
+                rows.push_back(row);
+    }
     std::sort(rows.begin(), rows.end());
     rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
     RowsChanged(rows);
@@ -858,9 +880,10 @@ void TFilmTreeModel::MergeUnranked() {
 }
 
 void TFilmTreeModel::SortOnce(int column, Qt::SortOrder order) {
-    const int header = m_headerSortColumn;
+    // Also when the sort fails.
+    const auto keepHeader =
+        qScopeGuard([this, header = m_headerSortColumn] { m_headerSortColumn = header; });
     SetSortColumn(column, order);
-    m_headerSortColumn = header;
 }
 
 void TFilmTreeModel::SetSortColumn(int column, Qt::SortOrder order) {
@@ -870,6 +893,9 @@ void TFilmTreeModel::SetSortColumn(int column, Qt::SortOrder order) {
     m_headerSortColumn = column;
     m_sortOrder = order;
     if (m_rows.size() >= 2 && column >= 0) {
+        // Cut short (out of memory) before the rows took the new order, they
+        // are sorted before the next single film is placed.
+        const TOnFailure markUnsorted([this] { m_mayBeUnsorted = true; });
         // Selection and focus follow their films to their new rows.
         emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
         try {
