@@ -65,6 +65,11 @@ done
 export DISPLAY=:$(head -n 1 "$work/display")
 openbox >"$work/openbox.log" 2>&1 &
 wm=$!
+for _ in $(seq 100); do
+    wmctrl -m >/dev/null 2>&1 && break
+    sleep 0.1
+done
+wmctrl -m >/dev/null 2>&1 || fail "the window manager did not start: $(cat "$work/openbox.log")"
 
 # The ids and titles of the program's top-level windows.
 windows() { wmctrl -l 2>/dev/null | awk '{id=$1; $1=$2=$3=""; sub(/^ +/, ""); print id "\t" $0}'; }
@@ -80,11 +85,12 @@ start() {
     program=$!
 }
 
-# wait_title TITLE: waits until the program shows a window so titled; the
-# build of the first start runs meanwhile, so the wait ends when the program
-# ends, not after a time.
+# wait_title TITLE: waits until the program shows a window so titled. The
+# first start builds meanwhile, so the clock starts once the run command has
+# become the program (it ends in exec): a program that has not shown the
+# window two minutes later is stopped.
 wait_title() {
-    local id
+    local id waited=0
     while alive; do
         id=$(window_id "$1")
         [ -n "$id" ] && {
@@ -92,6 +98,13 @@ wait_title() {
             return 0
         }
         sleep 0.5
+        if [ "$(readlink "/proc/$program/exe" 2>/dev/null)" = "$root/build/kinolent" ]; then
+            waited=$((waited + 1))
+            [ $waited -lt 240 ] || {
+                echo "the program did not show the window \"$1\" in two minutes" >&2
+                kill -9 "$program"
+            }
+        fi
     done
     return 1
 }
@@ -158,7 +171,7 @@ say "the run command with a base named on its command line"
 start "$work/run2.log" films.mvk
 id=$(wait_title "Kinolent - $base") || {
     tail -n 40 "$work/run2.log"
-    fail "the program ended before it showed the base $base open"
+    fail "the program did not show the base $base open"
 }
 close "$id" yes
 [ "$closed" = 0 ] || {
@@ -173,7 +186,7 @@ say "the run command with the saved base"
 start "$work/run3.log" films.mvk
 id=$(wait_title "Kinolent - $base") || {
     tail -n 40 "$work/run3.log"
-    fail "the program ended before it showed the base $base open"
+    fail "the program did not show the base $base open"
 }
 close "$id" none
 [ "$closed" = asked ] && fail "the program asked to save a base nothing changed"
