@@ -5,6 +5,7 @@
 #include "base/FilmClass.h"
 #include "base/FilmStore.h"
 #include "base/MyUtils.h"
+#include "list_kit.h"
 #include "script_prompts.h"
 #include "settings/Statistic.h"
 #include "ui/Unit1.h"
@@ -46,16 +47,6 @@ TFilmType* AddFilm(TFilmClass& base, const QString& title, std::initializer_list
     }
     AddFilmToDiskIndex(&base.DiskIndex, film, true);
     return film;
-}
-
-// The first disk number of each row of the base's list, top down.
-QList<int> RowNumbers(const TFilmClass& base) {
-    QList<int> numbers;
-    for (int row = 0; row < base.Tree->NodeCount(); ++row) {
-        const TFilmType* film = base.Tree->FilmAt(row);
-        numbers << (film->Disks.empty() ? -1 : film->Disks.front()->Number);
-    }
-    return numbers;
 }
 
 QStringList Titles(const TBaseInfoFilmModel& model) {

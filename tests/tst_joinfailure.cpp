@@ -10,6 +10,7 @@
 // run.
 #include "alloc_fail_kit.h"
 #include "basefile_kit.h"
+#include "list_kit.h"
 
 #include "base/BaseInfo.h"
 #include "base/DiskIndex.h"
@@ -160,16 +161,6 @@ QString Unsound(const TPair& pair, size_t senderFilms, size_t partnerFilms) {
     return faults.join(QStringLiteral("; "));
 }
 
-// The first disk number of each row of the base's list, top down.
-QList<int> RowNumbers(const TFilmClass& base) {
-    QList<int> numbers;
-    for (int row = 0; row < base.Tree->NodeCount(); ++row) {
-        const TFilmType* film = base.Tree->FilmAt(row);
-        numbers << (film->Disks.empty() ? -1 : film->Disks.front()->Number);
-    }
-    return numbers;
-}
-
 // What is wrong with the base's list, empty when nothing is: it shows every
 // film once, in the order of its disk numbers, each row found where it is,
 // and no cached disk-number text is older than its film.
@@ -240,6 +231,41 @@ QString StoreNextFaults(TFilmClass& base, int number, bool descending,
     return faults.isEmpty()
                ? QString()
                : QStringLiteral("film stored next: ") + faults.join(QStringLiteral("; "));
+}
+
+// One run of a sweep: its set-up is made, then Fail runs the step with the
+// n-th allocation failing.
+struct TSweepRun {
+    long N;
+    bool Failed = false; // the step gave up with std::bad_alloc
+    bool Fired = false;  // the failing allocation was reached
+    template <class Step> void Fail(Step step) {
+        AllocFail::FailAt(N);
+        try {
+            step();
+        } catch (const std::bad_alloc&) {
+            Failed = true;
+        }
+        AllocFail::Off();
+        Fired = AllocFail::HasFired();
+    }
+};
+
+// Sweeps a step over its allocations: Run(run) makes a fresh set-up, calls
+// run.Fail with the step and returns what is wrong afterwards. Ends at the
+// first run the failure did not reach (or the 100,000th); returns the number
+// of runs, and the first faults found in Faults.
+template <class Run> long Sweep(QStringList& faults, Run run) {
+    long n = 1;
+    for (;; ++n) {
+        TSweepRun sweep{n};
+        const QStringList why = run(sweep);
+        if (!why.isEmpty() && faults.size() < 12)
+            faults
+                << QStringLiteral("allocation %1: %2").arg(n).arg(why.join(QStringLiteral("; ")));
+        if (!sweep.Fired || n >= 100000)
+            return n;
+    }
 }
 
 enum TStep {
@@ -511,8 +537,7 @@ private slots:
         QFETCH(int, stored);
         const Qt::SortOrder order = descending ? Qt::DescendingOrder : Qt::AscendingOrder;
         QStringList faults;
-        long n = 1;
-        for (;; ++n) {
+        const long n = Sweep(faults, [&](TSweepRun& run) {
             TPair pair(1, 0);
             TFilmClass& base = *pair.Partner;
             std::vector<TFilmType*> all = AddNumberedFilms(base, disks, copies);
@@ -542,15 +567,8 @@ private slots:
                 if (film->Disks[0]->Number == from)
                     onDisk.push_back(film);
 
-            AllocFail::FailAt(n);
-            bool failed = false;
-            try {
-                ChangeDiskNumber(base, from, to);
-            } catch (const std::bad_alloc&) {
-                failed = true;
-            }
-            AllocFail::Off();
-            const bool fired = AllocFail::HasFired();
+            run.Fail([&] { ChangeDiskNumber(base, from, to); });
+            const bool failed = run.Failed, fired = run.Fired;
 
             QStringList why;
             const auto carrying = [&](int number) {
@@ -588,15 +606,9 @@ private slots:
             if (const QString next = StoreNextFaults(base, stored, descending, all);
                 !next.isEmpty())
                 why << next;
-
-            if (!why.isEmpty() && faults.size() < 12)
-                faults << QStringLiteral("allocation %1: %2")
-                              .arg(n)
-                              .arg(why.join(QStringLiteral("; ")));
-            if (!fired)
-                break;
-            QVERIFY2(n < 100000, "the renumbering never completes");
-        }
+            return why;
+        });
+        QVERIFY2(n < 100000, "the renumbering never completes");
         QVERIFY2(n > 1, "the renumbering allocates nothing");
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     }
@@ -613,34 +625,24 @@ private slots:
     void newSortColumnStaysSound() {
         QFETCH(bool, descending);
         QStringList faults;
-        long n = 1;
-        for (;; ++n) {
+        const long n = Sweep(faults, [&](TSweepRun& run) {
             TPair pair(1, 0);
             TFilmClass& base = *pair.Partner;
             std::vector<TFilmType*> all = AddNumberedFilms(base, {3, 1, 4, 1, 5, 9, 2, 6});
             base.Tree->FocusRow(2, true);
             const TFilmType* focused = base.Tree->FocusedFilm();
-            AllocFail::FailAt(n);
-            try {
+            run.Fail([&] {
                 base.Tree->Model().SetSortColumn(ckDiskNumbers, descending ? Qt::DescendingOrder
                                                                            : Qt::AscendingOrder);
-            } catch (const std::bad_alloc&) {
-            }
-            AllocFail::Off();
-            const bool fired = AllocFail::HasFired();
+            });
             QStringList why;
             if (base.Tree->FocusedFilm() != focused)
                 why << QStringLiteral("the focus left its film");
             if (const QString next = StoreNextFaults(base, 4, descending, all); !next.isEmpty())
                 why << next;
-            if (!why.isEmpty() && faults.size() < 12)
-                faults << QStringLiteral("allocation %1: %2")
-                              .arg(n)
-                              .arg(why.join(QStringLiteral("; ")));
-            if (!fired)
-                break;
-            QVERIFY2(n < 100000, "the sort never completes");
-        }
+            return why;
+        });
+        QVERIFY2(n < 100000, "the sort never completes");
         QVERIFY2(n > 1, "the sort allocates nothing");
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     }
@@ -663,8 +665,7 @@ private slots:
         QFETCH(int, step);
         QFETCH(bool, focused);
         QStringList faults;
-        long n = 1;
-        for (;; ++n) {
+        const long n = Sweep(faults, [&](TSweepRun& run) {
             TPair pair(1, 20);
             TFilmClass& base = *pair.Partner;
             if (focused)
@@ -672,15 +673,12 @@ private slots:
             std::vector<const TFilmType*> leaving;
             for (int row = 3; row < (step == 7 ? 4 : 13); row += step)
                 leaving.push_back(base.Tree->FilmAt(row));
-            AllocFail::FailAt(n);
-            try {
+            run.Fail([&] {
                 if (leaving.size() == 1)
                     base.Tree->Model().RemoveFilm(leaving.front());
                 else
                     base.Tree->Model().RemoveFilms(leaving);
-            } catch (const std::bad_alloc&) {
-            }
-            AllocFail::Off();
+            });
             QStringList why;
             const int shown = base.Tree->NodeCount();
             if (shown != 20 && shown != 20 - int(leaving.size()))
@@ -696,14 +694,9 @@ private slots:
             const QModelIndex focus = base.Tree->Selection().currentIndex();
             if (focus.isValid() && focus.row() >= shown)
                 why << QStringLiteral("focus past the end");
-            if (!why.isEmpty() && faults.size() < 12)
-                faults << QStringLiteral("allocation %1: %2")
-                              .arg(n)
-                              .arg(why.join(QStringLiteral("; ")));
-            if (!AllocFail::HasFired())
-                break;
-            QVERIFY2(n < 100000, "the step never completes");
-        }
+            return why;
+        });
+        QVERIFY2(n < 100000, "the step never completes");
         QVERIFY2(n > 1, "the step allocates nothing");
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     }
