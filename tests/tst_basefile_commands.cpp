@@ -9,9 +9,11 @@
 #include "base/FilmTexts.h"
 #include "base/gui/FilmView.h"
 #include "base/gui/MyForm.h"
+#include "refusing_folder.h"
 #include "ui/Prompts.h"
 #include "ui/Unit1.h"
 
+#include <QAction>
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -22,6 +24,8 @@
 #include <QTreeView>
 #include <cerrno>
 #include <deque>
+#include <linux/magic.h>
+#include <sys/vfs.h>
 
 namespace {
 
@@ -77,6 +81,12 @@ class TestBaseFileCommands : public QObject {
     std::unique_ptr<TForm1> m_form;
 
     QString Path(const QString& name) const { return m_dir->filePath(name); }
+    // A command of the window's menu bar.
+    QAction* Menu(const char* name) const {
+        auto* action = m_form->findChild<QAction*>(QString::fromLatin1(name));
+        [&] { QVERIFY2(action, name); }();
+        return action;
+    }
 
     // A stored base of Films films with descriptions.
     QString StoredBase(const QString& name, int films) {
@@ -158,6 +168,49 @@ private slots:
         m_prompts.Files = {StoredBase(QStringLiteral("a.mvk"), 2)};
         m_form->OpenBaseMenuClick();
         QCOMPARE(int(m_form->OpenBases().size()), 1);
+    }
+
+    // A save into a folder where the system refuses the file says the
+    // system's reason and loses nothing: the base stays open, modified, with
+    // every film, its own file as it was, and it saves there afterwards.
+    void savingWhereTheSystemRefuses() {
+        const QString folder = RefusingFolder();
+        if (folder.isEmpty())
+            QSKIP("sysfs is not mounted on /sys: no folder that refuses creation to everyone");
+        const QString file = StoredBase(QStringLiteral("films.mvk"), 3);
+        const QByteArray stored = ReadAll(file);
+        TFilmClass* base = m_form->OpenBase(file);
+        QVERIFY(base);
+        AddFilm(*base, MakeFilm(QStringLiteral("Новый")));
+        base->SetModified(true);
+        const QString target = folder + QStringLiteral("/kino-films.mvk");
+        m_prompts.Files = {target};
+        // What an earlier call may have left behind: not the reason.
+        errno = ENOSPC;
+        Menu("SaveAsBaseMenuItem")->trigger();
+        QCOMPARE(m_prompts.Texts.size(), 1);
+        // The new file grows under a temporary name beside its place.
+        static const QRegularExpression told(
+            QStringLiteral("^База не записана: Не удалось создать файл \"") +
+            QRegularExpression::escape(folder + "/.kino-films.mvk.") +
+            QStringLiteral("[A-Z0-9]{6}\\.tmp\": нет прав доступа\\.$"));
+        QVERIFY2(told.match(m_prompts.Texts.front()).hasMatch(),
+                 qPrintable(m_prompts.Texts.front()));
+        QCOMPARE(int(m_form->OpenBases().size()), 1);
+        QCOMPARE(ActiveBase, base);
+        QVERIFY(base->GetModified());
+        QCOMPARE(int(base->Films.size()), 4);
+        QCOMPARE(base->FileName, file);
+        QCOMPARE(m_form->BaseWindow(base)->windowTitle(), file);
+        QVERIFY(!QFileInfo::exists(target));
+        QCOMPARE(ReadAll(file), stored);
+
+        // The window goes on: the base saves into its own file.
+        Menu("SaveMenuItem")->trigger();
+        QCOMPARE(m_prompts.Texts.size(), 1);
+        QVERIFY(!base->GetModified());
+        TFilmClass reread(file, true, file);
+        QCOMPARE(int(reread.Films.size()), 4);
     }
 
     // A new base sorts by title with the mark on the title; saved and
@@ -355,7 +408,7 @@ private slots:
             return;
         }
         // Still open, with its change, and shown.
-        QCOMPARE(m_form->OpenBases(), std::vector<TFilmClass*>{base});
+        QCOMPARE(int(m_form->OpenBases().size()), 1);
         QCOMPARE(ActiveBase, base);
         QVERIFY(base->GetModified());
         QCOMPARE(int(base->Films.size()), 3);

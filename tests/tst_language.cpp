@@ -5,7 +5,9 @@
 #include "base/Errors.h"
 #include "base/FileLayer.h"
 #include "base/MyFileStream.h"
+#include "base/ReadAheadFile.h"
 #include "base/gui/WidgetPrompts.h"
+#include "refusing_folder.h"
 #include "ui/AppSetup.h"
 
 #include <QApplication>
@@ -14,6 +16,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <cerrno>
+#include <linux/magic.h>
+#include <sys/vfs.h>
 
 class TestLanguage : public QObject {
     Q_OBJECT
@@ -73,24 +77,64 @@ private slots:
         QCOMPARE(FileErrorText(EWriteError("Stream write error")), QString("Stream write error"));
     }
 
-    // The errors of real file operations carry their file and reason.
+    // The errors of real file operations carry their file and the reason the
+    // system gave for the call that failed, whatever an earlier call left.
+    void realFailures_data() {
+        QTest::addColumn<QString>("name"); // below the test's folder: %1
+        QTest::addColumn<int>("opening");
+        QTest::addColumn<QString>("expected"); // the file: %2
+        const int create = int(TFileMode::Create), read = int(TFileMode::OpenRead),
+                  write = int(TFileMode::OpenReadWrite), readAhead = -1;
+        const QString notFound = "Не удалось открыть файл \"%2\": файл или папка не найдены.";
+        QTest::newRow("missing") << "%1/нет такой.mvk" << read << notFound;
+        QTest::newRow("missing, read ahead") << "%1/нет такой.mvk" << readAhead << notFound;
+        QTest::newRow("created in a missing folder")
+            << "%1/нет/b.mvk" << create
+            << "Не удалось создать файл \"%2\": файл или папка не найдены.";
+        QTest::newRow("created below a file")
+            << "%1/файл/b.mvk" << create
+            << "Не удалось создать файл \"%2\": файл или папка не найдены.";
+        QTest::newRow("a folder created over")
+            << "%1" << create << "Не удалось создать файл \"%2\": это папка, а не файл.";
+        for (const auto& [row, mode] :
+             {std::pair{"a folder opened", read}, std::pair{"a folder opened to write", write},
+              std::pair{"a folder read ahead", readAhead}})
+            QTest::newRow(row) << "%1" << mode
+                               << "Не удалось открыть файл \"%2\": это папка, а не файл.";
+        QTest::newRow("a name too long")
+            << "%1/" + QString(300, 'x') + ".mvk" << create
+            << "Не удалось создать файл \"%2\": слишком длинное имя файла.";
+        // The folder is there, so a look at the path would say "found".
+        QTest::newRow("created where the system refuses")
+            << "/sys/kino-new.mvk" << create << "Не удалось создать файл \"%2\": нет прав доступа.";
+    }
     void realFailures() {
+        QFETCH(QString, name);
+        QFETCH(int, opening);
+        QFETCH(QString, expected);
+        if (name.startsWith("/sys/") && RefusingFolder().isEmpty())
+            QSKIP("sysfs is not mounted on /sys: no folder that refuses creation to everyone");
         QTemporaryDir dir;
-        const QString missing = dir.filePath("нет такой.mvk");
+        QVERIFY(dir.isValid());
+        QFile plain(dir.filePath("файл"));
+        QVERIFY(plain.open(QIODevice::WriteOnly));
+        plain.close();
+        const QString file = name.contains("%1") ? name.arg(dir.path()) : name;
         try {
-            TMyFileStream s(missing, TFileMode::OpenRead);
-            QFAIL("a missing file opened");
+            // What an earlier call may have left behind: not the reason.
+            errno = ENOSPC;
+            if (opening < 0)
+                TReadAheadFile s(file);
+            else
+                TMyFileStream s(file, TFileMode(opening));
+            QFile::remove(file);
+            QFAIL("the file was opened");
         } catch (const EStreamError& e) {
-            QCOMPARE(FileErrorText(e),
-                     "Не удалось открыть файл \"" + missing + "\": файл или папка не найдены.");
+            QCOMPARE(FileErrorText(e), expected.arg(file));
         }
-        try {
-            TMyFileStream s(dir.path(), TFileMode::Create);
-            QFAIL("a folder was created over");
-        } catch (const EStreamError& e) {
-            QVERIFY2(FileErrorText(e).endsWith(": это папка, а не файл."),
-                     qPrintable(FileErrorText(e)));
-        }
+    }
+
+    void aFullDisk() {
         if (!QFileInfo::exists("/dev/full"))
             QSKIP("no /dev/full to fill");
         try {

@@ -7,6 +7,7 @@
 #include <QRandomGenerator>
 #include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -24,11 +25,15 @@ bool Fails() {
     return fails;
 }
 
+TFileFailure IoText(const QString& what, const QString& fileName, int error) {
+    return {QStringLiteral("%1 \"%2\"").arg(what, QDir::toNativeSeparators(fileName)), fileName,
+            error};
+}
+
 // Called right after the failed call, while errno still holds its reason.
 TFileFailure IoText(const QString& what, const QString& fileName) {
     const int error = errno;
-    return {QStringLiteral("%1 \"%2\"").arg(what, QDir::toNativeSeparators(fileName)), fileName,
-            error};
+    return IoText(what, fileName, error);
 }
 
 } // namespace
@@ -61,8 +66,11 @@ bool ReadOnly(const QString& fileName) {
 void Rename(const QString& from, const QString& to) {
     // rename(2) replaces the target in one step, so a reader sees either
     // the old or the new file, never none.
-    if (Fails() ||
-        std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
+    // The names are made first: freeing them must not run between the call
+    // and the reading of its reason.
+    const QByteArray source = QFile::encodeName(from);
+    const QByteArray target = QFile::encodeName(to);
+    if (Fails() || std::rename(source.constData(), target.constData()) != 0)
         throw EWriteError(IoText(QStringLiteral("Cannot rename file to"), to));
 }
 
@@ -101,7 +109,9 @@ void Copy(const QString& from, const QString& to, const std::function<void(int, 
 void Remove(const QString& fileName) {
     if (!QFileInfo::exists(fileName))
         return;
-    if (Fails() || !QFile::remove(fileName))
+    // The system's own call: its reason is read right after it.
+    const QByteArray name = QFile::encodeName(fileName);
+    if (Fails() || ::unlink(name.constData()) != 0)
         throw EWriteError(IoText(QStringLiteral("Cannot delete file"), fileName));
 }
 
@@ -178,8 +188,15 @@ void TLayerFile::Flush() {
         throw EWriteError(IoText(QStringLiteral("Cannot write file"), FileName()));
     TMyFileStream::Flush();
     // fsync through a second handle of the same file: the data must be on
-    // the disk before a temporary file is renamed over a base.
-    QFile file(FileName());
-    if (!file.open(QIODevice::ReadOnly) || ::fsync(file.handle()) != 0)
+    // the disk before a temporary file is renamed over a base. The system's
+    // own calls, so that the reason of a failure is read right after it.
+    const QByteArray name = QFile::encodeName(FileName());
+    const int handle = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+    if (handle < 0)
         throw EWriteError(IoText(QStringLiteral("Cannot write file"), FileName()));
+    const bool synced = ::fsync(handle) == 0;
+    const int error = errno;
+    ::close(handle);
+    if (!synced)
+        throw EWriteError(IoText(QStringLiteral("Cannot write file"), FileName(), error));
 }

@@ -2,38 +2,64 @@
 
 #include "Errors.h"
 
-#include <QFileInfo>
 #include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
-TFileFailure FileFailure(const QString& what, const QString& fileName, const QFile& file) {
-    // A folder opens for reading and Qt refuses it itself, so errno holds
-    // whatever an earlier call left there: say what it is instead.
-    const int error = QFileInfo(fileName).isDir() ? EISDIR : errno;
-    return {QStringLiteral("%1 \"%2\". %3").arg(what, fileName, file.errorString()), fileName,
-            error};
+TFileFailure FileFailure(const QString& what, const QString& fileName, int error) {
+    QString text = QStringLiteral("%1 \"%2\"").arg(what, fileName);
+    if (error != 0)
+        text += QStringLiteral(". ") + qt_error_string(error);
+    return {text, fileName, error};
+}
+
+void OpenFile(QFile& file, const QString& fileName, TFileMode mode) {
+    int flags = O_CLOEXEC;
+    QIODevice::OpenMode openMode = QIODevice::ReadWrite;
+    switch (mode) {
+    case TFileMode::Create:
+        flags |= O_RDWR | O_CREAT | O_TRUNC;
+        break;
+    case TFileMode::OpenRead:
+        flags |= O_RDONLY;
+        openMode = QIODevice::ReadOnly;
+        break;
+    case TFileMode::OpenReadWrite:
+        flags |= O_RDWR;
+        break;
+    }
+    // The system's own call, so that its reason is read before anything
+    // else runs: Qt's open would run code of its own in between.
+    const QByteArray name = QFile::encodeName(fileName);
+    const int handle = ::open(name.constData(), flags, 0666);
+    int error = handle < 0 ? errno : 0;
+    bool opened = handle >= 0;
+    if (opened) {
+        // A folder opens for reading: refuse it as what it is.
+        struct stat info {};
+        if (::fstat(handle, &info) != 0) {
+            error = errno;
+            opened = false;
+        } else if (S_ISDIR(info.st_mode)) {
+            error = EISDIR;
+            opened = false;
+        } else if (!file.open(handle, openMode, QFileDevice::AutoCloseHandle)) {
+            opened = false; // Qt refused a handle it was given: no reason of the system's
+        }
+        if (!opened)
+            ::close(handle);
+    }
+    if (opened)
+        return;
+    if (mode == TFileMode::Create)
+        throw EFCreateError(FileFailure(QStringLiteral("Cannot create file"), fileName, error));
+    throw EFOpenError(FileFailure(QStringLiteral("Cannot open file"), fileName, error));
 }
 
 TMyFileStream::TMyFileStream(const QString& fileName, TFileMode mode)
     : m_fileName(fileName), m_file(fileName) {
-    bool ok = false;
-    // A refusal of Qt's own sets no errno: no stale reason then.
-    errno = 0;
-    switch (mode) {
-    case TFileMode::Create:
-        ok = m_file.open(QIODevice::ReadWrite | QIODevice::Truncate);
-        if (!ok)
-            throw EFCreateError(
-                FileFailure(QStringLiteral("Cannot create file"), fileName, m_file));
-        return;
-    case TFileMode::OpenRead:
-        ok = m_file.open(QIODevice::ReadOnly);
-        break;
-    case TFileMode::OpenReadWrite:
-        ok = m_file.open(QIODevice::ReadWrite);
-        break;
-    }
-    if (!ok)
-        throw EFOpenError(FileFailure(QStringLiteral("Cannot open file"), fileName, m_file));
+    OpenFile(m_file, fileName, mode);
 }
 
 TMyFileStream::~TMyFileStream() = default;
@@ -81,5 +107,7 @@ void TMyFileStream::Flush() {
 }
 
 void TMyFileStream::WriteFailed() {
-    throw EWriteError(FileFailure(QStringLiteral("Cannot write file"), m_fileName, m_file));
+    // Called right after the write, resize or flush that failed.
+    const int error = errno;
+    throw EWriteError(FileFailure(QStringLiteral("Cannot write file"), m_fileName, error));
 }

@@ -10,9 +10,14 @@ struct TFileFailure;
 enum class TFileMode { Create, OpenRead, OpenReadWrite };
 
 // The failure of a file operation ("Cannot open file", say) with the file
-// and the system's reason. Called right after the failed call, while errno
-// still holds it.
-TFileFailure FileFailure(const QString& what, const QString& fileName, const QFile& file);
+// and the system's reason (Error, read by the caller right after the call
+// that failed; 0 when there is none).
+TFileFailure FileFailure(const QString& what, const QString& fileName, int error);
+
+// Opens File (constructed with FileName) in the mode. Raises EFCreateError /
+// EFOpenError with the system's own reason, or "a folder" (EISDIR) when
+// the name is one.
+void OpenFile(QFile& file, const QString& fileName, TFileMode mode);
 
 class TMyFileStream : public TStream {
 public:

@@ -7,7 +7,6 @@
 
 #include <QFile>
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 
 // A read-only file stream with a read-ahead window: the header and the
@@ -17,10 +16,7 @@
 class TReadAheadFile : public TStream {
 public:
     explicit TReadAheadFile(const QString& fileName) : m_file(fileName) {
-        // A refusal of Qt's own sets no errno: no stale reason then.
-        errno = 0;
-        if (!m_file.open(QIODevice::ReadOnly))
-            throw EFOpenError(FileFailure(QStringLiteral("Cannot open file"), fileName, m_file));
+        OpenFile(m_file, fileName, TFileMode::OpenRead);
         m_size = m_file.size();
     }
 
