@@ -8,14 +8,18 @@
 #     a small base generated;
 #  3. the run command with that base named on its command line: the window
 #     comes up with the base open; closed, the program asks to save the
-#     changes its start made (the new marks that lapsed), is answered Да and
-#     ends with status 0;
+#     changes its start made (the new marks that lapsed), the question is
+#     made the active window and answered Да, and the program ends with
+#     status 0;
 #  4. once more with the saved base: it comes up with it open, closes without
 #     a question, ends with status 0 and leaves the file as it was (but for
 #     the base window's name, new every session, in the stored layout).
 # The program runs under a virtual X server with a window manager (the bases
 # named at start open once the main window is first activated) and with a
 # fresh profile, as a new user's; nothing of the caller's home is used.
+# Every window the program shows while it closes is reported with its title
+# and text (read over the accessibility bus); only the one question expected
+# is answered, any other window fails the check at once.
 # Each step prints "== start check: ..."; the exit status is 1 when a step
 # failed.
 set -uo pipefail
@@ -35,10 +39,11 @@ if [ -z "${CCACHE_DIR:-}" ] && command -v ccache >/dev/null; then
     CCACHE_DIR=$(ccache -k cache_dir) && export CCACHE_DIR
 fi
 work=$(mktemp -d "${TMPDIR:-/tmp}/kino-check-run.XXXXXX") || exit 2
-xvfb= wm= program=
+xvfb= wm= bus= program=
 cleanup() {
     [ -n "$program" ] && kill -9 "$program" 2>/dev/null
     [ -n "$wm" ] && kill "$wm" 2>/dev/null
+    [ -n "$bus" ] && kill "$bus" 2>/dev/null
     [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
     wait 2>/dev/null
     rm -rf "$work"
@@ -54,14 +59,19 @@ export HOME=$profile XDG_CONFIG_HOME=$profile/.config XDG_DATA_HOME=$profile/.lo
     XDG_RUNTIME_DIR=$work/runtime
 unset WAYLAND_DISPLAY QT_QPA_PLATFORM
 
+# wait_file FILE: waits up to ten seconds for the file to hold something.
+wait_file() {
+    for _ in $(seq 100); do
+        [ -s "$1" ] && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
 # The X server picks a free display and names it on the descriptor given.
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 xvfb=$!
-for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    sleep 0.1
-done
-[ -s "$work/display" ] || fail "the virtual X server did not start: $(cat "$work/xvfb.log")"
+wait_file "$work/display" || fail "the virtual X server did not start: $(cat "$work/xvfb.log")"
 export DISPLAY=:$(head -n 1 "$work/display")
 openbox >"$work/openbox.log" 2>&1 &
 wm=$!
@@ -71,9 +81,23 @@ for _ in $(seq 100); do
 done
 wmctrl -m >/dev/null 2>&1 || fail "the window manager did not start: $(cat "$work/openbox.log")"
 
-# The ids and titles of the program's top-level windows.
+# A session bus of the check's own, over which the program's windows are read
+# as a screen reader reads them (the accessibility bus starts on demand and
+# ends with it).
+dbus-daemon --session --nofork --address="unix:path=$work/bus" --print-address=4 \
+    4>"$work/bus.address" >"$work/dbus.log" 2>&1 &
+bus=$!
+wait_file "$work/bus.address" || fail "the session bus did not start: $(cat "$work/dbus.log")"
+DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$work/bus.address")
+export DBUS_SESSION_BUS_ADDRESS QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+
+# The ids and titles of the top-level windows, and of the program's own.
 windows() { wmctrl -l 2>/dev/null | awk '{id=$1; $1=$2=$3=""; sub(/^ +/, ""); print id "\t" $0}'; }
 window_id() { windows | awk -F '\t' -v t="$1" '$2 == t {print $1; exit}'; }
+program_windows() {
+    wmctrl -lp 2>/dev/null |
+        awk -v pid="$program" '$3 == pid {id=$1; $1=$2=$3=$4=""; sub(/^ +/, ""); print id "\t" $0}'
+}
 alive() { kill -0 "$program" 2>/dev/null; }
 
 # start LOG ARGS...: the run command, in the background, from the work folder
@@ -109,35 +133,92 @@ wait_title() {
     return 1
 }
 
-# close ID ANSWER: closes the window by its close box (the window manager's
-# close request) and waits for the program to end; a question that appears
-# meanwhile is answered Да when ANSWER is "yes", and fails the check when it
-# is "none". Sets closed to the program's exit status, "asked" or "hung".
+# window_text TITLE: what the program's window so titled says, read as a
+# screen reader reads it ("text: ..." and "buttons: ..." lines joined). A
+# window just mapped may not be readable yet: tried for up to 30 seconds.
+window_text() {
+    local text
+    for _ in $(seq 60); do
+        text=$(/usr/bin/python3 "$root/scripts/window-text.py" "$program" "$1" 2>/dev/null) && {
+            echo "$text" | paste -sd ' ' -
+            return 0
+        }
+        alive || break
+        sleep 0.5
+    done
+    echo "(its text could not be read)"
+    return 1
+}
+
+# answer_window ID: makes the window the active one, as a user's click on it
+# does, and presses Return (its default button) once it is: the key reaches
+# that window and no other.
+answer_window() {
+    local id=$(($1))
+    for _ in $(seq 60); do
+        # No --sync: it would wait forever for a window that never activates.
+        xdotool windowactivate "$id" 2>/dev/null
+        sleep 0.2
+        if [ "$(xdotool getactivewindow 2>/dev/null)" = "$id" ]; then
+            xdotool key Return
+            return 0
+        fi
+        sleep 0.3
+    done
+    return 1
+}
+
+# close ID [TITLE TEXT]: closes the window by its close box (the window
+# manager's close request) and waits for the program to end. Every window of
+# the program that appears meanwhile is reported with its title and text.
+# The one expected (TITLE, its text containing TEXT) is answered with its
+# default button, Да; any other stops the program at once. Sets closed to
+# the program's exit status or "failed", and why to what went wrong.
 close() {
-    local id=$1 answer=$2 waited=0 asked=
+    local id=$1 title=${2:-} expected=${3:-} waited=0 known new wid wtitle text answered=
+    known=$(program_windows | cut -f 1)
+    closed= why=
     wmctrl -i -c "$id"
     while alive; do
-        if [ -z "$asked" ] && [ -n "$(window_id "Информация")" ]; then
-            [ "$answer" = yes ] || {
+        new=$(program_windows | awk -F '\t' -v known="$known" \
+            'BEGIN {n = split(known, k, "\n"); for (i = 1; i <= n; i++) seen[k[i]] = 1}
+             !($1 in seen) {print; exit}')
+        if [ -n "$new" ]; then
+            wid=${new%%$'\t'*} wtitle=${new#*$'\t'}
+            known+=$'\n'$wid
+            text=$(window_text "$wtitle")
+            say "closing, the program showed the window \"$wtitle\": $text"
+            if [ -z "$title" ] || [ -n "$answered" ] || [ "$wtitle" != "$title" ] ||
+                [[ "$text" != *"$expected"* ]]; then
                 kill -9 "$program"
-                closed=asked
+                closed=failed why="closing, the program showed the window \"$wtitle\": $text"
+                return
+            fi
+            answer_window "$wid" || {
+                kill -9 "$program"
+                closed=failed why="the window \"$wtitle\" could not be made active to answer it"
                 return
             }
-            asked=yes
-            # The question is the active window, its default button Да.
-            xdotool key Return
+            answered=$wtitle waited=0
+            say "answered \"$wtitle\" with its default button"
         fi
         sleep 0.5
         waited=$((waited + 1))
-        # A program that neither ends nor asks within two minutes hangs.
-        [ $waited -lt 240 ] || {
-            kill -9 "$program"
-            closed=hung
-            return
-        }
+        [ $waited -lt 240 ] && continue
+        kill -9 "$program"
+        closed=failed
+        if [ -n "$answered" ]; then
+            why="the program neither ended nor showed a window in two minutes after \"$answered\" was answered"
+        else
+            why="the program hung: it neither ended nor showed a window in two minutes"
+        fi
+        return
     done
     wait "$program"
     closed=$?
+    if [ -n "$title" ] && [ -z "$answered" ]; then
+        closed=failed why="the program ended ($closed) without asking \"$expected\""
+    fi
 }
 
 # 1. The run command, no base.
@@ -150,7 +231,8 @@ id=$(wait_title "Kinolent") || {
     fail "the run command ended with status $rc before its window came up"
 }
 tail -n 3 "$work/run1.log"
-close "$id" none
+close "$id"
+[ "$closed" = failed ] && fail "$why"
 [ "$closed" = 0 ] || fail "closed by its close box, the program ended with status $closed"
 say "the program came up and ended with status 0"
 
@@ -173,7 +255,11 @@ id=$(wait_title "Kinolent - $base") || {
     tail -n 40 "$work/run2.log"
     fail "the program did not show the base $base open"
 }
-close "$id" yes
+close "$id" "Информация" "Записать базу?"
+[ "$closed" = failed ] && {
+    tail -n 20 "$work/run2.log"
+    fail "$why"
+}
 [ "$closed" = 0 ] || {
     tail -n 20 "$work/run2.log"
     fail "closed with the base open, the program ended with status $closed"
@@ -188,8 +274,11 @@ id=$(wait_title "Kinolent - $base") || {
     tail -n 40 "$work/run3.log"
     fail "the program did not show the base $base open"
 }
-close "$id" none
-[ "$closed" = asked ] && fail "the program asked to save a base nothing changed"
+close "$id"
+[ "$closed" = failed ] && {
+    tail -n 20 "$work/run3.log"
+    fail "$why"
+}
 [ "$closed" = 0 ] || {
     tail -n 20 "$work/run3.log"
     fail "closed with the base open, the program ended with status $closed"

@@ -16,6 +16,9 @@ PKGS=(
   # a window manager and the tools that find, answer and close the
   # program's windows, for CI's start check and the start-to-idle benchmark
   openbox wmctrl xdotool
+  # a session bus and the accessibility bus, over which the start check reads
+  # what a window of the program says, with Debian's Python bindings for it
+  dbus at-spi2-core gir1.2-atspi-2.0 python3-gi
 )
 missing=()
 for p in "${PKGS[@]}"; do
