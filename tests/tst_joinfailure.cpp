@@ -161,10 +161,10 @@ QString Unsound(const TPair& pair, size_t senderFilms, size_t partnerFilms) {
     return faults.join(QStringLiteral("; "));
 }
 
-// What is wrong with the base's list, empty when nothing is: it shows every
+// What is wrong with the base's list, none when nothing is: it shows every
 // film once, in the order of its disk numbers, each row found where it is,
 // and no cached disk-number text is older than its film.
-QString ListFaults(const TFilmClass& base, bool descending) {
+QStringList ListFaults(const TFilmClass& base, bool descending) {
     QStringList faults;
     const TFilmTreeModel& model = base.Tree->Model();
     if (base.Tree->NodeCount() != int(base.Films.size()))
@@ -194,7 +194,7 @@ QString ListFaults(const TFilmClass& base, bool descending) {
                 << QStringLiteral("%1 shows an old disk number").arg(film->TranslatedTitles.Get(0));
             break;
         }
-    return faults.join(QStringLiteral("; "));
+    return faults;
 }
 
 // A film per number, Copies times over, added to the base and listed in its
@@ -220,9 +220,7 @@ QString StoreNextFaults(TFilmClass& base, int number, bool descending,
     film->Disks[0]->Number = number;
     const TFilmType* added = StoreNewFilm(base, std::move(film));
     all.push_back(base.Films.back().get());
-    QStringList faults;
-    if (const QString list = ListFaults(base, descending); !list.isEmpty())
-        faults << list;
+    QStringList faults = ListFaults(base, descending);
     const int row = base.Tree->Model().RowOf(added);
     if (row < 0 || base.Tree->FilmAt(row) != added)
         faults << QStringLiteral("the stored film has no row");
@@ -599,9 +597,9 @@ private slots:
             if (!fired && !base.GetModified())
                 why << QStringLiteral("run in full, the base is not modified");
             // A later sort mends the list's order; the rest stands now.
-            const QString list = ListFaults(base, descending);
-            if (!list.isEmpty() && !list.startsWith(QStringLiteral("rows out of order")))
-                why << list;
+            for (const QString& fault : ListFaults(base, descending))
+                if (!fault.startsWith(QStringLiteral("rows out of order")))
+                    why << fault;
 
             if (const QString next = StoreNextFaults(base, stored, descending, all);
                 !next.isEmpty())
