@@ -140,7 +140,7 @@ window_text() {
     local text
     for _ in $(seq 60); do
         text=$(/usr/bin/python3 "$root/scripts/window-text.py" "$program" "$1" 2>/dev/null) && {
-            echo "$text" | paste -sd ' ' -
+            echo "$text" | awk 'NR > 1 {printf "; "} {printf "%s", $0} END {print ""}'
             return 0
         }
         alive || break
