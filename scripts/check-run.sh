@@ -187,7 +187,6 @@ close() {
             wid=${new%%$'\t'*} wtitle=${new#*$'\t'}
             known+=$'\n'$wid
             text=$(window_text "$wtitle")
-            say "closing, the program showed the window \"$wtitle\": $text"
             if [ -z "$title" ] || [ -n "$answered" ] || [ "$wtitle" != "$title" ] ||
                 [[ "$text" != *"$expected"* ]]; then
                 kill -9 "$program"
@@ -200,7 +199,7 @@ close() {
                 return
             }
             answered=$wtitle waited=0
-            say "answered \"$wtitle\" with its default button"
+            say "closing, the program asked in the window \"$wtitle\": $text; answered with its default button"
         fi
         sleep 0.5
         waited=$((waited + 1))
