@@ -2,6 +2,7 @@
 
 #include "Errors.h"
 
+#include <QScopeGuard>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -14,7 +15,11 @@ TFileFailure FileFailure(const QString& what, const QString& fileName, int error
     return {text, fileName, error};
 }
 
-void OpenFile(QFile& file, const QString& fileName, TFileMode mode) {
+namespace {
+
+// Opens the file with the system's own call and hands the handle to File.
+// False with the reason (0: none the system gave) when it cannot.
+bool OpenHandle(QFile& file, const QString& fileName, TFileMode mode, int& error) {
     int flags = O_CLOEXEC;
     QIODevice::OpenMode openMode = QIODevice::ReadWrite;
     switch (mode) {
@@ -29,28 +34,39 @@ void OpenFile(QFile& file, const QString& fileName, TFileMode mode) {
         flags |= O_RDWR;
         break;
     }
-    // The system's own call, so that its reason is read before anything
-    // else runs: Qt's open would run code of its own in between.
+    // The name is made first, so that the reason is read right after the
+    // call: Qt's own open would run code of its own in between.
     const QByteArray name = QFile::encodeName(fileName);
     const int handle = ::open(name.constData(), flags, 0666);
-    int error = handle < 0 ? errno : 0;
-    bool opened = handle >= 0;
-    if (opened) {
-        // A folder opens for reading: refuse it as what it is.
-        struct stat info {};
-        if (::fstat(handle, &info) != 0) {
-            error = errno;
-            opened = false;
-        } else if (S_ISDIR(info.st_mode)) {
-            error = EISDIR;
-            opened = false;
-        } else if (!file.open(handle, openMode, QFileDevice::AutoCloseHandle)) {
-            opened = false; // Qt refused a handle it was given: no reason of the system's
-        }
-        if (!opened)
-            ::close(handle);
+    if (handle < 0) {
+        error = errno;
+        return false;
     }
-    if (opened)
+    // Closed on every way out until the file holds it.
+    auto closeHandle = qScopeGuard([handle] { ::close(handle); });
+    struct stat info {};
+    if (::fstat(handle, &info) != 0) {
+        error = errno;
+        return false;
+    }
+    // A folder opens for reading: refuse it as what it is.
+    if (S_ISDIR(info.st_mode)) {
+        error = EISDIR;
+        return false;
+    }
+    if (!file.open(handle, openMode, QFileDevice::AutoCloseHandle)) {
+        error = 0;
+        return false;
+    }
+    closeHandle.dismiss();
+    return true;
+}
+
+} // namespace
+
+void OpenFile(QFile& file, const QString& fileName, TFileMode mode) {
+    int error = 0;
+    if (OpenHandle(file, fileName, mode, error))
         return;
     if (mode == TFileMode::Create)
         throw EFCreateError(FileFailure(QStringLiteral("Cannot create file"), fileName, error));
