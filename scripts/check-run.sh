@@ -134,15 +134,11 @@ wait_title() {
 }
 
 # window_text TITLE: what the program's window so titled says, read as a
-# screen reader reads it ("text: ..." and "buttons: ..." lines joined). A
+# screen reader reads it ("text: ...; buttons: ..."). A
 # window just mapped may not be readable yet: tried for up to 30 seconds.
 window_text() {
-    local text
     for _ in $(seq 60); do
-        text=$(/usr/bin/python3 "$root/scripts/window-text.py" "$program" "$1" 2>/dev/null) && {
-            echo "$text" | awk 'NR > 1 {printf "; "} {printf "%s", $0} END {print ""}'
-            return 0
-        }
+        /usr/bin/python3 "$root/scripts/window-text.py" "$program" "$1" 2>/dev/null && return 0
         alive || break
         sleep 0.5
     done

@@ -1,8 +1,8 @@
 #!/usr/bin/python3
 # window-text.py PID TITLE: prints what a top-level window of the program
 # with that process id and title says, read through the accessibility bus
-# (AT-SPI) as a screen reader reads it: one line "text: ..." with its texts
-# (labels, in order) and one line "buttons: ..." with its buttons.
+# (AT-SPI) as a screen reader reads it, on one line: "text: ..." with its
+# texts (labels, in order), then "; buttons: ..." with its buttons.
 # Exits 1 when no such window can be read (yet).
 # Debian's own Python: the GObject bindings come from its packages.
 import sys
@@ -82,8 +82,7 @@ def main():
                 walk(child, texts, buttons)
             if not texts and not buttons:
                 continue
-            print("text: " + " | ".join(texts))
-            print("buttons: " + ", ".join(buttons))
+            print("text: " + " | ".join(texts) + "; buttons: " + ", ".join(buttons))
             return 0
     return 1
 
